@@ -1,0 +1,30 @@
+#pragma once
+// The conversion pass: every line of the input pane through ConvertCacheLine,
+// each kept line's POI line appended to the output pane.
+//
+// The input's line count is taken once, before the first line. A line that
+// fails (whatever it raises, exhausted memory included) appends nothing and
+// counts one error; the run always goes on to the last line and never empties
+// the output pane. At the end Records is the output pane's line count and
+// Size the length of its text: they count everything the pane holds, earlier
+// runs and typed lines included, while Errors counts this run's failures.
+
+#include <string_view>
+
+#include "convert/FilterSettings.h"
+#include "panes/TextPane.h"
+
+namespace tarvik {
+
+// Told of each failed line, for a report; the conversion shows nothing itself.
+class TLineFailureListener {
+ public:
+  virtual ~TLineFailureListener() = default;
+  // index counts from 0; message is the failure's message as UTF-8.
+  virtual void LineFailed(int index, std::string_view message) = 0;
+};
+
+TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings& settings,
+                                  TTextPane& output, TLineFailureListener* listener = nullptr);
+
+}  // namespace tarvik

@@ -1,0 +1,82 @@
+#include "convert/DecimalFromText.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "convert/DecimalScan.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/Exceptions.h"
+#include "platform/PowersOfTen.h"
+
+namespace tarvik {
+
+namespace {
+
+// M := M * 10 + d over the digits, each operation rounded.
+inline Extended Accumulate(Extended m, std::string_view digits) {
+  for (char c : digits) {
+    m = m * 10.0L;
+    m = m + static_cast<Extended>(c - '0');
+  }
+  return m;
+}
+
+// m * 10^n (n > 0) or m / 10^-n (n < 0), as three rounded steps.
+inline Extended Scale(Extended m, std::int64_t n) {
+  if (n == 0) return m;
+  if (n <= -5120) return 0.0L;
+  const std::int64_t a = n < 0 ? -n : n;
+  const int small = static_cast<int>(a % 32);
+  const int mid = static_cast<int>((a / 32) % 16);
+  const int large = static_cast<int>(a / 512);  // at most 9: |n| < 5120
+  if (n > 0) {
+    m = m * kPow10Small[small];
+    if (mid != 0) m = m * kPow10Mid[mid];
+    if (large != 0) m = m * kPow10Large[large];
+  } else {
+    m = m / kPow10Small[small];
+    if (mid != 0) m = m / kPow10Mid[mid];
+    if (large != 0) m = m / kPow10Large[large];
+  }
+  return m;
+}
+
+}  // namespace
+
+bool TryDecimalFromText(std::string_view text, char separator, Extended& value) {
+  TDecimalScan scan;
+  if (!ScanDecimal(text, separator, scan)) return false;
+  Extended m = Accumulate(Accumulate(0.0L, scan.integerDigits), scan.fractionDigits);
+  if (std::isinf(m)) return false;
+  const std::int64_t n =
+      static_cast<std::int64_t>(scan.exponent) - static_cast<std::int64_t>(scan.fractionDigits.size());
+  m = Scale(m, n);
+  if (std::isinf(m)) return false;
+  value = scan.negative ? -m : m;
+  return true;
+}
+
+bool TryDecimalFromText(std::string_view text, Extended& value) {
+  return TryDecimalFromText(text, DecimalSeparator(), value);
+}
+
+Extended DecimalFromText(std::string_view text) {
+  Extended value;
+  if (!TryDecimalFromText(text, value)) throw EConvertError::NotAFloat(text);
+  return value;
+}
+
+bool TryStoreAsDouble(Extended value, double& result) {
+  const double d = static_cast<double>(value);
+  if (std::isinf(d)) return false;
+  result = d;
+  return true;
+}
+
+double StoreAsDouble(Extended value) {
+  double d;
+  if (!TryStoreAsDouble(value, d)) throw EOverflow();
+  return d;
+}
+
+}  // namespace tarvik

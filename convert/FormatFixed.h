@@ -1,0 +1,30 @@
+#pragma once
+// Fixed-point writing of a double with d decimals (0 to 18), in the legacy
+// two-rounding way. It does NOT round the exact binary value once; it
+//   1. estimates the decimal exponent E := floor(e * 19728 / 2^16) + 1 from
+//      the binary exponent e of |x| (2^e <= |x| < 2^(e+1));
+//   2. scales s := |x| * 10^(18 - E) in extended arithmetic, the power applied
+//      as 10^(m mod 32) then 10^(32 * floor(m / 32)), m = |18 - E|, each factor
+//      a rounded 64-bit-significand power and each step rounded;
+//   3. rounds s to an integer (ties to even); when s >= 10^18, s := s / 10
+//      (rounded) and E := E + 1; rounds again; takes 18 digits G1..G18;
+//   4. keeps k = E + d digits, adding one unit when G(k+1) >= 5 (the digits
+//      after G(k+1) play no part), then drops trailing zeros;
+//   5. writes [-]integer[sep d decimals], or, when E > 18, [-]D[sep more]E<E-1>.
+// Negative values that end up as zero, and -0, get no sign.
+//
+// So 10.5490195 (the double just below ...0195) gives "10.549020" with d = 6,
+// and 12.475555 gives "12.47556" with d = 5, where one exact rounding would
+// give "10.549019" and "12.47555". 1.5e20 gives "1.5E20". Never fails.
+
+#include <string>
+
+namespace tarvik {
+
+// Appends the text of x with d decimals to out, using separator.
+void AppendFixed(double x, int d, char separator, std::string& out);
+
+// The text of x with d decimals and the process-wide decimal separator.
+std::string FormatFixed(double x, int d);
+
+}  // namespace tarvik

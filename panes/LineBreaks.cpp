@@ -1,0 +1,65 @@
+#include "panes/LineBreaks.h"
+
+#include <cstring>
+
+namespace tarvik {
+
+namespace {
+
+// Finds the CR and LF bytes of a text in order. Each byte kind is searched
+// with memchr only once its last found position has been passed, so a whole
+// scan costs one pass per kind.
+class TBreakScanner {
+ public:
+  explicit TBreakScanner(std::string_view text) : text_(text) {}
+
+  // The position of the first CR or LF at or after pos, or the text's size.
+  std::size_t Next(std::size_t pos) {
+    if (nextCr_ < pos || nextCr_ == kUnknown) nextCr_ = Find('\r', pos);
+    if (nextLf_ < pos || nextLf_ == kUnknown) nextLf_ = Find('\n', pos);
+    return nextCr_ < nextLf_ ? nextCr_ : nextLf_;
+  }
+
+ private:
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+
+  std::size_t Find(char c, std::size_t pos) const {
+    if (pos >= text_.size()) return text_.size();
+    const void* hit = std::memchr(text_.data() + pos, c, text_.size() - pos);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : text_.size();
+  }
+
+  std::string_view text_;
+  std::size_t nextCr_ = kUnknown;
+  std::size_t nextLf_ = kUnknown;
+};
+
+}  // namespace
+
+bool HasLoneLineBreak(std::string_view text) {
+  TBreakScanner scanner(text);
+  std::size_t pos = scanner.Next(0);
+  while (pos < text.size()) {
+    if (text[pos] == '\n') return true;  // an LF that no CR took
+    if (pos + 1 >= text.size() || text[pos + 1] != '\n') return true;  // a lone CR
+    pos = scanner.Next(pos + 2);
+  }
+  return false;
+}
+
+std::string NormaliseLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  TBreakScanner scanner(text);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t at = scanner.Next(pos);
+    out.append(text.data() + pos, at - pos);
+    if (at == text.size()) break;
+    out += "\r\n";
+    pos = (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? at + 2 : at + 1;
+  }
+  return out;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,20 @@
+#pragma once
+// Line-break normalisation: every lone CR and every lone LF becomes CR LF.
+//
+// A left-to-right scan: CR LF is copied as one break; a CR not followed by LF
+// (also at the very end) and an LF not preceded by CR are written as CR LF;
+// every other byte, NUL included, is copied. So "\n\r" gives two breaks
+// ("\r\n\r\n"), "\r\r\n" two as well, and a text with no lone CR or LF comes
+// out unchanged.
+
+#include <string>
+#include <string_view>
+
+namespace tarvik {
+
+std::string NormaliseLineBreaks(std::string_view text);
+
+// True when NormaliseLineBreaks would change text (it holds a lone CR or LF).
+bool HasLoneLineBreak(std::string_view text);
+
+}  // namespace tarvik

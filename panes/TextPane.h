@@ -1,0 +1,75 @@
+#pragma once
+// The line model of a text pane: 8-bit text with CR LF line breaks.
+//
+// The text splits at every CR LF; the pieces are the lines, except that an
+// empty last piece is none (a final CR LF opens no further line, and an empty
+// text has no lines). So "x" has one line, "x\r\n" one, "x\r\n\r\n" two (the
+// second empty), and "\r\n" one empty line. A pane never holds a NUL.
+//
+// LineCount, CopyLineAt, AppendLine, PaneText and the update brackets never
+// fail; SetPaneText raises EInvalidOperation when the pane has no room.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvik {
+
+// The longest part of a line that is ever read back.
+inline constexpr int LineReadLimit = 4096;
+
+class TTextPane {
+ public:
+  virtual ~TTextPane() = default;
+
+  virtual int LineCount() const = 0;
+
+  // Line index (0 <= index < LineCount()) without its CR LF, cut to its first
+  // LineReadLimit characters, copied into buffer (which keeps its capacity).
+  virtual void CopyLineAt(int index, std::string& buffer) const = 0;
+
+  std::string LineAt(int index) const {
+    std::string line;
+    CopyLineAt(index, line);
+    return line;
+  }
+
+  // Adds s (cut at a NUL) as a new last line: when the text is empty or ends
+  // with CR LF, s and CR LF go at its end; otherwise CR LF and s. Text already
+  // in the pane is never changed.
+  virtual void AppendLine(std::string_view s) = 0;
+
+  // The whole text, CR LF between lines, a final CR LF only where the text
+  // ends with one.
+  virtual std::string PaneText() const = 0;
+
+  // The length of PaneText(), CR LF counting as 2.
+  virtual std::int64_t PaneTextLength() const { return static_cast<std::int64_t>(PaneText().size()); }
+
+  // Replaces the whole text: line breaks normalised (NormaliseLineBreaks); left
+  // untouched when the result equals the text held; else cut at its first NUL
+  // and handed over. Raises EInvalidOperation "Text überschreitet
+  // Memo-Kapazität" when the pane refuses it for want of room.
+  virtual void SetPaneText(std::string_view text) = 0;
+  // SetPaneText for a text the caller gives away, which may spare a copy.
+  virtual void TakePaneText(std::string&& text) { SetPaneText(std::string_view(text)); }
+
+  // Brackets a series of AppendLine calls that may then reach the display as
+  // one edit. Every operation inside the brackets sees the lines appended so far.
+  virtual void BeginUpdate() {}
+  virtual void EndUpdate() {}
+};
+
+// Holds a pane in update for the lifetime of the guard.
+class TPaneUpdate {
+ public:
+  explicit TPaneUpdate(TTextPane& pane) : pane_(pane) { pane_.BeginUpdate(); }
+  ~TPaneUpdate() { pane_.EndUpdate(); }
+  TPaneUpdate(const TPaneUpdate&) = delete;
+  TPaneUpdate& operator=(const TPaneUpdate&) = delete;
+
+ private:
+  TTextPane& pane_;
+};
+
+}  // namespace tarvik

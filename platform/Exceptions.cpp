@@ -1,0 +1,76 @@
+#include "platform/Exceptions.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/Windows1252.h"
+
+namespace tarvik {
+
+namespace {
+
+// The messages, as Windows-1252 bytes: \xFC is u-umlaut, \xF6 o-umlaut,
+// \xE4 a-umlaut.
+constexpr std::string_view kNotAFloat = "' ist kein g\xFCltiger Gleitkommawert";
+constexpr std::string_view kNotAnInteger = "' ist kein g\xFCltiger Integerwert";
+constexpr std::string_view kListIndex = "Der Index der Liste \xFC" "berschreitet das Maximum (";
+constexpr std::string_view kOverflow = "Gleitkomma\xFC" "berlauf";
+constexpr std::string_view kFileWord = "Datei ";
+constexpr std::string_view kCannotOpen = " kann nicht ge\xF6" "ffnet werden";
+constexpr std::string_view kCannotCreate = " kann nicht erstellt werden";
+constexpr std::string_view kWriteError = "Stream-Write-Fehler";
+constexpr std::string_view kMemoCapacity = "Text \xFC" "berschreitet Memo-Kapazit\xE4t";
+
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view p : parts) out.append(p);
+  return out;
+}
+
+// Message around a file path: the path keeps its own bytes in both forms.
+std::pair<std::string, std::string> PathMessage(std::string_view path,
+                                                std::string_view tail) {
+  return {Join({kFileWord, path, tail}),
+          Join({Windows1252ToUtf8(kFileWord), path, Windows1252ToUtf8(tail)})};
+}
+
+}  // namespace
+
+Exception::Exception(std::string message)
+    : message_(std::move(message)), display_(Windows1252ToUtf8(message_)) {}
+
+Exception::Exception(std::string message, std::string display)
+    : message_(std::move(message)), display_(std::move(display)) {}
+
+EConvertError EConvertError::NotAFloat(std::string_view text) {
+  return EConvertError(Join({"'", text, kNotAFloat}));
+}
+
+EConvertError EConvertError::NotAnInteger(std::string_view text) {
+  return EConvertError(Join({"'", text, kNotAnInteger}));
+}
+
+EStringListError::EStringListError(int index)
+    : Exception(Join({kListIndex, std::to_string(index), ")"})) {}
+
+EOverflow::EOverflow() : Exception(std::string(kOverflow)) {}
+
+EFOpenError::EFOpenError(std::string_view path)
+    : Exception(PathMessage(path, kCannotOpen).first,
+                PathMessage(path, kCannotOpen).second) {}
+
+EFCreateError::EFCreateError(std::string_view path)
+    : Exception(PathMessage(path, kCannotCreate).first,
+                PathMessage(path, kCannotCreate).second) {}
+
+EWriteError::EWriteError() : Exception(std::string(kWriteError)) {}
+
+EInvalidOperation::EInvalidOperation() : Exception(std::string(kMemoCapacity)) {}
+
+std::string ErrorBoxText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > 0x2E) text += '.';
+  return text;
+}
+
+}  // namespace tarvik

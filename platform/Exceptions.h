@@ -1,0 +1,87 @@
+#pragma once
+// The exception classes of the legacy component library, one per failure,
+// each with its fixed German message. Every message text of the tool is
+// written once, in Exceptions.cpp.
+//
+// A message is kept twice: as Windows-1252 bytes (tool text, what the legacy
+// error box showed) and as UTF-8 for display in a window or on a terminal. The
+// two differ only in encoding, except for file paths, which are file-system
+// names rather than tool text: they enter both forms as the user gave them.
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace tarvik {
+
+class Exception : public std::exception {
+ public:
+  // The message as Windows-1252 bytes.
+  const std::string& Message() const noexcept { return message_; }
+  // The message as UTF-8.
+  const std::string& DisplayMessage() const noexcept { return display_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ protected:
+  // Both texts of a message that is pure tool text.
+  explicit Exception(std::string message);
+  Exception(std::string message, std::string display);
+
+ private:
+  std::string message_;
+  std::string display_;
+};
+
+// A text that is not a number: "'%s' ist kein gültiger Gleitkommawert" or
+// "'%s' ist kein gültiger Integerwert", %s the whole text as passed in.
+class EConvertError : public Exception {
+ public:
+  static EConvertError NotAFloat(std::string_view text);
+  static EConvertError NotAnInteger(std::string_view text);
+
+ private:
+  using Exception::Exception;
+};
+
+// "Der Index der Liste überschreitet das Maximum (%d)", %d the index asked for.
+class EStringListError : public Exception {
+ public:
+  explicit EStringListError(int index);
+};
+
+// "Gleitkommaüberlauf": a value too large for an 8-byte double.
+class EOverflow : public Exception {
+ public:
+  EOverflow();
+};
+
+// "Datei %s kann nicht geöffnet werden", %s the path as passed.
+class EFOpenError : public Exception {
+ public:
+  explicit EFOpenError(std::string_view path);
+};
+
+// "Datei %s kann nicht erstellt werden", %s the path as passed.
+class EFCreateError : public Exception {
+ public:
+  explicit EFCreateError(std::string_view path);
+};
+
+// "Stream-Write-Fehler": fewer bytes written than asked.
+class EWriteError : public Exception {
+ public:
+  EWriteError();
+};
+
+// "Text überschreitet Memo-Kapazität": a pane refused a text for want of room.
+class EInvalidOperation : public Exception {
+ public:
+  EInvalidOperation();
+};
+
+// The error box text rule: a "." is appended when the message is not empty and
+// its last character's code is above that of "." (0x2E). Works on either form
+// of a message, since a UTF-8 sequence ends in a byte above 0x7F.
+std::string ErrorBoxText(std::string_view message);
+
+}  // namespace tarvik

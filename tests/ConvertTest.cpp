@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "convert/ConvertCacheLine.h"
+#include "convert/ConvertCacheList.h"
+#include "panes/MemoryPane.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/Exceptions.h"
+
+namespace tarvik {
+namespace {
+
+const char* const kMill = "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1";
+
+// The outcome of one line as text: the POI line, "filtered", or the
+// exception's message.
+std::string Outcome(const std::string& line, const TFilterSettings& settings) {
+  TFieldList fields;
+  try {
+    std::optional<std::string> poi = ConvertCacheLine(line, settings, fields);
+    return poi ? *poi : "filtered";
+  } catch (const Exception& e) {
+    return "error: " + e.Message();
+  }
+}
+
+const std::string kIndex5 = "error: Der Index der Liste \xFC" "berschreitet das Maximum (5)";
+std::string IndexError(int i) {
+  return "error: Der Index der Liste \xFC" "berschreitet das Maximum (" + std::to_string(i) + ")";
+}
+std::string FloatError(const std::string& t) {
+  return "error: '" + t + "' ist kein g\xFCltiger Gleitkommawert";
+}
+std::string IntegerError(const std::string& t) {
+  return "error: '" + t + "' ist kein g\xFCltiger Integerwert";
+}
+
+struct LineCase {
+  const char* name;
+  std::string line;
+  std::function<void(TFilterSettings&)> adjust;
+  std::string expected;
+};
+
+class ConvertLineTable : public testing::TestWithParam<LineCase> {
+ protected:
+  void SetUp() override { SetDecimalSeparator('.'); }
+};
+
+TEST_P(ConvertLineTable, GivesTheLineOrTheFailure) {
+  TFilterSettings settings;
+  if (GetParam().adjust) GetParam().adjust(settings);
+  EXPECT_EQ(Outcome(GetParam().line, settings), GetParam().expected);
+}
+
+auto Set(std::function<void(TFilterSettings&)> f) { return f; }
+auto NoComment = [](TFilterSettings& s) {
+  s.AddWaypointId = s.AddCacheType = s.AddCacheSize = s.AddText = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ConvertLineTable,
+    testing::Values(
+        // The worked POI lines.
+        LineCase{"AllFlags", kMill, nullptr, "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\""},
+        LineCase{"TextLength4", kMill, Set([](auto& s) { s.TextLengthText = "4"; }),
+                 "8.2500000,47.5000000,\"W1;Trad;Smal;Mill\""},
+        LineCase{"TypeAndText", kMill,
+                 Set([](auto& s) { s.AddWaypointId = s.AddCacheSize = false; }),
+                 "8.2500000,47.5000000,\"Trad;Mill, old\""},
+        LineCase{"OnlyWaypoint", kMill,
+                 Set([](auto& s) { s.AddCacheType = s.AddCacheSize = s.AddText = false; }),
+                 "8.2500000,47.5000000,\"W1;\""},
+        LineCase{"NoComment", kMill, NoComment, "8.2500000,47.5000000,\"\""},
+        LineCase{"TypeOff", kMill, Set([](auto& s) { s.IncludeTraditional = false; }), "filtered"},
+        LineCase{"OnTheLowerBound", kMill, Set([](auto& s) { s.LonMinText = "8.25"; }), "filtered"},
+        LineCase{"EmptyTextLength", kMill, Set([](auto& s) { s.TextLengthText = ""; }),
+                 IntegerError("")},
+        // Failures in the order a line meets them.
+        LineCase{"EmptyLine", "", nullptr, kIndex5},
+        LineCase{"Blanks", "    ", nullptr, kIndex5},
+        LineCase{"Heading", "Code,Name,a,b,c,Lat,Lon,Type,Size,WP", nullptr, FloatError("Lat")},
+        LineCase{"LatTooLarge", "a,b,c,d,e,1E400,8", nullptr,
+                 "error: Gleitkomma\xFC" "berlauf"},
+        LineCase{"LonTooLarge", "a,b,c,d,e,8,-1E400", nullptr,
+                 "error: Gleitkomma\xFC" "berlauf"},
+        LineCase{"SixFields", "a,b,c,d,e,47.5", nullptr, IndexError(6)},
+        LineCase{"LonNotANumber", "a,b,c,d,e,47.5,east", nullptr, FloatError("east")},
+        LineCase{"SevenFieldsInside", "a,b,c,d,e,47.5,8.25", nullptr, IndexError(7)},
+        LineCase{"SevenFieldsOutside", "a,b,c,d,e,47.5,180", nullptr, "filtered"},
+        LineCase{"EightFieldsWaypointOn", "a,b,c,d,e,47.5,8.25,Trad", nullptr, IndexError(9)},
+        LineCase{"EightFieldsSizeOn", "a,b,c,d,e,47.5,8.25,Trad",
+                 Set([](auto& s) { s.AddWaypointId = false; }), IndexError(8)},
+        LineCase{"EightFieldsBothOff", "a,b,c,d,e,47.5,8.25,Trad",
+                 Set([](auto& s) { s.AddWaypointId = s.AddCacheSize = false; }),
+                 "8.2500000,47.5000000,\"Trad;b\""},
+        LineCase{"NineFieldsWaypointOff", "a,b,c,d,e,47.5,8.25,Trad,Micro",
+                 Set([](auto& s) { s.AddWaypointId = false; }),
+                 "8.2500000,47.5000000,\"Trad;Micr;b\""},
+        LineCase{"UntickedTypeNeverLacksFields", "a,b,c,d,e,47.5,8.25,Multi",
+                 Set([](auto& s) { s.IncludeMulti = false; }), "filtered"},
+        // Bounds.
+        LineCase{"LonOn180", "a,b,c,d,e,47.5,180.0,Trad,S,W", nullptr, "filtered"},
+        LineCase{"LatOnMinus180", "a,b,c,d,e,-180,8,Trad,S,W", nullptr, "filtered"},
+        LineCase{"LonMinAboveItsDouble", "a,b,c,d,e,1,8.1,Trad,S,W",
+                 Set([](auto& s) { s.LonMinText = "8.1"; }), "filtered"},
+        LineCase{"LonMaxAboveItsDouble", "a,b,c,d,e,1,8.1,Trad,S,W",
+                 Set([](auto& s) { s.LonMaxText = "8.1"; }), "8.1000000,1.0000000,\"W;Trad;S;b\""},
+        LineCase{"LonMinBelowItsDouble", "a,b,c,d,e,1,47.1,Trad,S,W",
+                 Set([](auto& s) { s.LonMinText = "47.1"; }), "47.1000000,1.0000000,\"W;Trad;S;b\""},
+        LineCase{"LowerNotBelowUpper", kMill,
+                 Set([](auto& s) { s.LatMinText = "50"; s.LatMaxText = "40"; }), "filtered"},
+        LineCase{"HugeBoundWorks", kMill, Set([](auto& s) { s.LonMaxText = "1E400"; }),
+                 "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\""},
+        LineCase{"LonMinNotANumber", kMill, Set([](auto& s) { s.LonMinText = "west"; }),
+                 FloatError("west")},
+        LineCase{"LonMaxNotANumberBelowMin", "a,b,c,d,e,1,-10,Trad,S,W",
+                 Set([](auto& s) { s.LonMinText = "0"; s.LonMaxText = "x"; }), "filtered"},
+        LineCase{"LonMaxNotANumberAboveMin", kMill, Set([](auto& s) { s.LonMaxText = " 1 2"; }),
+                 FloatError(" 1 2")},
+        LineCase{"LatMaxNotANumberAfterLatMin", kMill,
+                 Set([](auto& s) { s.LatMinText = "50"; s.LatMaxText = ""; }), "filtered"},
+        // Types and comments.
+        LineCase{"ShortType", "a,b,c,d,e,1,2,Tra,S,W", nullptr, "filtered"},
+        LineCase{"LowerCaseType", "a,b,c,d,e,1,2,traditional,S,W", nullptr, "filtered"},
+        LineCase{"OtherType", "a,b,c,d,e,1,2,Letterbox,S,W", nullptr, "filtered"},
+        LineCase{"BlankInTypeShiftsFields", "a,b,c,d,e,1,2,Unknown Cache,S,W", nullptr,
+                 "2.0000000,1.0000000,\"S;Unkn;Cach;b\""},
+        LineCase{"UnknownType", "a,b,c,d,e,1,2,\"Unknown Cache\",S,W", nullptr,
+                 "2.0000000,1.0000000,\"W;Unkn;S;b\""},
+        LineCase{"TextLengthZero", kMill, Set([](auto& s) { s.TextLengthText = "0"; }),
+                 "8.2500000,47.5000000,\"W1;Trad;Smal;\""},
+        LineCase{"TextLengthNegative", kMill, Set([](auto& s) { s.TextLengthText = "-3"; }),
+                 "8.2500000,47.5000000,\"W1;Trad;Smal;\""},
+        LineCase{"TextLengthZeroAlone", kMill,
+                 Set([](auto& s) { NoComment(s); s.AddText = true; s.TextLengthText = "0"; }),
+                 "8.2500000,47.5000000,\"\""},
+        LineCase{"TextLengthHex", kMill, Set([](auto& s) { s.TextLengthText = "$3"; }),
+                 "8.2500000,47.5000000,\"W1;Trad;Smal;Mil\""},
+        LineCase{"BadTextLengthIgnoredWhenOff", kMill,
+                 Set([](auto& s) { s.AddText = false; s.TextLengthText = "40 "; }),
+                 "8.2500000,47.5000000,\"W1;Trad;Smal;\""},
+        LineCase{"QuotesCopied", "a,\"say \"\"hi\"\", ok;\",c,d,e,1,2,Webcam,\"x,y\",\"W\"\"1\"",
+                 nullptr, "2.0000000,1.0000000,\"W\"1;Webc;x,y;say \"hi\", ok;\""},
+        LineCase{"HighBytes", "a,\xE4\xF6\xFC\xDF,c,d,e,1,2,Event,\xB0\xB0,W", nullptr,
+                 "2.0000000,1.0000000,\"W;Even;\xB0\xB0;\xE4\xF6\xFC\xDF\""},
+        LineCase{"QuotedCoordinateWithSpaces", "a,b,c,d,e,\" 47.5 \",8,Virtual,S,W", nullptr,
+                 "8.0000000,47.5000000,\"W;Virt;S;b\""},
+        LineCase{"QuotedCoordinateWithTab", "a,b,c,d,e,\"\t47.5\",8,Virtual,S,W", nullptr,
+                 FloatError("\t47.5")},
+        // Digits.
+        LineCase{"NegativeToZero", "a,b,c,d,e,1,-0.0000004,Trad,S,W", nullptr,
+                 "0.0000000,1.0000000,\"W;Trad;S;b\""},
+        LineCase{"NegativeSmall", "a,b,c,d,e,1,-0.0000006,Trad,S,W", nullptr,
+                 "-0.0000010,1.0000000,\"W;Trad;S;b\""},
+        LineCase{"LatCarry", "a,b,c,d,e,179.9999995,1,Trad,S,W", nullptr,
+                 "1.0000000,180.0000000,\"W;Trad;S;b\""},
+        LineCase{"TwoRoundings", "a,b,c,d,e,12.475555,10.5490195,Trad,S,W", nullptr,
+                 "10.5490200,12.4755600,\"W;Trad;S;b\""},
+        LineCase{"HugeLongitude", "a,b,c,d,e,1,1.5E20,Trad,S,W",
+                 Set([](auto& s) { s.LonMaxText = "1E30"; }), "1.5E200,1.0000000,\"W;Trad;S;b\""}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+class ConvertListTest : public testing::Test {
+ protected:
+  void SetUp() override { SetDecimalSeparator('.'); }
+  TMemoryPane input, output;
+  TFilterSettings settings;
+};
+
+TEST_F(ConvertListTest, AppendsKeptLinesAndCountsFailures) {
+  input.SetPaneText(std::string(kMill) +
+                    "\r\n\r\nCode,Name,a,b,c,Lat,Lon\r\n"
+                    "a,b,c,d,e,1,2,Multi,Regular,GC2\r\n"
+                    "a,b,c,d,e,1,2,Trad\r\n"
+                    "a,b,c,d,e,1,200,Trad\r\n");
+  TConvertCounters c = ConvertCacheList(input, settings, output);
+  const std::string expected =
+      "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"\r\n"
+      "2.0000000,1.0000000,\"GC2;Mult;Regu;b\"\r\n";
+  EXPECT_EQ(output.PaneText(), expected);
+  EXPECT_EQ(c.Records, 2);
+  EXPECT_EQ(c.Size, static_cast<std::int32_t>(expected.size()));
+  EXPECT_EQ(c.Errors, 3);  // the empty line, the heading, the line without field 9
+}
+
+TEST_F(ConvertListTest, TwiceAppendsTwiceAndErrorsCountOneRun) {
+  input.SetPaneText(std::string(kMill) + "\r\n\r\n");
+  TConvertCounters first = ConvertCacheList(input, settings, output);
+  TConvertCounters second = ConvertCacheList(input, settings, output);
+  EXPECT_EQ(first.Records, 1);
+  EXPECT_EQ(first.Errors, 1);
+  EXPECT_EQ(second.Records, 2);
+  EXPECT_EQ(second.Size, 2 * first.Size);
+  EXPECT_EQ(second.Errors, 1);
+}
+
+TEST_F(ConvertListTest, EmptyInputLeavesTheOutputAndCountsIt) {
+  output.SetPaneText("typed");
+  TConvertCounters c = ConvertCacheList(input, settings, output);
+  EXPECT_EQ(output.PaneText(), "typed");
+  EXPECT_EQ(c.Records, 1);
+  EXPECT_EQ(c.Size, 5);
+  EXPECT_EQ(c.Errors, 0);
+}
+
+TEST_F(ConvertListTest, AppendsAfterTypedTextWithoutFinalBreak) {
+  output.SetPaneText("typed");
+  input.SetPaneText(kMill);
+  TConvertCounters c = ConvertCacheList(input, settings, output);
+  EXPECT_EQ(output.PaneText(), "typed\r\n8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"");
+  EXPECT_EQ(c.Records, 2);
+}
+
+TEST_F(ConvertListTest, BadBoundFailsOnlyTheLinesThatReachIt) {
+  input.SetPaneText("a,b,c,d,e,1,-10,Trad,S,W\r\na,b,c,d,e,1,10,Trad,S,W\r\n\r\n");
+  settings.LonMinText = "0";
+  settings.LonMaxText = "abc";
+  EXPECT_EQ(ConvertCacheList(input, settings, output).Errors, 2);
+  EXPECT_EQ(output.LineCount(), 0);
+}
+
+TEST_F(ConvertListTest, LongLinesAreReadToTheLimitOnly) {
+  // The text field pushes the waypoint past the read limit.
+  std::string line = "a," + std::string(5000, 'n') + ",c,d,e,1,2,Trad,S,W";
+  input.SetPaneText(line);
+  TConvertCounters c = ConvertCacheList(input, settings, output);
+  EXPECT_EQ(c.Errors, 1);
+  EXPECT_EQ(input.PaneTextLength(), static_cast<std::int64_t>(line.size()));
+}
+
+struct Collect : TLineFailureListener {
+  std::vector<std::pair<int, std::string>> seen;
+  void LineFailed(int index, std::string_view message) override {
+    seen.emplace_back(index, std::string(message));
+  }
+};
+
+TEST_F(ConvertListTest, TellsAListenerOfEachFailureInUtf8) {
+  input.SetPaneText(std::string(kMill) + "\r\n\r\na,b,c,d,e,1,x");
+  Collect report;
+  ConvertCacheList(input, settings, output, &report);
+  ASSERT_EQ(report.seen.size(), 2u);
+  EXPECT_EQ(report.seen[0], std::make_pair(1, std::string("Der Index der Liste \xC3\xBC"
+                                                          "berschreitet das Maximum (5)")));
+  EXPECT_EQ(report.seen[1], std::make_pair(2, std::string("'x' ist kein g\xC3\xBCltiger "
+                                                          "Gleitkommawert")));
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,86 @@
+#include "convert/FormatFixed.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+
+#include "convert/DecimalFromText.h"
+#include "platform/DecimalSeparator.h"
+
+namespace tarvik {
+namespace {
+
+double Read(const char* text) { return StoreAsDouble(DecimalFromText(text)); }
+
+struct FixedCase {
+  const char* name;
+  const char* text;  // read as a coordinate is
+  int d;
+  const char* expected;
+};
+
+class FormatFixedTable : public testing::TestWithParam<FixedCase> {
+ protected:
+  void SetUp() override { SetDecimalSeparator('.'); }
+};
+
+TEST_P(FormatFixedTable, WritesTheLegacyDigits) {
+  const FixedCase& c = GetParam();
+  EXPECT_EQ(FormatFixed(Read(c.text), c.d), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FormatFixedTable,
+    testing::Values(
+        FixedCase{"Quarter", "8.25", 6, "8.250000"},
+        FixedCase{"Half", "47.5", 5, "47.50000"},
+        FixedCase{"Sydney", "151.2093", 6, "151.209300"},
+        FixedCase{"NegativeLat", "-33.8688", 5, "-33.86880"},
+        FixedCase{"Small", "0.05", 6, "0.050000"},
+        FixedCase{"CarryIntoInteger", "179.9999995", 6, "180.000000"},
+        FixedCase{"NegativeToZeroHasNoSign", "-0.0000004", 6, "0.000000"},
+        FixedCase{"NegativeRoundsAway", "-0.0000006", 6, "-0.000001"},
+        FixedCase{"NegativeZero", "-0", 6, "0.000000"},
+        FixedCase{"TwoRoundingsUp", "10.5490195", 6, "10.549020"},
+        FixedCase{"DivideByTenTie", "12.475555", 5, "12.47556"},
+        FixedCase{"Zero", "0", 5, "0.00000"},
+        FixedCase{"NoDecimals", "2.5", 0, "3"},
+        FixedCase{"NoDecimalsHalfToUp", "0.5", 0, "1"},
+        FixedCase{"NoDecimalsSmall", "0.4", 0, "0"},
+        FixedCase{"NoDecimalsNegative", "-0.4", 0, "0"},
+        FixedCase{"EighteenDecimals", "0.1", 18, "0.100000000000000006"},
+        FixedCase{"Hundred", "100", 6, "100.000000"},
+        FixedCase{"Tiny", "1E-300", 6, "0.000000"},
+        FixedCase{"Denormal", "4.9406564584124654E-324", 6, "0.000000"},
+        FixedCase{"BelowEighteenDigits", "123456789012345678", 0, "123456789012345680"},
+        FixedCase{"Exponential", "1.5E20", 6, "1.5E20"},
+        FixedCase{"ExponentialNegative", "-2E19", 5, "-2E19"},
+        FixedCase{"ExponentialTenTo18", "1E18", 6, "1E18"},
+        FixedCase{"HalfBelowItsDouble", "0.0000005", 6, "0.000000"},
+        FixedCase{"ManyNines", "9.9999999", 6, "10.000000"}),
+    [](const testing::TestParamInfo<FixedCase>& info) { return std::string(info.param.name); });
+
+TEST(FormatFixed, UsesTheSeparatorAtEachCall) {
+  SetDecimalSeparator(',');
+  EXPECT_EQ(FormatFixed(8.25, 6), "8,250000");
+  EXPECT_EQ(FormatFixed(1.5e20, 6), "1,5E20");
+  SetDecimalSeparator('.');
+  EXPECT_EQ(FormatFixed(8.25, 6), "8.250000");
+}
+
+TEST(FormatFixed, NeverWritesMoreThanTheDecimalsAskedFor) {
+  SetDecimalSeparator('.');
+  const double values[] = {DBL_MIN, DBL_TRUE_MIN, 1e-7, 9.999999e17, 1e17, 0.1, 1.0 / 3};
+  for (double v : values)
+    for (int d = 0; d <= 18; ++d) {
+      const std::string s = FormatFixed(v, d);
+      const auto dot = s.find('.');
+      if (s.find('E') != std::string::npos) continue;
+      EXPECT_EQ(dot == std::string::npos ? 0 : s.size() - dot - 1, static_cast<std::size_t>(d))
+          << s;
+    }
+}
+
+}  // namespace
+}  // namespace tarvik

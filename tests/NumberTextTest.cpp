@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "convert/DecimalFromText.h"
+#include "convert/IntegerText.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/Exceptions.h"
+
+namespace tarvik {
+namespace {
+
+// The bits of an extended value: 64-bit significand and sign/exponent word.
+std::string Bits(Extended x) {
+  unsigned char b[10];
+  std::memcpy(b, &x, 10);
+  char out[32];
+  std::snprintf(out, sizeof out, "%02x%02x_%02x%02x%02x%02x%02x%02x%02x%02x", b[9], b[8], b[7], b[6],
+                b[5], b[4], b[3], b[2], b[1], b[0]);
+  return out;
+}
+
+class SeparatorDot : public testing::Test {
+ protected:
+  void SetUp() override { SetDecimalSeparator('.'); }
+};
+
+struct AcceptCase {
+  const char* text;
+  Extended value;
+};
+
+using DecimalFromTextTest = SeparatorDot;
+
+TEST_F(DecimalFromTextTest, AcceptsWithExactValues) {
+  const AcceptCase cases[] = {
+      {".", 0.0L},         {"-.", -0.0L},       {"+.5", 0.5L},     {"5.", 5.0L},
+      {"1E", 1.0L},        {"1E-", 1.0L},       {"1e+3", 1000.0L}, {"2.5E-1", 0.25L},
+      {"  12  ", 12.0L},   {"-180.0", -180.0L}, {"180.0", 180.0L}, {"8.25", 8.25L},
+      {"007", 7.0L},       {"1E-4999", 0.0L},   {"1E500", 0},      // value checked below
+      {".E5", 0.0L},       {"-0", -0.0L},
+  };
+  for (const auto& c : cases) {
+    Extended v = DecimalFromText(c.text);
+    if (std::strcmp(c.text, "1E500") == 0) {
+      EXPECT_TRUE(std::isfinite(v) && v > 1e499L) << c.text;
+      continue;
+    }
+    EXPECT_EQ(Bits(v), Bits(c.value)) << c.text;
+  }
+}
+
+TEST_F(DecimalFromTextTest, RejectsWithTheWholeTextInTheMessage) {
+  const char* rejected[] = {"",      "   ",  "-",    "E5",     "1,5",     "1 000",  "- 5",
+                            "1.2.3", "0x10", "5 E3", "\t5",    "1E4999",  "1E50000", "1E-5000",
+                            "+-1",   "1e5x", "..",   "1E+-3",  " 4,5 "};
+  for (const char* text : rejected) {
+    try {
+      (void)DecimalFromText(text);
+      ADD_FAILURE() << "accepted '" << text << "'";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), std::string("'") + text + "' ist kein g\xFCltiger Gleitkommawert");
+    }
+  }
+}
+
+TEST_F(DecimalFromTextTest, OverflowInTheAccumulationIsRejected) {
+  std::string digits(4940, '9');  // about 1e4940: above the extended range
+  EXPECT_THROW((void)DecimalFromText(digits), EConvertError);
+  // The same digits as a fraction scale back into range.
+  EXPECT_NO_THROW((void)DecimalFromText("." + std::string(4900, '9')));
+  // Leading zeros in a long fraction: N below -5120 reads as 0.
+  EXPECT_EQ(Bits(DecimalFromText("0." + std::string(6000, '0') + "1")), Bits(0.0L));
+}
+
+TEST_F(DecimalFromTextTest, FollowsTheSeparator) {
+  SetDecimalSeparator(',');
+  EXPECT_EQ(Bits(DecimalFromText("1,5")), Bits(1.5L));
+  EXPECT_THROW((void)DecimalFromText("1.5"), EConvertError);
+}
+
+TEST_F(DecimalFromTextTest, DoubleAndExtendedOfTheSameTextDiffer) {
+  // The bound tests compare exactly these pairs.
+  EXPECT_GT(static_cast<Extended>(StoreAsDouble(DecimalFromText("47.1"))), DecimalFromText("47.1"));
+  EXPECT_LT(static_cast<Extended>(StoreAsDouble(DecimalFromText("13.37"))),
+            DecimalFromText("13.37"));
+  EXPECT_LT(static_cast<Extended>(StoreAsDouble(DecimalFromText("8.1"))), DecimalFromText("8.1"));
+}
+
+TEST_F(DecimalFromTextTest, StoringAsDoubleOverflowsOnlyAboveTheLargestDouble) {
+  EXPECT_THROW((void)StoreAsDouble(DecimalFromText("1E400")), EOverflow);
+  EXPECT_THROW((void)StoreAsDouble(DecimalFromText("1" + std::string(309, '0'))), EOverflow);
+  EXPECT_EQ(StoreAsDouble(DecimalFromText("1" + std::string(308, '0'))), 1e308);
+  EXPECT_EQ(StoreAsDouble(DecimalFromText("1.7976931348623157E308")), 1.7976931348623157e308);
+  EXPECT_THROW((void)StoreAsDouble(DecimalFromText("1.7976931348623159E308")), EOverflow);
+  EXPECT_EQ(StoreAsDouble(DecimalFromText("4.9406564584124654E-324")), 4.9406564584124654e-324);
+  EXPECT_EQ(StoreAsDouble(DecimalFromText("1E-400")), 0.0);
+  try {
+    (void)StoreAsDouble(1e400L);
+  } catch (const EOverflow& e) {
+    EXPECT_EQ(e.Message(), "Gleitkomma\xFC" "berlauf");
+  }
+}
+
+TEST(IntegerFromText, AcceptsTheDecimalAndHexadecimalForms) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {" 40", 40},        {"+7", 7},         {"007", 7},          {"$1F", 31},
+      {"x1F", 31},        {"X1f", 31},       {"0x1f", 31},        {"0X1F", 31},
+      {"$FFFFFFFF", -1},  {"$80000000", INT32_MIN}, {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN}, {"0", 0},  {"-0", 0},           {"$000000001", 1},
+      {"0040", 40},       {"-5", -5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IntegerFromText(c.text), c.value) << c.text;
+}
+
+TEST(IntegerFromText, RejectsWithTheWholeTextInTheMessage) {
+  const char* rejected[] = {"40 ", "2147483648", "-2147483649", "-$10", "$",  "",  "   ",
+                            "+",   "-",          "0x",          "$100000000", "4.0", "1e3",
+                            "+$1", "0x-1",       "\t4",         "$G"};
+  for (const char* text : rejected) {
+    try {
+      (void)IntegerFromText(text);
+      ADD_FAILURE() << "accepted '" << text << "'";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), std::string("'") + text + "' ist kein g\xFCltiger Integerwert");
+    }
+  }
+}
+
+TEST(IntegerToText, WritesPlainDigits) {
+  EXPECT_EQ(IntegerToText(0), "0");
+  EXPECT_EQ(IntegerToText(1523), "1523");
+  EXPECT_EQ(IntegerToText(-17), "-17");
+  EXPECT_EQ(IntegerToText(INT32_MIN), "-2147483648");
+  EXPECT_EQ(IntegerToText(INT32_MAX), "2147483647");
+}
+
+}  // namespace
+}  // namespace tarvik

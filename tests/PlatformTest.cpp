@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+#include "platform/DecimalSeparator.h"
+#include "platform/Exceptions.h"
+#include "platform/Windows1252.h"
+
+namespace tarvik {
+namespace {
+
+TEST(Exceptions, MessagesAreWindows1252AndUtf8) {
+  const struct {
+    std::string cp1252;
+    std::string utf8;
+  } cases[] = {
+      {EConvertError::NotAFloat("1,5").Message(),
+       "'1,5' ist kein g\xC3\xBCltiger Gleitkommawert"},
+      {EConvertError::NotAnInteger("").Message(), "'' ist kein g\xC3\xBCltiger Integerwert"},
+      {EStringListError(7).Message(), "Der Index der Liste \xC3\xBC" "berschreitet das Maximum (7)"},
+      {EOverflow().Message(), "Gleitkomma\xC3\xBC" "berlauf"},
+      {EWriteError().Message(), "Stream-Write-Fehler"},
+      {EInvalidOperation().Message(), "Text \xC3\xBC" "berschreitet Memo-Kapazit\xC3\xA4t"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Windows1252ToUtf8(c.cp1252), c.utf8);
+}
+
+TEST(Exceptions, FilePathsKeepTheirOwnBytes) {
+  const std::string path = "/tmp/Gel\xC3\xA4nde\xC3\xBC" "bersicht.db";  // UTF-8 on disk
+  EFOpenError open(path);
+  EXPECT_EQ(open.Message(), "Datei " + path + " kann nicht ge\xF6" "ffnet werden");
+  EXPECT_EQ(open.DisplayMessage(), "Datei " + path + " kann nicht ge\xC3\xB6" "ffnet werden");
+  EFCreateError create(path);
+  EXPECT_EQ(create.DisplayMessage(), "Datei " + path + " kann nicht erstellt werden");
+}
+
+TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt) {
+  const struct {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"Gleitkomma\xFC" "berlauf", "Gleitkomma\xFC" "berlauf."},
+      {"abc", "abc."},          {"Frage?", "Frage?."},  {"Liste (5)", "Liste (5)"},
+      {"x:", "x:."},            {"Ende.", "Ende."},     {"Halt!", "Halt!"},
+      {"a,", "a,"},             {"a-", "a-"},           {"'x'", "'x'"},
+      {"a ", "a "},             {"", ""},               {"zahl 9", "zahl 9."},
+      {"'' ist kein g\xFCltiger Gleitkommawert", "'' ist kein g\xFCltiger Gleitkommawert."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
+}
+
+TEST(Windows1252, EveryByteRoundTrips) {
+  for (int b = 0; b < 256; ++b) {
+    char32_t c = Windows1252ToUnicode(static_cast<unsigned char>(b));
+    EXPECT_EQ(UnicodeToWindows1252(c), b);
+  }
+  EXPECT_EQ(Windows1252ToUnicode(0x80), U'\u20AC');
+  EXPECT_EQ(Windows1252ToUnicode(0x81), U'\u0081');
+  EXPECT_EQ(Windows1252ToUnicode(0x9D), U'\u009D');
+  EXPECT_EQ(Windows1252ToUnicode(0xB0), U'\u00B0');
+  EXPECT_EQ(UnicodeToWindows1252(U'\u4E00'), -1);
+  EXPECT_EQ(Windows1252ToUtf8("\x80\xB0"), "\xE2\x82\xAC\xC2\xB0");
+}
+
+TEST(DecimalSeparator, ComesFromTheUserLocaleUntilSet) {
+  SetDecimalSeparator('.');
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE")) {
+    SetDecimalSeparatorFromUserLocale();
+    EXPECT_EQ(DecimalSeparator(), ',');
+  }
+  std::setlocale(LC_NUMERIC, "C");
+  SetDecimalSeparatorFromUserLocale();
+  EXPECT_EQ(DecimalSeparator(), '.');
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,103 @@
+#include "convert/SplitCacheLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert/TextOps.h"
+
+namespace tarvik {
+namespace {
+
+std::vector<std::string> Split(std::string_view line) {
+  TFieldList fields;
+  fields.Add("left over");  // a previous line's fields must not survive
+  SplitCacheLine(line, fields);
+  std::vector<std::string> out;
+  for (int i = 0; i < fields.Count(); ++i) out.emplace_back(fields[i]);
+  return out;
+}
+
+struct SplitCase {
+  const char* name;
+  std::string line;
+  std::vector<std::string> fields;
+};
+
+class SplitTable : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTable, GivesTheFields) {
+  EXPECT_EQ(Split(GetParam().line), GetParam().fields);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SplitTable,
+    testing::Values(
+        SplitCase{"Plain", "a,b,c", {"a", "b", "c"}},
+        SplitCase{"EmptyMiddle", "a,,b", {"a", "", "b"}},
+        SplitCase{"LeadingComma", ",a", {"", "a"}},
+        SplitCase{"TrailingComma", "a,", {"a"}},
+        SplitCase{"TwoTrailingCommas", "a,,", {"a", ""}},
+        SplitCase{"TrailingCommas", "a,b,,", {"a", "b", ""}},
+        SplitCase{"CommaOnly", ",", {""}},
+        SplitCase{"Empty", "", {}},
+        SplitCase{"Blanks", "   ", {}},
+        SplitCase{"ControlBlanks", std::string("\x01\x1f \t", 4), {}},
+        SplitCase{"BlanksAroundComma", " a , b ", {"a", "b"}},
+        SplitCase{"BlankSeparates", "a b", {"a", "b"}},
+        SplitCase{"BlanksBetweenCommas", "a ,, b", {"a", "", "b"}},
+        SplitCase{"Tab", "a\tb", {"a", "b"}},
+        SplitCase{"QuotedComma", "\"a,b\",c", {"a,b", "c"}},
+        SplitCase{"DoubledQuote", "\"a\"\"b\"", {"a\"b"}},
+        SplitCase{"EmptyQuoted", "a,\"\",b", {"a", "", "b"}},
+        SplitCase{"QuotedWithBlanks", "a,  \"b c\"  ,d", {"a", "b c", "d"}},
+        SplitCase{"TextAfterQuote", "\"ab\"cd,e", {"ab", "cd", "e"}},
+        SplitCase{"BlankAfterQuote", "\"a\" b", {"a", "b"}},
+        SplitCase{"InnerQuoteOrdinary", "ab\"cd", {"ab\"cd"}},
+        SplitCase{"QuotedKeepsBlanks", "\" 47.5 \"", {" 47.5 "}},
+        SplitCase{"QuotedKeepsTab", "\"\t47.5\t\"", {"\t47.5\t"}},
+        SplitCase{"UnclosedKeepsLastCharacter", "x,\"abc,def", {"x", "abc,def"}},
+        SplitCase{"UnclosedWithDoubledQuote", "\"a\"\"b", {"a\"b"}},
+        SplitCase{"LoneQuote", "\"", {""}},
+        SplitCase{"HighBytes", "\xE4\xFC,\x80\xFF", {"\xE4\xFC", "\x80\xFF"}},
+        SplitCase{"NulEndsLine", std::string("a,b\0,c", 6), {"a", "b"}},
+        SplitCase{"Cache", "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1",
+                  {"x", "Mill, old", "x", "x", "x", "47.5", "8.25", "Traditional", "Small", "W1"}},
+        SplitCase{"CacheWithBlankInName", "x,Mill old,x,x,x,47.5,8.25,Traditional,Small,W1",
+                  {"x", "Mill", "old", "x", "x", "x", "47.5", "8.25", "Traditional", "Small",
+                   "W1"}}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+TEST(FieldList, MissingIndexRaisesWithTheIndexAsked) {
+  TFieldList fields;
+  SplitCacheLine("   ", fields);
+  try {
+    (void)fields[5];
+    FAIL() << "no exception";
+  } catch (const EStringListError& e) {
+    EXPECT_EQ(e.Message(), "Der Index der Liste \xFC" "berschreitet das Maximum (5)");
+  }
+  EXPECT_THROW((void)fields[-1], EStringListError);
+}
+
+struct LeadingCase {
+  const char* text;
+  int count;
+  const char* expected;
+};
+
+TEST(LeadingText, TakesAtMostCountCharacters) {
+  const LeadingCase cases[] = {
+      {"Traditional", 4, "Trad"}, {"Tra", 4, "Tra"}, {"traditional", 4, "trad"},
+      {"Traditional", 0, ""},     {"Traditional", -3, ""}, {"Mill, old", 400, "Mill, old"},
+      {"", 4, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LeadingText(c.text, c.count), c.expected) << c.text << " " << c.count;
+  EXPECT_FALSE(TextEquals(LeadingText("traditional", 4), "Trad"));
+  EXPECT_FALSE(TextEquals("Tra", "Trad"));
+}
+
+}  // namespace
+}  // namespace tarvik

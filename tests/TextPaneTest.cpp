@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "panes/LineBreaks.h"
+#include "panes/MemoryPane.h"
+#include "platform/Exceptions.h"
+
+namespace tarvik {
+namespace {
+
+std::vector<std::string> Lines(const TTextPane& pane) {
+  std::vector<std::string> out;
+  for (int i = 0; i < pane.LineCount(); ++i) out.push_back(pane.LineAt(i));
+  return out;
+}
+
+struct PaneCase {
+  const char* name;
+  std::string text;  // handed to SetPaneText
+  std::string paneText;
+  std::vector<std::string> lines;
+};
+
+class SetPaneTextTable : public testing::TestWithParam<PaneCase> {};
+
+TEST_P(SetPaneTextTable, NormalisesAndCountsLines) {
+  TMemoryPane pane;
+  pane.SetPaneText(GetParam().text);
+  EXPECT_EQ(pane.PaneText(), GetParam().paneText);
+  EXPECT_EQ(pane.PaneTextLength(), static_cast<std::int64_t>(GetParam().paneText.size()));
+  EXPECT_EQ(Lines(pane), GetParam().lines);
+  EXPECT_EQ(HasLoneLineBreak(GetParam().text), NormaliseLineBreaks(GetParam().text) != GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SetPaneTextTable,
+    testing::Values(
+        PaneCase{"Empty", "", "", {}},
+        PaneCase{"NoBreak", "x", "x", {"x"}},
+        PaneCase{"FinalBreak", "x\r\n", "x\r\n", {"x"}},
+        PaneCase{"TwoFinalBreaks", "x\r\n\r\n", "x\r\n\r\n", {"x", ""}},
+        PaneCase{"BreakOnly", "\r\n", "\r\n", {""}},
+        PaneCase{"Mixed", "a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd", {"a", "b", "c", "d"}},
+        PaneCase{"LfCr", "\n\r", "\r\n\r\n", {"", ""}},
+        PaneCase{"CrCrLf", "\r\r\n", "\r\n\r\n", {"", ""}},
+        PaneCase{"CrAtEnd", "a\r", "a\r\n", {"a"}},
+        PaneCase{"Nul", std::string("ab\r\ncd\0ef\r\n", 11), "ab\r\ncd", {"ab", "cd"}},
+        PaneCase{"NulFirst", std::string("\0abc", 4), "", {}},
+        PaneCase{"NulAfterLoneLf", std::string("a\nb\0c\n", 6), "a\r\nb", {"a", "b"}},
+        PaneCase{"Utf16Bom", std::string("\xFF\xFE" "A\0B\0", 6), "\xFF\xFE" "A", {"\xFF\xFE" "A"}},
+        PaneCase{"HighBytes", "\x80\x81\xFF\r\n\xB0", "\x80\x81\xFF\r\n\xB0", {"\x80\x81\xFF", "\xB0"}}),
+    [](const testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
+
+TEST(MemoryPane, AppendLineFollowsTheLastBreak) {
+  TMemoryPane pane;
+  pane.AppendLine("a");
+  pane.AppendLine("b");
+  EXPECT_EQ(pane.PaneText(), "a\r\nb\r\n");
+  EXPECT_EQ(pane.LineCount(), 2);
+
+  TMemoryPane typed;
+  typed.SetPaneText("x");
+  typed.AppendLine("a");
+  EXPECT_EQ(typed.PaneText(), "x\r\na");
+  typed.AppendLine("b");
+  EXPECT_EQ(typed.PaneText(), "x\r\na\r\nb");
+  EXPECT_EQ(Lines(typed), (std::vector<std::string>{"x", "a", "b"}));
+}
+
+TEST(MemoryPane, AppendingAnEmptyLine) {
+  TMemoryPane pane;
+  pane.SetPaneText("x");
+  pane.AppendLine("");  // only a CR LF, which the count does not see
+  EXPECT_EQ(pane.PaneText(), "x\r\n");
+  EXPECT_EQ(pane.LineCount(), 1);
+  pane.AppendLine("");
+  EXPECT_EQ(pane.PaneText(), "x\r\n\r\n");
+  EXPECT_EQ(pane.LineCount(), 2);
+  pane.AppendLine(std::string("y\0z", 3));
+  EXPECT_EQ(pane.PaneText(), "x\r\n\r\ny\r\n");
+}
+
+TEST(MemoryPane, LineAtReadsTheFirst4096Characters) {
+  TMemoryPane pane;
+  const std::string line = std::string(4096, 'a') + std::string(904, 'b');
+  pane.SetPaneText(line + "\r\nshort");
+  EXPECT_EQ(pane.LineAt(0), std::string(4096, 'a'));
+  EXPECT_EQ(pane.LineAt(1), "short");
+  EXPECT_EQ(pane.PaneTextLength(), 5000 + 7);
+}
+
+TEST(MemoryPane, EqualTextLeavesThePaneUntouched) {
+  TMemoryPane pane;
+  pane.SetPaneText("a\r\nb");
+  const char* before = pane.Text().data();
+  pane.SetPaneText("a\nb");  // equal once normalised
+  EXPECT_EQ(pane.Text().data(), before);
+  std::string moved = "a\rb";
+  pane.TakePaneText(std::move(moved));
+  EXPECT_EQ(pane.Text().data(), before);
+}
+
+TEST(MemoryPane, RefusesATextBeyondItsCapacity) {
+  TMemoryPane pane(8);
+  pane.SetPaneText("12345678");
+  try {
+    pane.SetPaneText("1234\n5678");  // ten characters once normalised
+    FAIL() << "accepted";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), "Text \xFC" "berschreitet Memo-Kapazit\xE4t");
+  }
+  EXPECT_EQ(pane.PaneText(), "12345678");
+  pane.SetPaneText(std::string("12345678\0tail", 13));  // fits once cut at the NUL
+  EXPECT_EQ(pane.PaneText(), "12345678");
+}
+
+}  // namespace
+}  // namespace tarvik
