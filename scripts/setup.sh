@@ -8,7 +8,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth fonts-dejavu-core
-  hyperfine
+  hyperfine time
   clang libclang-rt-14-dev
 )
 
