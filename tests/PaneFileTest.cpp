@@ -258,6 +258,20 @@ TEST(SavePaneToFile, KeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(ReadBytes(target), "new\r\n");
 }
 
+TEST(PaneFile, EveryByteButNulPassesThroughLoadAndSave) {
+  std::string bytes;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
+  bytes = bytes + "\r\n" + bytes + "\r\n" + bytes;  // no final break
+  TTempDir dir;
+  WriteBytes(dir.File("all.db"), bytes);
+  TMemoryPane pane;
+  LoadPaneFromFile(pane, dir.File("all.db"));
+  EXPECT_EQ(pane.LineCount(), 3);
+  SavePaneToFile(pane, dir.File("all.asc"));
+  EXPECT_EQ(ReadBytes(dir.File("all.asc")), bytes);
+}
+
 struct CreateFailureCase {
   const char* name;
   std::string (*path)(const TTempDir& dir);
