@@ -47,9 +47,31 @@ bool HasLoneLineBreak(std::string_view text) {
   return false;
 }
 
+namespace {
+
+// The number of lone CR and lone LF bytes: what normalising adds, one byte each.
+std::size_t LoneLineBreakCount(std::string_view text) {
+  std::size_t count = 0;
+  TBreakScanner scanner(text);
+  std::size_t pos = scanner.Next(0);
+  while (pos < text.size()) {
+    if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
+      pos = scanner.Next(pos + 2);
+    } else {
+      ++count;
+      pos = scanner.Next(pos + 1);
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 std::string NormaliseLineBreaks(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
+  // The exact length, so that the text is built in one block: a growing one
+  // would hold the old and the new block at once, three times the text.
+  out.reserve(text.size() + LoneLineBreakCount(text));
   TBreakScanner scanner(text);
   std::size_t pos = 0;
   while (pos < text.size()) {

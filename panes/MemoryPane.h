@@ -30,6 +30,13 @@ class TMemoryPane : public TTextPane {
   // The text without a copy.
   const std::string& Text() const { return text_; }
 
+  // Room for a text of bytes characters in lines lines, so that appending up
+  // to there moves nothing. Nothing visible changes.
+  void Reserve(std::size_t bytes, std::size_t lines) {
+    text_.reserve(bytes);
+    pieceStarts_.reserve(lines + 1);
+  }
+
  private:
   void Replace(std::string&& normalised);
   void IndexFrom(std::size_t pos);

@@ -5,6 +5,7 @@
 
 #include "convert/ConvertCacheList.h"
 #include "convert/IntegerText.h"
+#include "panes/FileCommands.h"
 #include "platform/DecimalSeparator.h"
 #include "window/ErrorBox.h"
 #include "window/QtText.h"
@@ -37,6 +38,8 @@ TForm1::~TForm1() = default;
 void TForm1::CreateDialogs(const TFileDialogFactory& makeDialog) {
   OpenDialog1 = makeDialog(TFileDialogKind::Open, this);
   SaveDialog1 = makeDialog(TFileDialogKind::Save, this);
+  SetUpOpenDialog1(*OpenDialog1);
+  SetUpSaveDialog1(*SaveDialog1);
 }
 
 void TForm1::BindClick(QPushButton* button, void (TForm1::*handler)()) {
@@ -61,7 +64,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 
 void TForm1::FormShow() { SetDecimalSeparator('.'); }
 
-void TForm1::Button1Click() {}
+void TForm1::Button1Click() { RunReadCommand(*OpenDialog1, *Memo1); }
 
 void TForm1::Button2Click() {
   TFilterSettings settings;
@@ -86,6 +89,6 @@ void TForm1::Button2Click() {
   SetCounter(Label10, counters.Errors);
 }
 
-void TForm1::Button3Click() {}
+void TForm1::Button3Click() { RunWriteCommand(*SaveDialog1, *Memo2); }
 
 }  // namespace tarvik

@@ -1,0 +1,204 @@
+#include "cli/ConvertOptions.h"
+
+#include <getopt.h>
+
+#include <QString>
+#include <cstring>
+#include <string_view>
+
+#include "platform/Windows1252.h"
+
+namespace tarvik {
+
+const char* const ConvertUsage =
+    "Usage: tarvik-convert [options] INPUT\n"
+    "Converts a cache list file to a POI file, with the results of the window's\n"
+    "Read, Convert and Write. INPUT \"-\" reads standard input.\n"
+    "\n"
+    "  -o, --output FILE    write the POI file there (default: standard output)\n"
+    "  --lon-min TEXT       bound texts, passed unparsed as the window's fields are\n"
+    "  --lon-max TEXT       (defaults \"-180.0\", \"180.0\", \"-180.0\", \"180.0\")\n"
+    "  --lat-min TEXT\n"
+    "  --lat-max TEXT\n"
+    "  --types LIST         cache types to keep, comma-separated from Trad,Mult,Webc,Even,Virt,Unkn\n"
+    "                       (default all six; an empty LIST keeps none)\n"
+    "  --comment LIST       comment parts, comma-separated from waypoint,type,size,text\n"
+    "                       (default all four; an empty LIST gives \"\")\n"
+    "  --text-length TEXT   the comment length text, unparsed (default \"40\")\n"
+    "  --report             also list each failed input line on standard error as\n"
+    "                       \"line N: MESSAGE\" (N counted from 1)\n"
+    "  -h, --help           this text\n"
+    "  --version            the version\n"
+    "\n"
+    "Prints \"Records: R  Size: S  Errors: E\" on standard error and exits 0 on success;\n"
+    "exits 1 when a file cannot be read or written, 2 on bad usage.\n";
+
+const char* const ConvertUsageHint =
+    "Usage: tarvik-convert [options] INPUT (tarvik-convert --help lists the options)";
+
+namespace {
+
+enum TOptionCode : int {
+  kOutput = 'o',
+  kHelp = 'h',
+  kLonMin = 256,
+  kLonMax,
+  kLatMin,
+  kLatMax,
+  kTypes,
+  kComment,
+  kTextLength,
+  kReport,
+  kVersion,
+};
+
+const option kLongOptions[] = {
+    {"output", required_argument, nullptr, kOutput},
+    {"lon-min", required_argument, nullptr, kLonMin},
+    {"lon-max", required_argument, nullptr, kLonMax},
+    {"lat-min", required_argument, nullptr, kLatMin},
+    {"lat-max", required_argument, nullptr, kLatMax},
+    {"types", required_argument, nullptr, kTypes},
+    {"comment", required_argument, nullptr, kComment},
+    {"text-length", required_argument, nullptr, kTextLength},
+    {"report", no_argument, nullptr, kReport},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "--name" of an argument as written, without a "=VALUE".
+std::string OptionName(const char* argument) {
+  std::string_view s(argument);
+  return std::string(s.substr(0, s.find('=')));
+}
+
+const char* LongName(int code) {
+  for (const option* o = kLongOptions; o->name; ++o)
+    if (o->val == code) return o->name;
+  return nullptr;
+}
+
+// UTF-8 text to Windows-1252 bytes; false when it is not UTF-8 or holds a
+// character Windows-1252 lacks.
+bool ToolText(const char* utf8, std::string& out) {
+  const QString text = QString::fromUtf8(utf8);
+  if (text.toUtf8() != QByteArray(utf8)) return false;  // not UTF-8
+  out.clear();
+  for (QChar c : text) {
+    const int byte = UnicodeToWindows1252(c.unicode());
+    if (byte < 0 || c.isSurrogate()) return false;
+    out += static_cast<char>(byte);
+  }
+  return true;
+}
+
+// Applies a comma-separated LIST: each item switches its flag on, all others
+// are off; the empty LIST switches all off. false, with the unknown item in
+// bad, when an item is not in names.
+template <std::size_t N>
+bool ApplyList(std::string_view list, const char* const (&names)[N], bool* const (&flags)[N],
+               std::string& bad) {
+  for (bool* flag : flags) *flag = false;
+  if (list.empty()) return true;
+  for (;;) {
+    const std::size_t comma = list.find(',');
+    const std::string_view item = list.substr(0, comma);
+    bool found = false;
+    for (std::size_t i = 0; i < N; ++i)
+      if (item == names[i]) *flags[i] = found = true;
+    if (!found) {
+      bad = std::string(item);
+      return false;
+    }
+    if (comma == std::string_view::npos) return true;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+TParsedCommandLine BadUsage(std::string reason) {
+  TParsedCommandLine result;
+  result.Action = TParsedCommandLine::TAction::BadUsage;
+  result.Reason = std::move(reason);
+  return result;
+}
+
+}  // namespace
+
+TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
+  TParsedCommandLine result;
+  TConvertOptions& o = result.Options;
+  TFilterSettings& s = o.Settings;
+  bool help = false;
+  bool version = false;
+
+  opterr = 0;  // the reasons below replace getopt's own messages
+  optind = 0;  // a fresh scan
+  for (;;) {
+    const int code = getopt_long(argc, argv, ":o:h", kLongOptions, nullptr);
+    if (code == -1) break;
+    const char* value = optarg;
+    std::string* text = nullptr;
+    switch (code) {
+      case kOutput:
+        o.Output = value;
+        break;
+      case kLonMin: text = &s.LonMinText; break;
+      case kLonMax: text = &s.LonMaxText; break;
+      case kLatMin: text = &s.LatMinText; break;
+      case kLatMax: text = &s.LatMaxText; break;
+      case kTextLength: text = &s.TextLengthText; break;
+      case kTypes: {
+        static const char* const names[] = {"Trad", "Mult", "Webc", "Even", "Virt", "Unkn"};
+        bool* const flags[] = {&s.IncludeTraditional, &s.IncludeMulti, &s.IncludeWebcam,
+                               &s.IncludeEvent,       &s.IncludeVirtual, &s.IncludeUnknown};
+        std::string bad;
+        if (!ApplyList(value, names, flags, bad)) return BadUsage("unknown cache type '" + bad + "'");
+        break;
+      }
+      case kComment: {
+        static const char* const names[] = {"waypoint", "type", "size", "text"};
+        bool* const flags[] = {&s.AddWaypointId, &s.AddCacheType, &s.AddCacheSize, &s.AddText};
+        std::string bad;
+        if (!ApplyList(value, names, flags, bad)) return BadUsage("unknown comment part '" + bad + "'");
+        break;
+      }
+      case kReport:
+        o.Report = true;
+        break;
+      case kHelp:
+        help = true;
+        break;
+      case kVersion:
+        version = true;
+        break;
+      case ':':
+        return BadUsage("option '" + OptionName(argv[optind - 1]) + "' needs a value");
+      default:  // '?'
+        if (optopt != 0 && LongName(optopt) && std::strncmp(argv[optind - 1], "--", 2) == 0)
+          return BadUsage("option '" + OptionName(argv[optind - 1]) + "' takes no value");
+        if (optopt != 0 && optopt < 256 && !LongName(optopt))
+          return BadUsage(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+        return BadUsage("unknown or ambiguous option '" + OptionName(argv[optind - 1]) + "'");
+    }
+    if (text && !ToolText(value, *text))
+      return BadUsage(std::string("option '--") + LongName(code) +
+                      "': the text is not UTF-8 or has a character outside Windows-1252");
+  }
+
+  if (help) {
+    result.Action = TParsedCommandLine::TAction::Help;
+    return result;
+  }
+  if (version) {
+    result.Action = TParsedCommandLine::TAction::Version;
+    return result;
+  }
+  if (optind >= argc) return BadUsage("missing INPUT");
+  if (argc - optind > 1) return BadUsage(std::string("more than one INPUT: '") + argv[optind + 1] + "'");
+  o.Input = argv[optind];
+  if (o.Output == "-") o.Output.clear();
+  return result;
+}
+
+}  // namespace tarvik

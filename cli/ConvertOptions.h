@@ -1,0 +1,38 @@
+#pragma once
+// The command line of tarvik-convert, read with getopt_long.
+//
+//   tarvik-convert [options] INPUT        INPUT "-" reads standard input
+//
+// Every option that takes a value accepts it as "--name=VALUE" and as
+// "--name VALUE", also when VALUE starts with "-"; "--name=" gives the empty
+// value. The bound and length texts are tool text: they arrive as UTF-8 and
+// are held as Windows-1252 bytes, as the window's fields hand them over; a
+// text with a character that Windows-1252 lacks, or that is not UTF-8, is bad
+// usage. File names stay as given (file-system names).
+
+#include <string>
+
+#include "convert/FilterSettings.h"
+
+namespace tarvik {
+
+struct TConvertOptions {
+  std::string Input;          // a path, or "-" for standard input
+  std::string Output;         // a path; "-" or empty for standard output
+  TFilterSettings Settings;   // the window's initial settings unless changed
+  bool Report = false;        // list each failed line on standard error
+};
+
+struct TParsedCommandLine {
+  enum class TAction { Convert, Help, Version, BadUsage } Action = TAction::Convert;
+  TConvertOptions Options;
+  std::string Reason;  // BadUsage: one line, without a line break
+};
+
+TParsedCommandLine ParseConvertCommandLine(int argc, char** argv);
+
+// The --help text and the hint that follows a bad-usage reason.
+extern const char* const ConvertUsage;
+extern const char* const ConvertUsageHint;
+
+}  // namespace tarvik

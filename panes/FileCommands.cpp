@@ -1,0 +1,31 @@
+#include "panes/FileCommands.h"
+
+#include "panes/PaneFile.h"
+
+namespace tarvik {
+
+void SetUpOpenDialog1(TFileDialog& OpenDialog1) {
+  OpenDialog1.Filter = "GeoCache Datenbank|.db";
+  OpenDialog1.FileName = "GC*.db";
+  OpenDialog1.DefaultExt = "db";
+  OpenDialog1.FilterIndex = 1;
+  OpenDialog1.Options = ofHideReadOnly | ofEnableSizing;
+}
+
+void SetUpSaveDialog1(TFileDialog& SaveDialog1) {
+  SaveDialog1.Filter = "POI Warner File|asc";
+  SaveDialog1.FileName = "D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc";
+  SaveDialog1.DefaultExt = "";
+  SaveDialog1.FilterIndex = 1;
+  SaveDialog1.Options = ofOverwritePrompt | ofHideReadOnly | ofExtensionDifferent | ofEnableSizing;
+}
+
+void RunReadCommand(TFileDialog& OpenDialog1, TTextPane& Memo1) {
+  if (OpenDialog1.Execute()) LoadPaneFromFile(Memo1, OpenDialog1.FileName);
+}
+
+void RunWriteCommand(TFileDialog& SaveDialog1, const TTextPane& Memo2) {
+  if (SaveDialog1.Execute()) SavePaneToFile(Memo2, SaveDialog1.FileName);
+}
+
+}  // namespace tarvik

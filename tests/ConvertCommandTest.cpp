@@ -1,0 +1,316 @@
+// tarvik-convert run as a process: its bytes against the window's Read,
+// Convert and Write, its options, messages and exit codes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FileTestSupport.h"
+#include "convert/ConvertCacheList.h"
+#include "panes/FileCommands.h"
+#include "panes/MemoryPane.h"
+#include "platform/DecimalSeparator.h"
+
+namespace tarvik {
+namespace {
+
+using namespace testing_support;
+
+const std::string kCommand = TARVIK_CONVERT_COMMAND;
+const std::string kHint =
+    "Usage: tarvik-convert [options] INPUT (tarvik-convert --help lists the options)\n";
+
+TCommandResult Convert(const std::vector<std::string>& args, const std::string& in = "") {
+  return RunCommand(kCommand, args, in);
+}
+
+std::string CountersLine(const TConvertCounters& c) {
+  return "Records: " + std::to_string(c.Records) + "  Size: " + std::to_string(c.Size) +
+         "  Errors: " + std::to_string(c.Errors) + "\n";
+}
+
+// A cache list with every kind of line break, a heading, failing and
+// filtered lines, doubled quotes, high bytes, and a NUL after which nothing
+// counts.
+std::string MixedCacheList() {
+  return std::string(
+             "Name,Text,Owner,Date,DT,Lat,Lon,Type,Size,Waypoint\r\n"
+             "GC1,\"Mill, old\",o,d,x,47.5,8.25,Traditional,Small,GC1\n"
+             "GC2,\"Br\xFC" "cke \"\"alt\"\"\",o,d,x,-33.8688,151.2093,Multi-cache,Regular,GC2\r"
+             "GC3,\"\xB0\x80\xFF;\",o,d,x,12.475555,10.5490195,Unknown,Micro,GC3\r\n"
+             "\r\n"
+             "GC4,x,o,d,x,179.9999995,-0.0000006,Traditional,Small,GC4\n\r"
+             "GC5,ab\"cd,o,d,x,1E400,8,Virtual,Other,GC5\n"
+             "GC6,\"Ende\",o,d,x,47.1,47.1,Event,Large,GC6\r\n"
+             "GC9,filtered,o,d,x,1,2,Letterbox,Small,GC9\r\n"
+             "GC7,text,o,d,x,1,2,Webcam,Small,GC7") +
+         std::string(1, '\0') + "GC8,after the NUL,o,d,x,1,2,Traditional,Small,GC8\r\n";
+}
+
+struct TWindowRun {
+  std::string bytes;
+  TConvertCounters counters;
+};
+
+// Read, Convert and Write as the window runs them, from a fresh start.
+TWindowRun RunWindow(const std::string& listPath, const std::string& poiPath,
+                     const TFilterSettings& settings) {
+  SetDecimalSeparator('.');
+  struct TConfirm : TFileDialog {
+    std::string choice;
+    bool Execute() override {
+      FileName = choice;
+      return true;
+    }
+  } OpenDialog1, SaveDialog1;
+  SetUpOpenDialog1(OpenDialog1);
+  SetUpSaveDialog1(SaveDialog1);
+  OpenDialog1.choice = listPath;
+  SaveDialog1.choice = poiPath;
+  TMemoryPane Memo1, Memo2;
+  RunReadCommand(OpenDialog1, Memo1);
+  TWindowRun run;
+  run.counters = ConvertCacheList(Memo1, settings, Memo2);
+  RunWriteCommand(SaveDialog1, Memo2);
+  run.bytes = ReadBytes(poiPath);
+  return run;
+}
+
+struct SameBytesCase {
+  const char* name;
+  std::vector<std::string> args;
+  TFilterSettings settings;
+};
+void PrintTo(const SameBytesCase& c, std::ostream* os) { *os << c.name; }
+
+TFilterSettings Narrowed() {
+  TFilterSettings s;
+  s.LonMinText = "8";
+  s.IncludeWebcam = s.IncludeEvent = s.IncludeVirtual = false;
+  s.AddWaypointId = s.AddCacheSize = false;
+  s.TextLengthText = "4";
+  return s;
+}
+
+class SameBytesAsTheWindow : public testing::TestWithParam<SameBytesCase> {};
+
+TEST_P(SameBytesAsTheWindow, InAFileOnStandardOutputAndFromStandardInput) {
+  TTempDir dir;
+  const std::string list = dir.File("Gel\xC3\xA4nde.db");
+  WriteBytes(list, MixedCacheList());
+  const TWindowRun window = RunWindow(list, dir.File("window.asc"), GetParam().settings);
+  ASSERT_FALSE(window.bytes.empty());
+
+  std::vector<std::string> toFile = GetParam().args;
+  toFile.insert(toFile.end(), {"-o", dir.File("D\xC2\xB0" "command.asc"), list});
+  const TCommandResult file = Convert(toFile);
+  EXPECT_EQ(file.exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir.File("D\xC2\xB0" "command.asc")), window.bytes);
+  EXPECT_EQ(file.out, "");
+  EXPECT_EQ(file.err, CountersLine(window.counters));
+
+  std::vector<std::string> toStdout = GetParam().args;
+  toStdout.push_back(list);
+  const TCommandResult out = Convert(toStdout);
+  EXPECT_EQ(out.exitCode, 0);
+  EXPECT_EQ(out.out, window.bytes);
+  EXPECT_EQ(out.err, CountersLine(window.counters));
+
+  std::vector<std::string> fromStdin = GetParam().args;
+  fromStdin.push_back("-");
+  const TCommandResult in = Convert(fromStdin, MixedCacheList());
+  EXPECT_EQ(in.exitCode, 0);
+  EXPECT_EQ(in.out, window.bytes);
+  EXPECT_EQ(in.err, CountersLine(window.counters));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SameBytesAsTheWindow,
+    testing::Values(SameBytesCase{"Defaults", {}, TFilterSettings{}},
+                    SameBytesCase{"Narrowed",
+                                  {"--lon-min", "8", "--types=Trad,Mult,Unkn", "--comment", "type,text",
+                                   "--text-length=4"},
+                                  Narrowed()}),
+    [](const testing::TestParamInfo<SameBytesCase>& info) { return std::string(info.param.name); });
+
+TEST(ConvertCommand, WritesTheExpectedPoiLinesOfTheMixedList) {
+  // An independent check of what the shared run gives for the mixed list.
+  const std::string poi =
+      "8.2500000,47.5000000,\"GC1;Trad;Smal;Mill, old\"\r\n"
+      "151.2093000,-33.8688000,\"GC2;Mult;Regu;Br\xFC" "cke \"alt\"\"\r\n"
+      "10.5490200,12.4755600,\"GC3;Unkn;Micr;\xB0\x80\xFF;\"\r\n"
+      "-0.0000010,180.0000000,\"GC4;Trad;Smal;x\"\r\n"
+      "47.1000000,47.1000000,\"GC6;Even;Larg;Ende\"\r\n"
+      "2.0000000,1.0000000,\"GC7;Webc;Smal;text\"\r\n";
+  const TCommandResult r = Convert({"--report", "-"}, MixedCacheList());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, poi);
+  EXPECT_EQ(r.err,
+            "line 1: 'Lat' ist kein g\xC3\xBCltiger Gleitkommawert\n"
+            "line 5: Der Index der Liste \xC3\xBC" "berschreitet das Maximum (5)\n"
+            "line 7: Der Index der Liste \xC3\xBC" "berschreitet das Maximum (5)\n"
+            "line 8: Gleitkomma\xC3\xBC" "berlauf\n"
+            "Records: 6  Size: " + std::to_string(poi.size()) + "  Errors: 4\n");
+}
+
+// --- Options -----------------------------------------------------------
+
+const std::string kLine = "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1\r\n";
+
+struct OptionCase {
+  const char* name;
+  std::vector<std::string> args;  // before INPUT "-"
+  std::string out;                // the POI bytes
+  int errors;
+  std::string report;             // the lines before the counters
+};
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+class OptionTable : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionTable, GivesTheWindowsResultForTheSameFields) {
+  std::vector<std::string> args = GetParam().args;
+  args.push_back("-");
+  const TCommandResult r = Convert(args, kLine);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, GetParam().out);
+  TConvertCounters counters;
+  counters.Records = GetParam().out.empty() ? 0 : 1;
+  counters.Size = static_cast<std::int32_t>(GetParam().out.size());
+  counters.Errors = GetParam().errors;
+  EXPECT_EQ(r.err, GetParam().report + CountersLine(counters));
+}
+
+const std::string kKept = "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"\r\n";
+const std::string kNotAFloat = "' ist kein g\xC3\xBCltiger Gleitkommawert\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionTable,
+    testing::Values(
+        OptionCase{"Defaults", {}, kKept, 0, ""},
+        OptionCase{"TextLength4", {"--text-length", "4"}, "8.2500000,47.5000000,\"W1;Trad;Smal;Mill\"\r\n", 0, ""},
+        OptionCase{"TypeAndText", {"--comment=type,text"}, "8.2500000,47.5000000,\"Trad;Mill, old\"\r\n", 0, ""},
+        OptionCase{"PartsInTheirOwnOrder", {"--comment", "text,waypoint"},
+                   "8.2500000,47.5000000,\"W1;Mill, old\"\r\n", 0, ""},
+        OptionCase{"NoComment", {"--comment="}, "8.2500000,47.5000000,\"\"\r\n", 0, ""},
+        OptionCase{"NoTypes", {"--types="}, "", 0, ""},
+        OptionCase{"OtherTypes", {"--types", "Mult,Webc,Even,Virt,Unkn"}, "", 0, ""},
+        OptionCase{"BoundEqualIsOutside", {"--lon-min", "8.25"}, "", 0, ""},
+        OptionCase{"NegativeValueAsNextArgument", {"--lon-min", "-8.25", "--lat-max", "-5"}, "", 0, ""},
+        OptionCase{"NegativeValueAfterEquals", {"--lon-min=-8.25", "--lat-max=47.6"}, kKept, 0, ""},
+        OptionCase{"EmptyBoundFailsTheLine", {"--report", "--lon-min="}, "", 1, "line 1: '" + kNotAFloat},
+        OptionCase{"EmptyLengthFailsTheLine", {"--report", "--text-length="}, "", 1,
+                   "line 1: '' ist kein g\xC3\xBCltiger Integerwert\n"},
+        OptionCase{"EmptyLengthWithoutTextPart", {"--text-length=", "--comment=waypoint"},
+                   "8.2500000,47.5000000,\"W1;\"\r\n", 0, ""},
+        OptionCase{"ReportWithoutFailures", {"--report"}, kKept, 0, ""},
+        OptionCase{"ToolTextFromUtf8", {"--report", "--lat-min=\xC2\xB0 5"}, "", 1,
+                   "line 1: '\xC2\xB0 5" + kNotAFloat},
+        OptionCase{"DashOutputIsStandardOutput", {"-o", "-"}, kKept, 0, ""},
+        OptionCase{"LastValueCounts", {"--text-length=1", "--text-length", "40"}, kKept, 0, ""}),
+    [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+
+TEST(ConvertCommand, AnEmptyInputGivesNothing) {
+  const TCommandResult r = Convert({"-"}, "");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Records: 0  Size: 0  Errors: 0\n");
+}
+
+TEST(ConvertCommand, HelpAndVersion) {
+  const TCommandResult help = Convert({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: tarvik-convert [options] INPUT\n", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("  --text-length TEXT   "), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(Convert({"-h", "ignored-input"}).out, help.out);
+  const TCommandResult version = Convert({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "tarvik-convert " TARVIK_VERSION "\n");
+}
+
+// --- Bad usage ---------------------------------------------------------
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string reason;
+};
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class BadUsageTable : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(BadUsageTable, ExitsWithTwoAReasonAndTheHint) {
+  const TCommandResult r = Convert(GetParam().args, kLine);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "tarvik-convert: " + GetParam().reason + "\n" + kHint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, BadUsageTable,
+    testing::Values(
+        UsageCase{"MissingInput", {}, "missing INPUT"},
+        UsageCase{"TwoInputs", {"a", "b"}, "more than one INPUT: 'b'"},
+        UsageCase{"UnknownLongOption", {"--lon-minimum=3", "-"}, "unknown or ambiguous option '--lon-minimum'"},
+        UsageCase{"AmbiguousOption", {"--lon", "3", "-"}, "unknown or ambiguous option '--lon'"},
+        UsageCase{"UnknownShortOption", {"-x", "-"}, "unknown option '-x'"},
+        UsageCase{"MissingValue", {"-", "--lat-max"}, "option '--lat-max' needs a value"},
+        UsageCase{"MissingOutput", {"-", "-o"}, "option '-o' needs a value"},
+        UsageCase{"ValueForAFlag", {"--report=yes", "-"}, "option '--report' takes no value"},
+        UsageCase{"UnknownType", {"--types=Trad,trad", "-"}, "unknown cache type 'trad'"},
+        UsageCase{"EmptyTypeItem", {"--types=Trad,", "-"}, "unknown cache type ''"},
+        UsageCase{"UnknownPart", {"--comment", "waypoint,name", "-"}, "unknown comment part 'name'"},
+        UsageCase{"TextOutsideWindows1252", {"--lon-min", "\xE4\xB8\x80", "-"},
+                  "option '--lon-min': the text is not UTF-8 or has a character outside Windows-1252"},
+        UsageCase{"TextNotUtf8", {"--text-length=\xB0", "-"},
+                  "option '--text-length': the text is not UTF-8 or has a character outside Windows-1252"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+// --- Files that cannot be read or written --------------------------------
+
+TEST(ConvertCommand, AnInputThatCannotBeReadKeepsTheOutputFile) {
+  TTempDir dir;
+  ::mkdir(dir.File("folder").c_str(), 0755);
+  WriteBytes(dir.File("poi.asc"), "kept");
+  for (const std::string& input : {dir.File("missing \xC3\xA4.db"), dir.File("folder")}) {
+    const TCommandResult r = Convert({input, "-o", dir.File("poi.asc")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Datei " + input + " kann nicht ge\xC3\xB6" "ffnet werden.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadBytes(dir.File("poi.asc")), "kept");
+  }
+}
+
+TEST(ConvertCommand, AnOutputThatCannotBeCreated) {
+  TTempDir dir;
+  for (const std::string& output : {dir.File("no/poi.asc"), dir.Path()}) {
+    const TCommandResult r = Convert({"-o", output, "-"}, kLine);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Datei " + output + " kann nicht erstellt werden.\n");
+  }
+}
+
+TEST(ConvertCommand, AFailedWriteExitsWithOneAndKeepsTheOldFile) {
+  TTempDir dir;
+  WriteBytes(dir.File("poi.asc"), "kept");
+  std::string list;
+  for (int i = 0; i < 500; ++i) list += kLine;  // 500 POI lines, 23500 bytes
+  const TCommandResult limited = RunCommand(kCommand, {"-o", dir.File("poi.asc"), "-"}, list, "", 8192);
+  EXPECT_EQ(limited.exitCode, 1);
+  EXPECT_EQ(limited.err, "Stream-Write-Fehler.\n");
+  EXPECT_EQ(ReadBytes(dir.File("poi.asc")), "kept");
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"poi.asc"}));
+
+  const TCommandResult device = Convert({"-o", "/dev/full", "-"}, kLine);
+  EXPECT_EQ(device.exitCode, 1);
+  EXPECT_EQ(device.err, "Stream-Write-Fehler.\n");
+
+  const TCommandResult standardOutput = RunCommand(kCommand, {"-"}, kLine, "/dev/full");
+  EXPECT_EQ(standardOutput.exitCode, 1);
+  EXPECT_EQ(standardOutput.err, "Stream-Write-Fehler.\n");
+}
+
+}  // namespace
+}  // namespace tarvik
