@@ -1,7 +1,11 @@
 // Form1 driven as a user drives it: layout, focus order, commands, counters,
 // error box, resizing and the splitter.
 #include <QAccessible>
+#include <QFile>
 #include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <string>
 
@@ -38,6 +42,31 @@ const QStringList kFocusOrder = {"Button1",   "Button2",   "Button3",   "Memo2",
 const std::string kMill = "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1";
 const std::string kMillPoi = "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"";
 
+std::string ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "(unreadable)";
+  return file.readAll().toStdString();
+}
+
+bool WriteBytes(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) &&
+         file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+std::string Path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A list with kept, filtered and failing lines, lone line breaks, text past
+// Windows-1252's ASCII and a last line without a line break.
+const std::string kMixedList =
+    "Code,Name,Owner,Date,X,Lat,Lon,Type,Size,Id\r\n" + kMill + "\n" +
+    "a,\"Br\xFC" "cke \"\"alt\"\"\",o,d,x,-33.8688,151.2093,Multi-cache,Regular,GC2\r" +
+    "\r\n   \r\n" +
+    "a,b,c,d,e,12.475555,10.5490195,Unknown Cache,Micro,GC3\r\n" +
+    "a,b,c,d,e,1,2,Letterbox,Small,GC4\r\n" +
+    "a,b,c,d,e,1E400,2,Event,Small,GC5\r\n" +
+    "a,b,c,d,e,179.9999995,-0.0000006,Webcam,Other,GC6";
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -54,6 +83,11 @@ class WindowTest : public QObject {
   void ConvertTakesTheControls();
   void ConvertTwiceDoublesTheLines();
   void ConvertWithAnEmptyInputPane();
+  void ReadFillsTheInputPane();
+  void CancelledCommandsDoNothing();
+  void WriteSavesTheOutputPaneAsEdited();
+  void FailingReadAndWriteShowTheirMessages();
+  void SameBytesAndCountersAsTheBatchConverter();
   void ErrorBoxText_data();
   void ErrorBoxText();
   void ErrorBoxIsCriticalWithOneOk();
@@ -266,6 +300,136 @@ void WindowTest::ConvertWithAnEmptyInputPane() {
   QCOMPARE(w.Label8->text(), QStringLiteral("2"));
   QCOMPARE(w.Label9->text(), QStringLiteral("5"));
   QCOMPARE(w.Label10->text(), QStringLiteral("0"));
+}
+
+void WindowTest::ReadFillsTheInputPane() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QString::fromUtf8("Gr\u00FC\u00DFe.db"));
+  QVERIFY(WriteBytes(file, std::string("a\nb\rc\r\nd\x80\x81\xB0\xFF", 13)));
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  TForm1& w = f.form;
+  w.Memo1->SetPaneText(kMill);
+  w.Button2->click();
+  w.Memo2->SetPaneText("kept");
+  f.open->Answer = true;
+  f.open->ChosenPath = Path(file);
+  QTest::mouseClick(w.Button1, Qt::LeftButton);
+  QCOMPARE(f.open->Runs, 1);
+  QCOMPARE(f.open->SettingsSeen, std::string("GeoCache Datenbank|.db|GC*.db|db"));
+  QCOMPARE(w.Memo1->PaneText(), std::string("a\r\nb\r\nc\r\nd\x80\x81\xB0\xFF"));
+  QCOMPARE(w.Memo1->LineCount(), 4);
+  QCOMPARE(w.Memo2->PaneText(), std::string("kept"));
+  QCOMPARE(w.Label8->text() + "/" + w.Label9->text() + "/" + w.Label10->text(),
+           QString("1/%1/0").arg(kMillPoi.size() + 2));  // the last run's figures stay
+  QVERIFY(f.boxes.empty());
+  QVERIFY(w.Memo1->updatesEnabled());
+}
+
+void WindowTest::CancelledCommandsDoNothing() {
+  QTemporaryDir dir;
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  TForm1& w = f.form;
+  w.Memo1->SetPaneText("in");
+  w.Memo2->SetPaneText("out");
+  f.open->ChosenPath = Path(dir.filePath("x.db"));
+  f.save->ChosenPath = Path(dir.filePath("x.asc"));
+  w.Button1->click();
+  w.Button3->click();
+  QCOMPARE(f.open->Runs + f.save->Runs, 2);
+  QCOMPARE(w.Memo1->PaneText(), std::string("in"));
+  QCOMPARE(f.open->FileName, std::string("GC*.db"));
+  QCOMPARE(f.save->FileName, std::string("D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc"));
+  QVERIFY(QDir(dir.path()).isEmpty());
+  QVERIFY(f.boxes.empty());
+}
+
+void WindowTest::WriteSavesTheOutputPaneAsEdited() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("out.asc"));
+  QVERIFY(WriteBytes(file, std::string(100, 'z')));
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  TForm1& w = f.form;
+  w.Memo1->SetPaneText(kMill + "\r\n" + kMill);
+  w.Button2->click();
+  w.Memo2->moveCursor(QTextCursor::End);
+  QTest::keyClicks(w.Memo2, "typed ");  // the user's edit after Convert
+  w.Memo2->insertPlainText(QStringLiteral("\u00E4"));
+  f.save->Answer = true;
+  f.save->ChosenPath = Path(file);
+  QTest::mouseClick(w.Button3, Qt::LeftButton);
+  QCOMPARE(f.save->SettingsSeen, std::string("POI Warner File|asc|D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc|"));
+  QCOMPARE(ReadBytes(file), kMillPoi + "\r\n" + kMillPoi + "\r\ntyped \xE4");
+  QCOMPARE(w.Label8->text(), QStringLiteral("2"));  // Write leaves the counters
+  QCOMPARE(w.Memo2->LineCount(), 3);
+
+  w.Memo2->SetPaneText("");
+  w.Button3->click();
+  QCOMPARE(ReadBytes(file), std::string());
+  QCOMPARE(f.save->FileName, Path(file));  // the next Write starts from the path written last
+  QVERIFY(f.boxes.empty());
+}
+
+void WindowTest::FailingReadAndWriteShowTheirMessages() {
+  QTemporaryDir dir;
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  TForm1& w = f.form;
+  w.Memo1->SetPaneText("in");
+  w.Memo2->SetPaneText("out");
+  const QString missing = dir.filePath(QString::fromUtf8("fehlt°.db"));
+  f.open->Answer = true;
+  f.open->ChosenPath = Path(missing);
+  w.Button1->click();
+  const QString cannotCreate = dir.filePath(QStringLiteral("no/such/folder.asc"));
+  f.save->Answer = true;
+  f.save->ChosenPath = Path(cannotCreate);
+  w.Button3->click();
+  QCOMPARE(f.boxes.size(), std::size_t{2});
+  QCOMPARE(f.boxes[0].caption, QStringLiteral("Tarvik"));
+  QCOMPARE(f.boxes[0].text, QString::fromUtf8("Datei %1 kann nicht geöffnet werden.").arg(missing));
+  QCOMPARE(f.boxes[1].caption, QStringLiteral("Tarvik"));
+  QCOMPARE(f.boxes[1].text, QString::fromUtf8("Datei %1 kann nicht erstellt werden.").arg(cannotCreate));
+  QCOMPARE(w.Memo1->PaneText(), std::string("in"));
+  QCOMPARE(w.Memo2->PaneText(), std::string("out"));
+  // The program goes on: the next command works.
+  w.Memo1->SetPaneText(kMill);
+  w.Button2->click();
+  QCOMPARE(w.Label8->text(), QStringLiteral("2"));
+}
+
+void WindowTest::SameBytesAndCountersAsTheBatchConverter() {
+  QTemporaryDir dir;
+  const QString input = dir.filePath(QStringLiteral("list.db"));
+  const QString fromWindow = dir.filePath(QStringLiteral("window.asc"));
+  const QString fromBatch = dir.filePath(QStringLiteral("batch.asc"));
+  QVERIFY(WriteBytes(input, kMixedList));
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  TForm1& w = f.form;
+  f.open->Answer = true;
+  f.open->ChosenPath = Path(input);
+  f.save->Answer = true;
+  f.save->ChosenPath = Path(fromWindow);
+  w.Button1->click();
+  w.Button2->click();
+  w.Button3->click();
+  QVERIFY(f.boxes.empty());
+
+  QProcess batch;
+  batch.start(QStringLiteral(TARVIK_CONVERT_COMMAND), {input, QStringLiteral("-o"), fromBatch});
+  QVERIFY(batch.waitForFinished(30000));
+  QCOMPARE(batch.exitCode(), 0);
+  const QString report = QString::fromUtf8(batch.readAllStandardError());
+  const auto m = QRegularExpression(QStringLiteral("Records: (\\d+)  Size: (\\d+)  Errors: (\\d+)")).match(report);
+  QVERIFY2(m.hasMatch(), qPrintable(report));
+  QCOMPARE(ReadBytes(fromWindow), ReadBytes(fromBatch));
+  QCOMPARE(w.Label8->text() + " " + w.Label9->text() + " " + w.Label10->text(),
+           m.captured(1) + " " + m.captured(2) + " " + m.captured(3));
+  QCOMPARE(w.Label8->text(), QStringLiteral("4"));
+  QCOMPARE(w.Label10->text(), QStringLiteral("4"));  // heading, empty line, blanks, 1E400
 }
 
 void WindowTest::ErrorBoxText_data() {
