@@ -10,7 +10,10 @@
 //
 // Handlers raise; the window runs each at its event boundary (RunHandler), so
 // an exception that leaves one is shown in the error box and the program goes
-// on with whatever the handler had done.
+// on with whatever the handler had done. An exit check that raises also
+// abandons the move of the focus that started it (EntryGuards.h), and with it
+// a press on a button: a click that would leave a failing field does not run
+// the button's command.
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -23,6 +26,7 @@
 
 #include "panes/FileDialog.h"
 #include "window/Anchors.h"
+#include "window/EntryGuards.h"
 #include "window/MemoPane.h"
 #include "window/QtFileDialog.h"
 #include "window/SplitPanel.h"
@@ -48,6 +52,11 @@ class TForm1 final : public QWidget {
   void Button1Click();  // Read
   void Button2Click();  // Convert
   void Button3Click();  // Write
+  // The numeric fields: key filters and exit checks (Edit1 serves Edit1 to Edit4).
+  void Edit1KeyPress(QObject* Sender, char& Key);
+  void Edit5KeyPress(QObject* Sender, char& Key);
+  void Edit1Exit(QObject* Sender);
+  void Edit5Exit(QObject* Sender);
 
   QPushButton* Button1;
   QPushButton* Button2;
@@ -94,6 +103,7 @@ class TForm1 final : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void CreateControls();  // the stored layout
@@ -102,6 +112,7 @@ class TForm1 final : public QWidget {
   void BindClick(QPushButton* button, void (TForm1::*handler)());
 
   TAnchors anchors_{QSize(kClientWidth, kClientHeight)};
+  TEntryGuards* guards_;
 };
 
 }  // namespace tarvik
