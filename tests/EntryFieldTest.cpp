@@ -282,8 +282,16 @@ void EntryFieldTest::NoCheckWhenTheWindowLosesTheFocus() {
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
   QCOMPARE(QApplication::focusWidget(), w.Edit2);
-  w.close();
   QVERIFY(f.boxes.empty());
+  // A click on a button of the window while it is not active moves the
+  // window's focus from the field as well, so it is checked.
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  ClickOn(w, w.Button3);
+  QCOMPARE(f.BoxTexts(), QStringList{kNotAFloat.arg("x")});
+  QCOMPARE(f.save->Runs, 0);
+  w.close();
+  QCOMPARE(f.boxes.size(), std::size_t{1});
 }
 
 }  // namespace tarvik

@@ -69,7 +69,7 @@ void TEntryGuards::Guard(QLineEdit* field, TKeyHandler keyPress, TExitHandler ex
 }
 
 bool TEntryGuards::MayMoveFocus() {
-  QWidget* focused = QApplication::focusWidget();
+  QWidget* focused = window_->focusWidget();
   return !fields_.contains(focused) || MayLeave(focused);
 }
 
@@ -106,7 +106,7 @@ bool TEntryGuards::PressMovesFocusAway(QPoint windowPos) const {
   if (!pressed) pressed = window_;
   const QPoint local = pressed->mapFrom(window_, windowPos);
   QWidget* target = ClickFocusTarget(pressed, local);
-  return target && target != QApplication::focusWidget();
+  return target && target != window_->focusWidget();
 }
 
 bool TEntryGuards::eventFilter(QObject* watched, QEvent* event) {
@@ -115,8 +115,10 @@ bool TEntryGuards::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && window_ &&
       watched == window_->windowHandle()) {
-    QWidget* focused = QApplication::focusWidget();
-    if (fields_.contains(focused) && focused->window() == window_ &&
+    // The window's own focus widget: a press on a window that is not active
+    // moves the focus from it as well.
+    QWidget* focused = window_->focusWidget();
+    if (fields_.contains(focused) &&
         PressMovesFocusAway(static_cast<QMouseEvent*>(event)->position().toPoint()) && !MayLeave(focused))
       return true;  // the press is dropped with the move it would have made
   }

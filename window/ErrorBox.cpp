@@ -1,6 +1,7 @@
 #include "window/ErrorBox.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 #include <utility>
 
@@ -24,8 +25,12 @@ void Show(const QString& text) {
     Hook()(caption, text);
     return;
   }
-  std::unique_ptr<QMessageBox> box = MakeErrorBox(text, QApplication::activeWindow());
+  // Afterwards the window that was active before is active again, with the
+  // focus on its focus widget.
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  std::unique_ptr<QMessageBox> box = MakeErrorBox(text, active);
   box->exec();
+  if (active) active->activateWindow();
 }
 
 }  // namespace
