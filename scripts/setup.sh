@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth xdotool x11-utils fonts-dejavu-core fonts-liberation2 imagemagick
   hyperfine time
   clang libclang-rt-14-dev
 )

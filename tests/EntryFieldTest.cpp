@@ -1,0 +1,300 @@
+// The numeric entry fields: what typing lets through, which texts may leave
+// a field, and what happens to the focus, the error box and the other
+// controls when a text may not.
+#include <QClipboard>
+#include <QtTest>
+
+#include "tests/WindowFixture.h"
+
+namespace tarvik {
+
+namespace {
+
+const QString kNotAFloat = QString::fromUtf8("'%1' ist kein gültiger Gleitkommawert.");
+const QString kNotAnInteger = QString::fromUtf8("'%1' ist kein gültiger Integerwert.");
+const QString kOverflow = QString::fromUtf8("Gleitkommaüberlauf.");
+
+QLineEdit* Field(TForm1& form, const QString& name) { return form.findChild<QLineEdit*>(name); }
+
+// Counts the focus events a control gets.
+class TFocusEvents final : public QObject {
+ public:
+  explicit TFocusEvents(QWidget* w) { w->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) ++count;
+    return false;
+  }
+};
+
+// A press and release on a control, delivered to the window as the system
+// delivers it.
+void ClickOn(TForm1& form, QWidget* control, QPoint at = QPoint(3, 3)) {
+  const QPoint p = control->mapTo(&form, at);
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, p);
+}
+
+}  // namespace
+
+class EntryFieldTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void TypedCharacters_data();
+  void TypedCharacters();
+  void EditingKeysWork();
+  void PastingFromTheMenuIsNotFiltered();
+  void LeavingByTab_data();
+  void LeavingByTab();
+  void TabFromAFailingFieldLeavesEdit2Untouched();
+  void ClicksThatMoveTheFocusAreChecked();
+  void ClicksThatMoveNoFocusAreNot();
+  void EnterDoesNothing();
+  void NoCheckWhenTheWindowLosesTheFocus();
+};
+
+void EntryFieldTest::TypedCharacters_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("bound: digits, sign, point") << "Edit2" << "-12.5" << "-12.5";
+  QTest::newRow("bound: letters, blank, comma") << "Edit2" << "a1 ,b2+e" << "12";
+  QTest::newRow("bound: anywhere, any number") << "Edit3" << "--1..2-" << "--1..2-";
+  QTest::newRow("Edit4 too") << "Edit4" << "x9" << "9";
+  QTest::newRow("integer: digits") << "Edit5" << "0040" << "0040";
+  QTest::newRow("integer: no sign, no point") << "Edit5" << "-1.5x" << "15";
+}
+
+void EntryFieldTest::TypedCharacters() {
+  QFETCH(QString, field);
+  QFETCH(QString, typed);
+  QFETCH(QString, text);
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  QLineEdit* edit = Field(f.form, field);
+  edit->setFocus();
+  edit->clear();
+  QTest::keyClicks(edit, typed);
+  QCOMPARE(edit->text(), text);
+  QVERIFY(f.boxes.empty());
+}
+
+void EntryFieldTest::EditingKeysWork() {
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  QLineEdit* edit = f.form.Edit1;
+  edit->setFocus();
+  edit->clear();
+  QTest::keyClicks(edit, "1234");
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QCOMPARE(edit->text(), QStringLiteral("123"));
+  QTest::keyClick(edit, Qt::Key_Home);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QCOMPARE(edit->text(), QStringLiteral("23"));
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClick(edit, Qt::Key_Left);
+  QTest::keyClicks(edit, "7");
+  QCOMPARE(edit->text(), QStringLiteral("273"));
+  // The shortcuts travel as control characters, which the filter drops.
+  QApplication::clipboard()->setText(QStringLiteral("99"));
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Escape);
+  QCOMPARE(edit->text(), QStringLiteral("273"));
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("99"));
+  QVERIFY(f.boxes.empty());
+}
+
+void EntryFieldTest::PastingFromTheMenuIsNotFiltered() {
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  QLineEdit* edit = f.form.Edit5;
+  edit->setFocus();
+  edit->clear();
+  QApplication::clipboard()->setText(QStringLiteral("abc"));
+  edit->paste();  // what the context menu's Paste does
+  QCOMPARE(edit->text(), QStringLiteral("abc"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  QCOMPARE(f.BoxTexts(), QStringList{kNotAnInteger.arg("abc")});
+}
+
+// Texts as the field holds them (typed or pasted), and the message that
+// leaving the field shows, or none.
+void EntryFieldTest::LeavingByTab_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("message");
+  const QString ones308 = "1" + QString(308, u'0');
+  const QString ones309 = "1" + QString(309, u'0');
+  auto bound = [](const char* tag, const QString& text, const QString& message) {
+    QTest::newRow(tag) << "Edit1" << text << message;
+  };
+  bound("point", ".", "");
+  bound("minus point", "-.", "");
+  bound("5 point", "5.", "");
+  bound("point 5", ".5", "");
+  bound("initial", "-180.0", "");
+  bound("minus", "-", kNotAFloat.arg("-"));
+  bound("two minus", "--5", kNotAFloat.arg("--5"));
+  bound("minus after", "5-", kNotAFloat.arg("5-"));
+  bound("two points", "1.2.3", kNotAFloat.arg("1.2.3"));
+  bound("empty", "", kNotAFloat.arg(""));
+  bound("1 and 308 zeros", ones308, "");
+  bound("1 and 309 zeros", ones309, kOverflow);
+  bound("pasted blanks around", " 40 ", "");
+  bound("pasted plus and exponent", "+1e3", "");
+  bound("pasted comma", "1,5", kNotAFloat.arg("1,5"));
+  bound("pasted hex", "$1F", kNotAFloat.arg("$1F"));
+  bound("pasted degree", QString::fromUtf8("5°"), kNotAFloat.arg(QString::fromUtf8("5°")));
+  QTest::newRow("Edit4 checks too") << "Edit4" << "1.2.3" << kNotAFloat.arg("1.2.3");
+  auto integer = [](const char* tag, const QString& text, const QString& message) {
+    QTest::newRow(tag) << "Edit5" << text << message;
+  };
+  integer("int largest", "2147483647", "");
+  integer("int one above", "2147483648", kNotAnInteger.arg("2147483648"));
+  integer("int leading zeros", "0040", "");
+  integer("int zero", "0", "");
+  integer("int empty", "", kNotAnInteger.arg(""));
+  integer("int pasted blank before", " 40", "");
+  integer("int pasted blank after", "40 ", kNotAnInteger.arg("40 "));
+  integer("int pasted hex", "$1F", "");
+  integer("int pasted minus", "-5", "");
+  integer("int pasted point", "4.0", kNotAnInteger.arg("4.0"));
+}
+
+void EntryFieldTest::LeavingByTab() {
+  QFETCH(QString, field);
+  QFETCH(QString, text);
+  QFETCH(QString, message);
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  QLineEdit* edit = Field(f.form, field);
+  edit->setFocus();
+  edit->setText(text);
+  QTest::keyClick(edit, Qt::Key_Tab);
+  if (message.isEmpty()) {
+    QVERIFY(f.boxes.empty());
+    QVERIFY(!edit->hasFocus());
+    return;
+  }
+  QCOMPARE(f.BoxTexts(), QStringList{message});
+  QCOMPARE(f.boxes[0].caption, QStringLiteral("Tarvik"));
+  QVERIFY(edit->hasFocus());
+  QCOMPARE(edit->text(), text);
+  QCOMPARE(edit->selectedText(), text);
+  // Every later attempt shows the box again, Shift+Tab as well.
+  QTest::keyClick(edit, Qt::Key_Tab, Qt::ShiftModifier);
+  QCOMPARE(f.boxes.size(), std::size_t{2});
+  QVERIFY(edit->hasFocus());
+}
+
+void EntryFieldTest::TabFromAFailingFieldLeavesEdit2Untouched() {
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  TForm1& w = f.form;
+  TFocusEvents edit2Events(w.Edit2);
+  w.Edit1->setFocus();
+  w.Edit1->clear();
+  QTest::keyClicks(w.Edit1, "-");
+  QVERIFY(f.boxes.empty());  // no check while typing
+  QTest::keyClick(w.Edit1, Qt::Key_Tab);
+  QCOMPARE(f.BoxTexts(), QStringList{kNotAFloat.arg("-")});
+  QCOMPARE(QApplication::focusWidget(), w.Edit1);
+  QCOMPARE(edit2Events.count, 0);
+  QCOMPARE(w.Edit2->text(), QStringLiteral("180.0"));
+  // Once the text reads as a number the focus moves on.
+  QTest::keyClicks(w.Edit1, "5");
+  QTest::keyClick(w.Edit1, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), w.Edit2);
+  QCOMPARE(f.boxes.size(), std::size_t{1});
+}
+
+void EntryFieldTest::ClicksThatMoveTheFocusAreChecked() {
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  TForm1& w = f.form;
+  w.Memo1->SetPaneText("x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1");
+  w.Edit5->setFocus();
+  w.Edit5->setText(QString());
+  const QList<QWidget*> targets{w.Button2, w.CheckBox3, w.Edit1, w.Memo2, w.Memo1};
+  for (QWidget* target : targets) ClickOn(w, target, QPoint(5, 5));
+  QCOMPARE(f.boxes.size(), static_cast<std::size_t>(targets.size()));
+  for (const TErrorBoxRecord& box : f.boxes) QCOMPARE(box.text, kNotAnInteger.arg(""));
+  QCOMPARE(QApplication::focusWidget(), w.Edit5);
+  QCOMPARE(w.Memo2->PaneText(), std::string());  // Convert did not run
+  QCOMPARE(w.Label8->text(), QStringLiteral("0"));
+  QVERIFY(w.CheckBox3->isChecked());  // nor did the click tick the box
+  // With a number the click goes through, and Convert runs.
+  w.Edit5->setText(QStringLiteral("4"));
+  ClickOn(w, w.Button2, QPoint(5, 5));
+  QCOMPARE(QApplication::focusWidget(), w.Button2);
+  QCOMPARE(w.Memo2->PaneText(), std::string("8.2500000,47.5000000,\"W1;Trad;Smal;Mill\"\r\n"));
+  QCOMPARE(f.boxes.size(), static_cast<std::size_t>(targets.size()));
+}
+
+void EntryFieldTest::ClicksThatMoveNoFocusAreNot() {
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  TForm1& w = f.form;
+  w.Edit1->setFocus();
+  w.Edit1->setText(QStringLiteral("-"));
+  ClickOn(w, w.Label1);
+  ClickOn(w, w.Label8);
+  ClickOn(w, w.GroupBox6, QPoint(2, 90));
+  ClickOn(w, w.GroupBox1, QPoint(190, 150));
+  ClickOn(w, w.Splitter1, QPoint(300, 5));
+  ClickOn(w, &w, QPoint(400, 515));
+  ClickOn(w, w.Edit1);  // the field itself
+  QVERIFY(f.boxes.empty());
+  QCOMPARE(QApplication::focusWidget(), w.Edit1);
+  QCOMPARE(w.Edit1->text(), QStringLiteral("-"));
+}
+
+void EntryFieldTest::EnterDoesNothing() {
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  TForm1& w = f.form;
+  w.Edit3->setFocus();
+  w.Edit3->setText(QStringLiteral("1.2.3"));
+  QTest::keyClick(w.Edit3, Qt::Key_Return);
+  QTest::keyClick(w.Edit3, Qt::Key_Enter);
+  QVERIFY(f.boxes.empty());
+  QCOMPARE(QApplication::focusWidget(), w.Edit3);
+  QCOMPARE(w.Edit3->text(), QStringLiteral("1.2.3"));
+}
+
+void EntryFieldTest::NoCheckWhenTheWindowLosesTheFocus() {
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  TForm1& w = f.form;
+  w.Edit2->setFocus();
+  w.Edit2->setText(QStringLiteral("x"));
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  QCOMPARE(QApplication::focusWidget(), w.Edit2);
+  QVERIFY(f.boxes.empty());
+  // A click on a button of the window while it is not active moves the
+  // window's focus from the field as well, so it is checked.
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  ClickOn(w, w.Button3);
+  QCOMPARE(f.BoxTexts(), QStringList{kNotAFloat.arg("x")});
+  QCOMPARE(f.save->Runs, 0);
+  w.close();
+  QCOMPARE(f.boxes.size(), std::size_t{1});
+}
+
+}  // namespace tarvik
+
+QTEST_MAIN(tarvik::EntryFieldTest)
+#include "EntryFieldTest.moc"

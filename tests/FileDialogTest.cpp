@@ -1,0 +1,178 @@
+// The Qt file dialog behind TFileDialog: settings in, a confirmed choice out,
+// run modally and answered from a timer as a user would.
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "window/QtFileDialog.h"
+
+namespace tarvik {
+
+namespace {
+
+// Answers every modal file dialog that comes up with the next step.
+class TDialogAnswerer {
+ public:
+  explicit TDialogAnswerer(std::vector<std::function<void(QFileDialog&)>> steps) : steps_(std::move(steps)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible() || next_ >= steps_.size() || dialog == answered_) return;
+      // One step per showing: the same dialog may come up again.
+      answered_ = dialog;
+      QObject::connect(dialog, &QDialog::finished, &timer_, [this] { answered_ = nullptr; },
+                       Qt::SingleShotConnection);
+      steps_[next_++](*dialog);
+    });
+    timer_.start(10);
+  }
+  std::size_t Answered() const { return next_; }
+
+ private:
+  std::vector<std::function<void(QFileDialog&)>> steps_;
+  std::size_t next_ = 0;
+  QFileDialog* answered_ = nullptr;
+  QTimer timer_;
+};
+
+std::string Utf8(const QString& s) { return s.toStdString(); }
+
+// What a user types into the dialog's name box.
+void TypeFileName(QFileDialog& dialog, const QString& name) {
+  auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QVERIFY(edit);
+  edit->setText(name);
+}
+
+}  // namespace
+
+class FileDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void NameFilters_data();
+  void NameFilters();
+  void ConfiguresTheDialog();
+  void ConfirmedChoiceIsKept();
+  void CancelChangesNothing();
+  void TypedWildcardFiltersAndStaysOpen();
+};
+
+void FileDialogTest::NameFilters_data() {
+  QTest::addColumn<QString>("filter");
+  QTest::addColumn<QStringList>("expected");
+  QTest::newRow("dot extension") << "GeoCache Datenbank|.db" << QStringList{"GeoCache Datenbank (*.db)"};
+  QTest::newRow("bare extension") << "POI Warner File|asc" << QStringList{"POI Warner File (*.asc)"};
+  QTest::newRow("wildcard kept") << "All|*.*" << QStringList{"All (*.*)"};
+  QTest::newRow("two pairs, two patterns") << "A|a;b.txt|B|.x" << QStringList{"A (*.a b.txt)", "B (*.x)"};
+  QTest::newRow("no pattern") << "Lonely" << QStringList{};
+}
+
+void FileDialogTest::NameFilters() {
+  QFETCH(QString, filter);
+  QFETCH(QStringList, expected);
+  QCOMPARE(NameFiltersOf(Utf8(filter)), expected);
+}
+
+void FileDialogTest::ConfiguresTheDialog() {
+  TQtFileDialog open(TFileDialogKind::Open, nullptr);
+  open.Filter = "GeoCache Datenbank|.db";
+  open.FileName = "GC*.db";
+  open.DefaultExt = "db";
+  open.Options = ofHideReadOnly | ofEnableSizing;
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  open.Configure(dialog);
+  QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
+  QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);  // the file need not exist
+  QCOMPARE(dialog.nameFilters(), QStringList{"GeoCache Datenbank (*.db)"});
+  QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("GeoCache Datenbank (*.db)"));
+  QCOMPARE(dialog.defaultSuffix(), QStringLiteral("db"));
+
+  TQtFileDialog save(TFileDialogKind::Save, nullptr);
+  save.Filter = "POI Warner File|asc";
+  save.Options = ofOverwritePrompt | ofHideReadOnly | ofExtensionDifferent | ofEnableSizing;
+  QFileDialog saveDialog;
+  save.Configure(saveDialog);
+  QCOMPARE(saveDialog.acceptMode(), QFileDialog::AcceptSave);
+  QVERIFY(!saveDialog.testOption(QFileDialog::DontConfirmOverwrite));
+  save.Options &= ~ofOverwritePrompt;
+  save.Configure(saveDialog);
+  QVERIFY(saveDialog.testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+void FileDialogTest::ConfirmedChoiceIsKept() {
+  QTemporaryDir dir;
+  const QString chosen = dir.filePath(QString::fromUtf8("D°Freizeit°Geocaching.asc"));
+  TQtFileDialog save(TFileDialogKind::Save, nullptr);
+  save.Filter = "POI Warner File|asc";
+  save.FileName = "D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc";
+  save.Options = ofOverwritePrompt | ofExtensionDifferent | ofReadOnly;
+  TDialogAnswerer answer({[&](QFileDialog& d) {
+    QCOMPARE(d.acceptMode(), QFileDialog::AcceptSave);
+    d.setDirectory(dir.path());
+    d.selectFile(chosen);
+    static_cast<QDialog&>(d).accept();
+  }});
+  QVERIFY(save.Execute());
+  QCOMPARE(save.FileName, Utf8(chosen));
+  QCOMPARE(save.FilterIndex, 1);
+  QCOMPARE(save.Options, static_cast<unsigned>(ofOverwritePrompt));  // no default extension: not "different"
+
+  // The next use starts in the folder of the file chosen last.
+  QFileDialog again;
+  again.setOption(QFileDialog::DontUseNativeDialog);
+  save.Configure(again);
+  QCOMPARE(again.directory().absolutePath(), QDir(dir.path()).absolutePath());
+
+  TQtFileDialog open(TFileDialogKind::Open, nullptr);
+  open.Filter = "GeoCache Datenbank|.db";
+  open.DefaultExt = "db";
+  TDialogAnswerer answerOpen({[&](QFileDialog& d) {
+    d.selectFile(dir.filePath("list.txt"));
+    static_cast<QDialog&>(d).accept();
+  }});
+  QVERIFY(open.Execute());
+  QCOMPARE(open.FileName, Utf8(dir.filePath("list.txt")));
+  QVERIFY(open.Options & ofExtensionDifferent);
+}
+
+void FileDialogTest::CancelChangesNothing() {
+  TQtFileDialog open(TFileDialogKind::Open, nullptr);
+  open.Filter = "GeoCache Datenbank|.db";
+  open.FileName = "GC*.db";
+  open.Options = ofHideReadOnly | ofExtensionDifferent;
+  TDialogAnswerer answer({[](QFileDialog& d) { d.reject(); }});
+  QVERIFY(!open.Execute());
+  QCOMPARE(answer.Answered(), std::size_t{1});
+  QCOMPARE(open.FileName, std::string("GC*.db"));
+  QCOMPARE(open.Options, static_cast<unsigned>(ofHideReadOnly | ofExtensionDifferent));
+}
+
+void FileDialogTest::TypedWildcardFiltersAndStaysOpen() {
+  QTemporaryDir dir;
+  QFile file(dir.filePath("GC1.db"));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.close();
+  TQtFileDialog open(TFileDialogKind::Open, nullptr);
+  open.Filter = "GeoCache Datenbank|.db";
+  open.FileName = Utf8(dir.filePath("GC*.db"));
+  QStringList filtersShown;
+  TDialogAnswerer answer({[](QFileDialog& d) { static_cast<QDialog&>(d).accept(); },  // confirms the pattern itself
+                          [&](QFileDialog& d) {
+                            filtersShown = d.nameFilters();
+                            TypeFileName(d, QStringLiteral("GC1.db"));
+                            static_cast<QDialog&>(d).accept();
+                          }});
+  QVERIFY(open.Execute());
+  QCOMPARE(answer.Answered(), std::size_t{2});
+  QCOMPARE(filtersShown, QStringList{"GC*.db"});
+  QCOMPARE(open.FileName, Utf8(dir.filePath("GC1.db")));
+}
+
+}  // namespace tarvik
+
+QTEST_MAIN(tarvik::FileDialogTest)
+#include "FileDialogTest.moc"

@@ -1,0 +1,46 @@
+#include "window/QtText.h"
+
+#include <array>
+
+#include "platform/Windows1252.h"
+
+namespace tarvik {
+
+namespace {
+
+// Unicode of every byte, taken once from the platform table.
+const std::array<char16_t, 256>& UnitOfByte() {
+  static const std::array<char16_t, 256> table = [] {
+    std::array<char16_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      t[static_cast<std::size_t>(b)] = static_cast<char16_t>(Windows1252ToUnicode(static_cast<unsigned char>(b)));
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+char ToolCharFromUnit(char16_t unit) {
+  // The common case first: ASCII and Latin-1 letters are their own byte.
+  if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
+  const int byte = UnicodeToWindows1252(unit);
+  return byte < 0 ? '?' : static_cast<char>(byte);
+}
+
+QString QStringFromToolText(std::string_view bytes) {
+  const auto& table = UnitOfByte();
+  QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+  for (char b : bytes) *dst++ = table[static_cast<unsigned char>(b)];
+  return out;
+}
+
+std::string ToolTextFromQString(QStringView text) {
+  std::string out(static_cast<std::size_t>(text.size()), '\0');
+  char* dst = out.data();
+  for (QChar c : text) *dst++ = ToolCharFromUnit(c.unicode());
+  return out;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,149 @@
+#include "window/Unit1.h"
+
+#include <QResizeEvent>
+#include <QShowEvent>
+
+#include "convert/ConvertCacheList.h"
+#include "convert/DecimalFromText.h"
+#include "convert/IntegerText.h"
+#include "panes/FileCommands.h"
+#include "platform/DecimalSeparator.h"
+#include "window/ErrorBox.h"
+#include "window/QtText.h"
+
+namespace tarvik {
+
+namespace {
+
+std::unique_ptr<TFileDialog> SystemDialog(TFileDialogKind kind, QWidget* owner) {
+  return std::make_unique<TQtFileDialog>(kind, owner);
+}
+
+std::string ToolText(const QLineEdit* edit) { return ToolTextFromQString(edit->text()); }
+
+// A failed exit check: the focus stays in (goes back to) the field, its whole
+// text selected.
+void KeepFocus(QLineEdit* field) {
+  field->setFocus(Qt::OtherFocusReason);
+  field->selectAll();
+}
+
+void SetCounter(QLabel* label, std::int32_t value) {
+  label->setText(QString::fromStdString(IntegerToText(value)));
+  label->adjustSize();
+}
+
+}  // namespace
+
+TForm1::TForm1(const TFileDialogFactory& makeDialog, QWidget* parent)
+    : QWidget(parent), guards_(new TEntryGuards(this)) {
+  CreateControls();
+  CreateDialogs(makeDialog ? makeDialog : TFileDialogFactory(SystemDialog));
+  BindHandlers();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateDialogs(const TFileDialogFactory& makeDialog) {
+  OpenDialog1 = makeDialog(TFileDialogKind::Open, this);
+  SaveDialog1 = makeDialog(TFileDialogKind::Save, this);
+  SetUpOpenDialog1(*OpenDialog1);
+  SetUpSaveDialog1(*SaveDialog1);
+}
+
+void TForm1::BindClick(QPushButton* button, void (TForm1::*handler)()) {
+  connect(button, &QPushButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+}
+
+void TForm1::BindHandlers() {
+  BindClick(Button1, &TForm1::Button1Click);
+  BindClick(Button2, &TForm1::Button2Click);
+  BindClick(Button3, &TForm1::Button3Click);
+  auto keyPress = [this](void (TForm1::*handler)(QObject*, char&)) {
+    return [this, handler](QObject* sender, char& key) { (this->*handler)(sender, key); };
+  };
+  auto exit = [this](void (TForm1::*handler)(QObject*)) {
+    return [this, handler](QObject* sender) { (this->*handler)(sender); };
+  };
+  for (QLineEdit* bound : {Edit1, Edit2, Edit3, Edit4})
+    guards_->Guard(bound, keyPress(&TForm1::Edit1KeyPress), exit(&TForm1::Edit1Exit));
+  guards_->Guard(Edit5, keyPress(&TForm1::Edit5KeyPress), exit(&TForm1::Edit5Exit));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) RunHandler([this] { FormShow(); });
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  anchors_.Apply(event->size());
+}
+
+bool TForm1::focusNextPrevChild(bool next) {
+  if (!guards_->MayMoveFocus()) return true;  // the move is abandoned
+  return QWidget::focusNextPrevChild(next);
+}
+
+void TForm1::FormShow() { SetDecimalSeparator('.'); }
+
+void TForm1::Button1Click() { RunReadCommand(*OpenDialog1, *Memo1); }
+
+void TForm1::Button2Click() {
+  TFilterSettings settings;
+  settings.LonMinText = ToolText(Edit1);
+  settings.LonMaxText = ToolText(Edit2);
+  settings.LatMinText = ToolText(Edit3);
+  settings.LatMaxText = ToolText(Edit4);
+  settings.IncludeTraditional = CheckBox1->isChecked();
+  settings.IncludeMulti = CheckBox2->isChecked();
+  settings.IncludeWebcam = CheckBox3->isChecked();
+  settings.IncludeEvent = CheckBox4->isChecked();
+  settings.IncludeVirtual = CheckBox5->isChecked();
+  settings.IncludeUnknown = CheckBox6->isChecked();
+  settings.AddWaypointId = CheckBox7->isChecked();
+  settings.AddCacheType = CheckBox8->isChecked();
+  settings.AddCacheSize = CheckBox9->isChecked();
+  settings.AddText = CheckBox10->isChecked();
+  settings.TextLengthText = ToolText(Edit5);
+  const TConvertCounters counters = ConvertCacheList(*Memo1, settings, *Memo2);
+  SetCounter(Label8, counters.Records);
+  SetCounter(Label9, counters.Size);
+  SetCounter(Label10, counters.Errors);
+}
+
+void TForm1::Button3Click() { RunWriteCommand(*SaveDialog1, *Memo2); }
+
+// Backspace, "-", "." and the digits.
+void TForm1::Edit1KeyPress(QObject*, char& Key) {
+  if (Key != 8 && Key != '-' && Key != '.' && (Key < '0' || Key > '9')) Key = '\0';
+}
+
+// Backspace and the digits.
+void TForm1::Edit5KeyPress(QObject*, char& Key) {
+  if (Key != 8 && (Key < '0' || Key > '9')) Key = '\0';
+}
+
+// The whole text as a decimal number that fits a double.
+void TForm1::Edit1Exit(QObject* Sender) {
+  auto* field = qobject_cast<QLineEdit*>(Sender);
+  try {
+    StoreAsDouble(DecimalFromText(ToolText(field)));
+  } catch (...) {
+    KeepFocus(field);
+    throw;
+  }
+}
+
+// The whole text as a signed 32-bit integer.
+void TForm1::Edit5Exit(QObject* Sender) {
+  auto* field = qobject_cast<QLineEdit*>(Sender);
+  try {
+    IntegerFromText(ToolText(field));
+  } catch (...) {
+    KeepFocus(field);
+    throw;
+  }
+}
+
+}  // namespace tarvik

@@ -1,0 +1,118 @@
+#pragma once
+// The main window, Form1: the input and output panes, the filter and comment
+// controls, the three commands and the three counters.
+//
+// The controls are fields under their own names; the stored layout
+// (Unit1Layout.cpp) creates and places them in a client area of 720 x 535,
+// which is also the smallest the window can be made. On resize only Panel1
+// stretches; the buttons and the Filter and Status groups keep their distance
+// to the bottom and left edges.
+//
+// Handlers raise; the window runs each at its event boundary (RunHandler), so
+// an exception that leaves one is shown in the error box and the program goes
+// on with whatever the handler had done. An exit check that raises also
+// abandons the move of the focus that started it (EntryGuards.h), and with it
+// a press on a button: a click that would leave a failing field does not run
+// the button's command.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "panes/FileDialog.h"
+#include "window/Anchors.h"
+#include "window/EntryGuards.h"
+#include "window/MemoPane.h"
+#include "window/QtFileDialog.h"
+#include "window/SplitPanel.h"
+
+namespace tarvik {
+
+// Makes the file dialogs; tests put scripted ones in place of the system's.
+using TFileDialogFactory = std::function<std::unique_ptr<TFileDialog>(TFileDialogKind, QWidget* owner)>;
+
+class TForm1 final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The client size of the stored layout, and the window's minimum.
+  static constexpr int kClientWidth = 720;
+  static constexpr int kClientHeight = 535;
+
+  explicit TForm1(const TFileDialogFactory& makeDialog = {}, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Event handlers.
+  void FormShow();
+  void Button1Click();  // Read
+  void Button2Click();  // Convert
+  void Button3Click();  // Write
+  // The numeric fields: key filters and exit checks (Edit1 serves Edit1 to Edit4).
+  void Edit1KeyPress(QObject* Sender, char& Key);
+  void Edit5KeyPress(QObject* Sender, char& Key);
+  void Edit1Exit(QObject* Sender);
+  void Edit5Exit(QObject* Sender);
+
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QPushButton* Button3;
+  TSplitPanel* Panel1;
+  TSplitter* Splitter1;
+  TClientGroupBox* GroupBox2;
+  TMemoPane* Memo2;
+  TClientGroupBox* GroupBox3;
+  TMemoPane* Memo1;
+  QGroupBox* GroupBox1;
+  QGroupBox* GroupBox4;
+  QCheckBox* CheckBox1;
+  QCheckBox* CheckBox2;
+  QCheckBox* CheckBox3;
+  QCheckBox* CheckBox4;
+  QCheckBox* CheckBox5;
+  QCheckBox* CheckBox6;
+  QGroupBox* GroupBox5;
+  QLabel* Label3;
+  QLabel* Label4;
+  QCheckBox* CheckBox7;
+  QCheckBox* CheckBox8;
+  QCheckBox* CheckBox9;
+  QCheckBox* CheckBox10;
+  QLineEdit* Edit5;
+  QGroupBox* GroupBox6;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLineEdit* Edit1;
+  QLineEdit* Edit2;
+  QLineEdit* Edit3;
+  QLineEdit* Edit4;
+  QGroupBox* GroupBox7;
+  QLabel* Label5;
+  QLabel* Label6;
+  QLabel* Label7;
+  QLabel* Label8;
+  QLabel* Label9;
+  QLabel* Label10;
+  std::unique_ptr<TFileDialog> OpenDialog1;
+  std::unique_ptr<TFileDialog> SaveDialog1;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  void CreateControls();  // the stored layout
+  void CreateDialogs(const TFileDialogFactory& makeDialog);
+  void BindHandlers();
+  void BindClick(QPushButton* button, void (TForm1::*handler)());
+
+  TAnchors anchors_{QSize(kClientWidth, kClientHeight)};
+  TEntryGuards* guards_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,151 @@
+// The stored layout of Form1: every control with its name, parent, caption,
+// place and size (pixels at 96 dots per inch, Left/Top from the parent's
+// top-left corner, a group box's caption line included), its initial state
+// and its place in the focus order.
+#include <QFont>
+
+#include "window/ApplicationTitle.h"
+#include "window/Unit1.h"
+
+namespace tarvik {
+
+namespace {
+
+// The window font: an 11-pixel sans-serif; Label1 and Label2 use 15 pixels.
+// Arial's metrics (or Liberation Sans, which shares them) come closest to the
+// legacy bitmap font, so the stated label widths hold; any sans-serif will do.
+QFont WindowFont(int pixelHeight) {
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelHeight);
+  return font;
+}
+
+template <typename Control>
+Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
+  control->setObjectName(QString::fromLatin1(name));
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption, int left, int top) {
+  return Place(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, 75, 25);
+}
+
+// A group box is named by its caption (a screen reader would otherwise take
+// the caption of the group around it).
+template <typename Group = QGroupBox>
+Group* GroupBox(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+                int height) {
+  Group* group = Place(new Group(QString::fromUtf8(caption), parent), name, left, top, width, height);
+  group->setAccessibleName(group->title());
+  return group;
+}
+
+QCheckBox* CheckBox(QWidget* parent, const char* name, const char* caption, int top, int width = 97) {
+  QCheckBox* box = Place(new QCheckBox(QString::fromUtf8(caption), parent), name, 16, top, width, 17);
+  box->setChecked(true);
+  return box;
+}
+
+// Labels size themselves to their text.
+QLabel* Label(QWidget* parent, const char* name, const char* caption, int left, int top) {
+  QLabel* label = Place(new QLabel(QString::fromUtf8(caption), parent), name, left, top, 0, 0);
+  label->adjustSize();
+  return label;
+}
+
+// The numeric fields have no caption of their own; their accessible name says
+// what they hold.
+QLineEdit* Edit(QWidget* parent, const char* name, const char* text, int left, int top, int width,
+                const char* accessibleName) {
+  QLineEdit* edit = Place(new QLineEdit(QString::fromUtf8(text), parent), name, left, top, width, 21);
+  edit->setAccessibleName(QString::fromUtf8(accessibleName));
+  return edit;
+}
+
+TMemoPane* Memo(TClientGroupBox* group, const char* name, const char* accessibleName) {
+  auto* memo = new TMemoPane(group);
+  memo->setObjectName(QString::fromLatin1(name));
+  memo->setAccessibleName(QString::fromUtf8(accessibleName));
+  group->SetClient(memo);
+  return memo;
+}
+
+}  // namespace
+
+void TForm1::CreateControls() {
+  setWindowTitle(QString::fromUtf8(kApplicationTitle));
+  setFont(WindowFont(11));
+  move(210, 105);
+  resize(kClientWidth, kClientHeight);
+  setMinimumSize(kClientWidth, kClientHeight);
+
+  Button1 = Button(this, "Button1", "Read", 16, 506);
+  Button2 = Button(this, "Button2", "Convert", 112, 506);
+  Button3 = Button(this, "Button3", "Write", 208, 506);
+
+  Panel1 = Place(new TSplitPanel(this), "Panel1", 8, 16, 705, 313);
+  Splitter1 = Panel1->Splitter();
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  GroupBox2 = GroupBox<TClientGroupBox>(Panel1, "GroupBox2", "Output", 1, 163, 703, 149);
+  Memo2 = Memo(GroupBox2, "Memo2", "Output");
+  GroupBox3 = GroupBox<TClientGroupBox>(Panel1, "GroupBox3", "Input", 1, 1, 703, 152);
+  Memo1 = Memo(GroupBox3, "Memo1", "Input");
+  Panel1->SetGroups(GroupBox3, GroupBox2);
+
+  GroupBox1 = GroupBox(this, "GroupBox1", "Filter", 8, 336, 573, 163);
+  GroupBox4 = GroupBox(GroupBox1, "GroupBox4", "Cache types", 200, 24, 145, 121);
+  CheckBox1 = CheckBox(GroupBox4, "CheckBox1", "Traditional", 16);
+  CheckBox2 = CheckBox(GroupBox4, "CheckBox2", "Multi", 32);
+  CheckBox3 = CheckBox(GroupBox4, "CheckBox3", "Webcam", 48);
+  CheckBox4 = CheckBox(GroupBox4, "CheckBox4", "Event", 64);
+  CheckBox5 = CheckBox(GroupBox4, "CheckBox5", "Virtual", 80);
+  CheckBox6 = CheckBox(GroupBox4, "CheckBox6", "Unknown", 96);
+
+  GroupBox5 = GroupBox(GroupBox1, "GroupBox5", "Comment", 368, 24, 185, 121);
+  Label3 = Label(GroupBox5, "Label3", "max.", 80, 75);
+  Label4 = Label(GroupBox5, "Label4", "Char.", 140, 75);
+  CheckBox7 = CheckBox(GroupBox5, "CheckBox7", "Waypoint ID", 16);
+  CheckBox8 = CheckBox(GroupBox5, "CheckBox8", "Cachetype", 32);
+  CheckBox9 = CheckBox(GroupBox5, "CheckBox9", "Cachesize", 48);
+  CheckBox10 = CheckBox(GroupBox5, "CheckBox10", "Text", 72, 57);
+  Edit5 = Edit(GroupBox5, "Edit5", "40", 104, 72, 33, "Greatest number of text characters");
+
+  GroupBox6 = GroupBox(GroupBox1, "GroupBox6", "Location", 16, 24, 161, 97);
+  Label1 = Label(GroupBox6, "Label1", "< LON <", 56, 24);
+  Label2 = Label(GroupBox6, "Label2", "< LAT <", 56, 56);
+  for (QLabel* label : {Label1, Label2}) {
+    label->setFont(WindowFont(15));
+    label->adjustSize();
+  }
+  Edit1 = Edit(GroupBox6, "Edit1", "-180.0", 8, 24, 41, "Longitude lower bound");
+  Edit2 = Edit(GroupBox6, "Edit2", "180.0", 112, 24, 41, "Longitude upper bound");
+  Edit3 = Edit(GroupBox6, "Edit3", "-180.0", 8, 56, 41, "Latitude lower bound");
+  Edit4 = Edit(GroupBox6, "Edit4", "180.0", 112, 56, 41, "Latitude upper bound");
+
+  GroupBox7 = GroupBox(this, "GroupBox7", "Status", 600, 336, 113, 89);
+  Label5 = Label(GroupBox7, "Label5", "Records:", 8, 24);
+  Label6 = Label(GroupBox7, "Label6", "Size:", 26, 40);
+  Label7 = Label(GroupBox7, "Label7", "Errors:", 20, 56);
+  Label8 = Label(GroupBox7, "Label8", "0", 56, 24);
+  Label9 = Label(GroupBox7, "Label9", "0", 56, 40);
+  Label10 = Label(GroupBox7, "Label10", "0", 56, 56);
+
+  for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2),
+                     static_cast<QWidget*>(Button3), static_cast<QWidget*>(GroupBox1),
+                     static_cast<QWidget*>(GroupBox7)})
+    anchors_.Add(w, TAnchor::LeftBottom);
+  anchors_.Add(Panel1, TAnchor::Stretch);
+
+  // The focus order; the output pane comes before the input pane.
+  QWidget* const order[] = {Button1,   Button2,   Button3,   Memo2,     Memo1,     CheckBox1,  CheckBox2,
+                            CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8,  CheckBox9,
+                            CheckBox10, Edit5,    Edit1,     Edit2,     Edit3,     Edit4};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+    setTabOrder(order[i], order[i + 1]);
+  Button1->setFocus();
+}
+
+}  // namespace tarvik
