@@ -53,6 +53,10 @@ TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings&
             failed = true;
             break;
         }
+      } catch (const Exception& e) {
+        ++counters.Errors;
+        if (listener) listener->LineFailed(i, e.DisplayMessage());
+        continue;
       } catch (const std::exception& e) {
         ++counters.Errors;
         if (listener) listener->LineFailed(i, e.what());
