@@ -4,6 +4,12 @@
 // EStringListError with that index. The fields live in one buffer that keeps
 // its capacity across lines, so refilling the list for every line of a run
 // allocates nothing once the buffer has grown to the longest line.
+//
+// A splitter may fill the list in one of two ways: field by field (Add, or
+// StartField, AppendToField, EndField), or by copying the whole line into the
+// buffer once (StartLine) and naming each field as a span of that copy
+// (AddSpan), after rewriting the copy in place where a field's text is
+// shorter than its source (LineData).
 
 #include <cstdint>
 #include <string>
@@ -48,6 +54,16 @@ class TFieldList {
     AppendToField(field);
     EndField();
   }
+
+  // Empties the list and copies line into the buffer, at offset 0.
+  void StartLine(std::string_view line) {
+    text_.assign(line.data(), line.size());
+    fields_.clear();
+  }
+  // The buffer's bytes, for rewriting the copied line in place.
+  char* LineData() { return text_.data(); }
+  // Adds the field held at buffer offsets [begin, begin + length).
+  void AddSpan(std::size_t begin, std::size_t length) { fields_.push_back(Span{begin, length}); }
 
  private:
   struct Span {

@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"QuotedKeepsTab", "\"\t47.5\t\"", {"\t47.5\t"}},
         SplitCase{"UnclosedKeepsLastCharacter", "x,\"abc,def", {"x", "abc,def"}},
         SplitCase{"UnclosedWithDoubledQuote", "\"a\"\"b", {"a\"b"}},
+        SplitCase{"DoubledQuotesThenMoreFields", "\"x\"\"y\"\"z\",w,\"\"\"\",\"a\"\"\",v",
+                  {"x\"y\"z", "w", "\"", "a\"", "v"}},
         SplitCase{"LoneQuote", "\"", {""}},
         SplitCase{"HighBytes", "\xE4\xFC,\x80\xFF", {"\xE4\xFC", "\x80\xFF"}},
         SplitCase{"NulEndsLine", std::string("a,b\0,c", 6), {"a", "b"}},
