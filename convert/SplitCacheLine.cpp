@@ -1,5 +1,6 @@
 #include "convert/SplitCacheLine.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace tarvik {
@@ -7,6 +8,30 @@ namespace tarvik {
 namespace {
 
 inline bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
+
+// The position of the first comma or blank at or after pos, or size. Looks at
+// eight bytes at a time: in each, the flags mark bytes below 33 (a line copy
+// holds no byte 0) and bytes equal to ','; a flag can be wrong only above a
+// right one, so the lowest flag is the first such byte.
+inline std::size_t FieldEnd(const char* s, std::size_t size, std::size_t pos) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  for (; pos + 8 <= size; pos += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, s + pos, sizeof x);
+    const std::uint64_t below33 = (x - 33 * kOnes) & ~x & kHighs;
+    const std::uint64_t commas = x ^ (',' * kOnes);
+    const std::uint64_t isComma = (commas - kOnes) & ~commas & kHighs;
+    if (const std::uint64_t flags = below33 | isComma)
+      return pos + static_cast<std::size_t>(__builtin_ctzll(flags)) / 8;
+  }
+  while (pos < size) {
+    const unsigned char c = static_cast<unsigned char>(s[pos]);
+    if (c == ',' || IsBlank(c)) break;
+    ++pos;
+  }
+  return pos;
+}
 
 inline std::size_t SkipBlanks(const char* s, std::size_t size, std::size_t pos) {
   while (pos < size && IsBlank(static_cast<unsigned char>(s[pos]))) ++pos;
@@ -61,12 +86,7 @@ void SplitCacheLine(std::string_view line, TFieldList& fields) {
     if (s[pos] == '"') {
       pos = ReadQuotedField(s, size, pos, fields);
     } else {
-      std::size_t end = pos;
-      while (end < size) {
-        const unsigned char c = static_cast<unsigned char>(s[end]);
-        if (c == ',' || IsBlank(c)) break;
-        ++end;
-      }
+      const std::size_t end = FieldEnd(s, size, pos);
       fields.AddSpan(pos, end - pos);
       pos = end;
     }
