@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/DecimalSeparator.h"
 #include "platform/Extended.h"
@@ -17,12 +18,32 @@ constexpr Extended kTenTo18 = 1e18L;  // exact
 // floor(a / b) for b > 0.
 inline int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
+// e with 2^e <= |x| < 2^(e+1), for a finite x that is not zero.
+inline int BinaryExponent(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased != 0) return biased - 1023;
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);  // a denormal
+  return -1074 + 63 - __builtin_clzll(fraction);
+}
+
+// Writes v < 10^18 as exactly 18 digits, leading zeros included.
+inline void WriteEighteenDigits(std::uint64_t v, char digits[kDigits]) {
+  constexpr std::uint32_t kBillion = 1000000000;
+  std::uint32_t parts[2] = {static_cast<std::uint32_t>(v / kBillion),
+                            static_cast<std::uint32_t>(v % kBillion)};
+  for (int half = 0; half < 2; ++half)
+    for (int i = 8; i >= 0; --i) {
+      digits[9 * half + i] = static_cast<char>('0' + parts[half] % 10);
+      parts[half] /= 10;
+    }
+}
+
 // The 18 decimal digits of |x| and their decimal exponent E, so that |x| is
 // about 0.G1...G18 * 10^E. x is not zero.
 inline int EighteenDigits(double x, char digits[kDigits]) {
-  int binaryExponent;
-  std::frexp(x, &binaryExponent);  // |x| = f * 2^binaryExponent, 0.5 <= f < 1
-  const int e = binaryExponent - 1;
+  const int e = BinaryExponent(x);
   int decimalExponent = FloorDiv(e * 19728, 65536) + 1;
 
   Extended s = std::fabs(static_cast<Extended>(x));
@@ -42,11 +63,7 @@ inline int EighteenDigits(double x, char digits[kDigits]) {
   }
   s = std::rint(s);
 
-  std::uint64_t v = static_cast<std::uint64_t>(s);
-  for (int i = kDigits - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  }
+  WriteEighteenDigits(IntegralExtendedToUnsigned(s), digits);
   return decimalExponent;
 }
 
@@ -91,35 +108,39 @@ void AppendFixed(double x, int d, char separator, std::string& out) {
   }
   const bool negative = std::signbit(x);
 
+  // At most a sign, 18 integer digits, the separator and 18 decimals.
+  char text[2 * kDigits + 2];
+  char* p = text;
   if (decimalExponent > kDigits) {
-    if (negative) out += '-';
-    out += digits[0];
+    if (negative) *p++ = '-';
+    *p++ = digits[0];
     if (count > 1) {
-      out += separator;
-      out.append(digits + 1, static_cast<std::size_t>(count - 1));
+      *p++ = separator;
+      for (int i = 1; i < count; ++i) *p++ = digits[i];
     }
-    out += 'E';
+    *p++ = 'E';
+    out.append(text, static_cast<std::size_t>(p - text));
     out += std::to_string(decimalExponent - 1);
     return;
   }
 
-  if (negative && count > 0) out += '-';
+  if (negative && count > 0) *p++ = '-';
   int next = 0;  // the next digit of the digit string to write
   if (decimalExponent <= 0) {
-    out += '0';
+    *p++ = '0';
   } else {
-    for (int i = 0; i < decimalExponent; ++i) out += next < count ? digits[next++] : '0';
+    for (int i = 0; i < decimalExponent; ++i) *p++ = next < count ? digits[next++] : '0';
   }
   if (d > 0) {
-    out += separator;
+    *p++ = separator;
     int written = 0;
     if (decimalExponent < 0) {
       const int zeros = d < -decimalExponent ? d : -decimalExponent;
-      out.append(static_cast<std::size_t>(zeros), '0');
-      written = zeros;
+      for (; written < zeros; ++written) *p++ = '0';
     }
-    for (; written < d; ++written) out += next < count ? digits[next++] : '0';
+    for (; written < d; ++written) *p++ = next < count ? digits[next++] : '0';
   }
+  out.append(text, static_cast<std::size_t>(p - text));
 }
 
 std::string FormatFixed(double x, int d) {
