@@ -9,13 +9,70 @@ namespace {
 using u128 = unsigned __int128;
 }
 
+TLimbs& TLimbs::operator=(const TLimbs& other) {
+  if (this == &other) return *this;
+  size_ = 0;
+  reserve(other.size_);
+  std::copy(other.data(), other.data() + other.size_, data());
+  size_ = other.size_;
+  return *this;
+}
+
+TLimbs& TLimbs::operator=(TLimbs&& other) noexcept {
+  if (this == &other) return *this;
+  heap_ = std::move(other.heap_);
+  other.heap_.clear();
+  std::copy(other.inline_, other.inline_ + kInline, inline_);
+  size_ = other.size_;
+  other.size_ = 0;
+  return *this;
+}
+
+void TLimbs::reserve(std::size_t n) {
+  if (n <= kInline || n <= heap_.size()) return;
+  std::vector<std::uint64_t> grown(std::max(n, 2 * heap_.size()), 0);
+  std::copy(data(), data() + size_, grown.begin());
+  heap_ = std::move(grown);
+}
+
+void TLimbs::push_back(std::uint64_t limb) {
+  reserve(size_ + 1);
+  data()[size_++] = limb;
+}
+
+void TLimbs::resize(std::size_t n) {
+  reserve(n);
+  if (n > size_) std::fill(data() + size_, data() + n, 0);
+  size_ = n;
+}
+
+void TLimbs::insert_zeros_at_front(std::size_t count) {
+  if (count == 0) return;
+  reserve(size_ + count);
+  std::uint64_t* d = data();
+  std::copy_backward(d, d + size_, d + size_ + count);
+  std::fill(d, d + count, 0);
+  size_ += count;
+}
+
+void TLimbs::erase_front(std::size_t count) {
+  std::uint64_t* d = data();
+  std::copy(d + count, d + size_, d);
+  size_ -= count;
+}
+
+bool operator==(const TLimbs& a, const TLimbs& b) {
+  return a.size_ == b.size_ && std::equal(a.data(), a.data() + a.size_, b.data());
+}
+
 BigInt::BigInt(std::uint64_t value) {
   if (value != 0) limbs_.push_back(value);
 }
 
 BigInt BigInt::FromU128(u128 value) {
   BigInt r;
-  r.limbs_ = {static_cast<std::uint64_t>(value), static_cast<std::uint64_t>(value >> 64)};
+  r.limbs_.push_back(static_cast<std::uint64_t>(value));
+  r.limbs_.push_back(static_cast<std::uint64_t>(value >> 64));
   r.Trim();
   return r;
 }
@@ -72,7 +129,7 @@ BigInt& BigInt::operator<<=(int count) {
     }
     if (carry != 0) limbs_.push_back(carry);
   }
-  limbs_.insert(limbs_.begin(), whole, 0);
+  limbs_.insert_zeros_at_front(whole);
   return *this;
 }
 
@@ -83,7 +140,7 @@ BigInt& BigInt::operator>>=(int count) {
     limbs_.clear();
     return *this;
   }
-  limbs_.erase(limbs_.begin(), limbs_.begin() + static_cast<std::ptrdiff_t>(whole));
+  limbs_.erase_front(whole);
   const int partial = count % 64;
   if (partial != 0) {
     for (std::size_t i = 0; i < limbs_.size(); ++i) {
@@ -96,7 +153,7 @@ BigInt& BigInt::operator>>=(int count) {
 }
 
 BigInt& BigInt::operator+=(const BigInt& other) {
-  if (other.limbs_.size() > limbs_.size()) limbs_.resize(other.limbs_.size(), 0);
+  if (other.limbs_.size() > limbs_.size()) limbs_.resize(other.limbs_.size());
   std::uint64_t carry = 0;
   for (std::size_t i = 0; i < limbs_.size(); ++i) {
     const u128 sum = u128{limbs_[i]} + (i < other.limbs_.size() ? other.limbs_[i] : 0) + carry;
@@ -108,7 +165,17 @@ BigInt& BigInt::operator+=(const BigInt& other) {
   return *this;
 }
 
-BigInt& BigInt::AddSmall(std::uint64_t value) { return *this += BigInt(value); }
+BigInt& BigInt::AddSmall(std::uint64_t value) {
+  for (std::size_t i = 0; value != 0; ++i) {
+    if (i == limbs_.size()) {
+      limbs_.push_back(value);
+      break;
+    }
+    limbs_[i] += value;
+    value = limbs_[i] < value ? 1 : 0;  // the carry
+  }
+  return *this;
+}
 
 BigInt& BigInt::MultiplySmall(std::uint64_t factor) {
   std::uint64_t carry = 0;
@@ -137,7 +204,7 @@ std::uint64_t BigInt::DivideSmall(std::uint64_t divisor) {
 BigInt operator*(const BigInt& a, const BigInt& b) {
   BigInt r;
   if (a.IsZero() || b.IsZero()) return r;
-  r.limbs_.assign(a.limbs_.size() + b.limbs_.size(), 0);
+  r.limbs_.resize(a.limbs_.size() + b.limbs_.size());
   for (std::size_t i = 0; i < a.limbs_.size(); ++i) {
     std::uint64_t carry = 0;
     for (std::size_t j = 0; j < b.limbs_.size(); ++j) {

@@ -6,9 +6,51 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvik::oracle {
+
+// The limbs of a BigInt: up to four inline, more on the heap, so that the
+// small numbers of most steps cost no allocation.
+class TLimbs {
+ public:
+  TLimbs() = default;
+  TLimbs(const TLimbs& other) { *this = other; }
+  TLimbs& operator=(const TLimbs& other);
+  TLimbs(TLimbs&& other) noexcept { *this = std::move(other); }
+  TLimbs& operator=(TLimbs&& other) noexcept;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::uint64_t* begin() { return data(); }
+  std::uint64_t* end() { return data() + size_; }
+  std::uint64_t& operator[](std::size_t i) { return data()[i]; }
+  std::uint64_t operator[](std::size_t i) const { return data()[i]; }
+  std::uint64_t back() const { return data()[size_ - 1]; }
+
+  void push_back(std::uint64_t limb);
+  void pop_back() { --size_; }
+  void clear() { size_ = 0; }
+  // Grows with zero limbs or shrinks to n limbs.
+  void resize(std::size_t n);
+  // Puts count zero limbs in front (a shift up by whole limbs).
+  void insert_zeros_at_front(std::size_t count);
+  // Drops the count lowest limbs (count <= size()).
+  void erase_front(std::size_t count);
+
+  friend bool operator==(const TLimbs& a, const TLimbs& b);
+
+ private:
+  static constexpr std::size_t kInline = 4;
+  std::uint64_t* data() { return heap_.empty() ? inline_ : heap_.data(); }
+  const std::uint64_t* data() const { return heap_.empty() ? inline_ : heap_.data(); }
+  void reserve(std::size_t n);
+
+  std::uint64_t inline_[kInline] = {};
+  std::vector<std::uint64_t> heap_;  // used once more than kInline limbs are needed
+  std::size_t size_ = 0;
+};
 
 class BigInt {
  public:
@@ -49,7 +91,7 @@ class BigInt {
 
  private:
   void Trim();
-  std::vector<std::uint64_t> limbs_;  // least significant first, no high zero limb
+  TLimbs limbs_;  // least significant first, no high zero limb
 };
 
 }  // namespace tarvik::oracle
