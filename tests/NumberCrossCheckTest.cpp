@@ -194,7 +194,7 @@ std::string Digits(std::mt19937_64& rng, int count) {
 int RandomLength(std::mt19937_64& rng) {
   switch (rng() % 8) {
     case 0: return 0;
-    case 1: return static_cast<int>(rng() % 40);
+    case 1: return static_cast<int>(rng() % (rng() % 16 == 0 ? 400 : 40));
     case 2: return 17 + static_cast<int>(rng() % 5);  // near the 64-bit significand's reach
     default: return static_cast<int>(rng() % 10);
   }
@@ -391,14 +391,14 @@ TEST_F(NumberCrossCheck, AdversarialDoubles) {
 TEST_F(NumberCrossCheck, RandomDecimalTexts) {
   std::mt19937_64 rng(SweepSeed("RandomDecimalTexts"));
   TMismatches mismatches;
-  const long n = SweepSize(60000);
+  const long n = SweepSize(100000);
   for (long i = 0; i < n; ++i) CheckText(RandomDecimalText(rng), '.', mismatches);
 }
 
 TEST_F(NumberCrossCheck, RandomCoordinateTexts) {
   std::mt19937_64 rng(SweepSeed("RandomCoordinateTexts"));
   TMismatches mismatches;
-  const long n = SweepSize(40000);
+  const long n = SweepSize(60000);
   for (long i = 0; i < n; ++i) {
     CheckText(RandomCoordinateText(rng), '.', mismatches);
     CheckText(HalfwayText(rng, rng() % 2 ? 5 : 6), '.', mismatches);
@@ -408,7 +408,7 @@ TEST_F(NumberCrossCheck, RandomCoordinateTexts) {
 TEST_F(NumberCrossCheck, RandomDoublesWithEveryNumberOfDecimals) {
   std::mt19937_64 rng(SweepSeed("RandomDoublesWithEveryNumberOfDecimals"));
   TMismatches mismatches;
-  const long n = SweepSize(40000);
+  const long n = SweepSize(60000);
   for (long i = 0; i < n; ++i) CheckDouble(RandomDouble(rng), mismatches);
 }
 
