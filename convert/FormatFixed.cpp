@@ -108,8 +108,15 @@ void AppendFixed(double x, int d, char separator, std::string& out) {
   }
   const bool negative = std::signbit(x);
 
-  // At most a sign, 18 integer digits, the separator and 18 decimals.
-  char text[2 * kDigits + 2];
+  // At most a sign, 18 integer digits, the separator and d decimals; d above
+  // 18, which this system never asks for, gets a buffer of its own.
+  char local[2 * kDigits + 2];
+  std::string wide;
+  char* text = local;
+  if (d > kDigits) {
+    wide.resize(static_cast<std::size_t>(d) + kDigits + 2);
+    text = wide.data();
+  }
   char* p = text;
   if (decimalExponent > kDigits) {
     if (negative) *p++ = '-';
