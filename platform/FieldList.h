@@ -47,7 +47,7 @@ class TFieldList {
   void StartField() { start_ = text_.size(); }
   void AppendToField(std::string_view part) { text_.append(part); }
   void EndField() {
-    fields_.push_back(Span{static_cast<std::size_t>(start_), text_.size() - start_});
+    fields_.emplace_back(start_, text_.size() - start_);
   }
   void Add(std::string_view field) {
     StartField();
@@ -63,10 +63,13 @@ class TFieldList {
   // The buffer's bytes, for rewriting the copied line in place.
   char* LineData() { return text_.data(); }
   // Adds the field held at buffer offsets [begin, begin + length).
-  void AddSpan(std::size_t begin, std::size_t length) { fields_.push_back(Span{begin, length}); }
+  void AddSpan(std::size_t begin, std::size_t length) { fields_.emplace_back(begin, length); }
 
  private:
   struct Span {
+    // Built in place by emplace_back: a braced temporary went through the
+    // stack, a measurable cost per field.
+    Span(std::size_t b, std::size_t l) : begin(b), length(l) {}
     std::size_t begin;
     std::size_t length;
   };
