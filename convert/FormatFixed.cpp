@@ -28,16 +28,26 @@ inline int BinaryExponent(double x) {
   return -1074 + 63 - __builtin_clzll(fraction);
 }
 
-// Writes v < 10^18 as exactly 18 digits, leading zeros included.
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// Writes v < 10^9 as exactly 9 digits, leading zeros included, two at a time.
+inline void WriteNineDigits(std::uint32_t v, char* out) {
+  for (int i = 7; i >= 1; i -= 2) {
+    std::memcpy(out + i, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  out[0] = static_cast<char>('0' + v);
+}
+
+// Writes v < 10^18 as exactly 18 digits: two 9-digit halves, which the
+// processor can work on side by side.
 inline void WriteEighteenDigits(std::uint64_t v, char digits[kDigits]) {
-  constexpr std::uint32_t kBillion = 1000000000;
-  std::uint32_t parts[2] = {static_cast<std::uint32_t>(v / kBillion),
-                            static_cast<std::uint32_t>(v % kBillion)};
-  for (int half = 0; half < 2; ++half)
-    for (int i = 8; i >= 0; --i) {
-      digits[9 * half + i] = static_cast<char>('0' + parts[half] % 10);
-      parts[half] /= 10;
-    }
+  constexpr std::uint64_t kBillion = 1000000000;
+  WriteNineDigits(static_cast<std::uint32_t>(v / kBillion), digits);
+  WriteNineDigits(static_cast<std::uint32_t>(v % kBillion), digits + 9);
 }
 
 // The 18 decimal digits of |x| and their decimal exponent E, so that |x| is
