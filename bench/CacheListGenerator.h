@@ -6,11 +6,11 @@
 //
 // about 100 bytes each: quoted and unquoted names (some with commas, doubled
 // quotes or Windows-1252 letters such as 0xE4 and 0xFC), latitudes and
-// longitudes with 4 to 6 decimals, the usual cache types and sizes. Most lines
-// are kept by a conversion with all flags on and the initial bounds; about one
-// in a hundred fails (an empty line, a line of blanks, a heading line, a cut
-// line), about one in forty has a type outside the six kept ones, and a few
-// have blanks in an unquoted field, which moves the later fields on.
+// longitudes with 4 to 6 decimals, the usual cache types and sizes. With all
+// flags on and the initial bounds about 94 lines in a hundred are kept, 4 have
+// a type outside the six kept ones, and 2 fail: an empty line, a line of
+// blanks, a heading line, a cut line, or an unquoted name with a blank, which
+// moves the later fields on. Some lines have blanks around their commas.
 //
 // The same seed gives the same lines on every platform (no std::
 // distributions, whose results differ between libraries).
