@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/DecimalSeparator.h"
 #include "platform/Extended.h"
@@ -17,12 +18,42 @@ constexpr Extended kTenTo18 = 1e18L;  // exact
 // floor(a / b) for b > 0.
 inline int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
+// e with 2^e <= |x| < 2^(e+1), for a finite x that is not zero.
+inline int BinaryExponent(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased != 0) return biased - 1023;
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);  // a denormal
+  return -1074 + 63 - __builtin_clzll(fraction);
+}
+
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// Writes v < 10^9 as exactly 9 digits, leading zeros included, two at a time.
+inline void WriteNineDigits(std::uint32_t v, char* out) {
+  for (int i = 7; i >= 1; i -= 2) {
+    std::memcpy(out + i, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  out[0] = static_cast<char>('0' + v);
+}
+
+// Writes v < 10^18 as exactly 18 digits: two 9-digit halves, which the
+// processor can work on side by side.
+inline void WriteEighteenDigits(std::uint64_t v, char digits[kDigits]) {
+  constexpr std::uint64_t kBillion = 1000000000;
+  WriteNineDigits(static_cast<std::uint32_t>(v / kBillion), digits);
+  WriteNineDigits(static_cast<std::uint32_t>(v % kBillion), digits + 9);
+}
+
 // The 18 decimal digits of |x| and their decimal exponent E, so that |x| is
 // about 0.G1...G18 * 10^E. x is not zero.
 inline int EighteenDigits(double x, char digits[kDigits]) {
-  int binaryExponent;
-  std::frexp(x, &binaryExponent);  // |x| = f * 2^binaryExponent, 0.5 <= f < 1
-  const int e = binaryExponent - 1;
+  const int e = BinaryExponent(x);
   int decimalExponent = FloorDiv(e * 19728, 65536) + 1;
 
   Extended s = std::fabs(static_cast<Extended>(x));
@@ -42,11 +73,7 @@ inline int EighteenDigits(double x, char digits[kDigits]) {
   }
   s = std::rint(s);
 
-  std::uint64_t v = static_cast<std::uint64_t>(s);
-  for (int i = kDigits - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  }
+  WriteEighteenDigits(IntegralExtendedToUnsigned(s), digits);
   return decimalExponent;
 }
 
@@ -91,35 +118,46 @@ void AppendFixed(double x, int d, char separator, std::string& out) {
   }
   const bool negative = std::signbit(x);
 
+  // At most a sign, 18 integer digits, the separator and d decimals; d above
+  // 18, which this system never asks for, gets a buffer of its own.
+  char local[2 * kDigits + 2];
+  std::string wide;
+  char* text = local;
+  if (d > kDigits) {
+    wide.resize(static_cast<std::size_t>(d) + kDigits + 2);
+    text = wide.data();
+  }
+  char* p = text;
   if (decimalExponent > kDigits) {
-    if (negative) out += '-';
-    out += digits[0];
+    if (negative) *p++ = '-';
+    *p++ = digits[0];
     if (count > 1) {
-      out += separator;
-      out.append(digits + 1, static_cast<std::size_t>(count - 1));
+      *p++ = separator;
+      for (int i = 1; i < count; ++i) *p++ = digits[i];
     }
-    out += 'E';
+    *p++ = 'E';
+    out.append(text, static_cast<std::size_t>(p - text));
     out += std::to_string(decimalExponent - 1);
     return;
   }
 
-  if (negative && count > 0) out += '-';
+  if (negative && count > 0) *p++ = '-';
   int next = 0;  // the next digit of the digit string to write
   if (decimalExponent <= 0) {
-    out += '0';
+    *p++ = '0';
   } else {
-    for (int i = 0; i < decimalExponent; ++i) out += next < count ? digits[next++] : '0';
+    for (int i = 0; i < decimalExponent; ++i) *p++ = next < count ? digits[next++] : '0';
   }
   if (d > 0) {
-    out += separator;
+    *p++ = separator;
     int written = 0;
     if (decimalExponent < 0) {
       const int zeros = d < -decimalExponent ? d : -decimalExponent;
-      out.append(static_cast<std::size_t>(zeros), '0');
-      written = zeros;
+      for (; written < zeros; ++written) *p++ = '0';
     }
-    for (; written < d; ++written) out += next < count ? digits[next++] : '0';
+    for (; written < d; ++written) *p++ = next < count ? digits[next++] : '0';
   }
+  out.append(text, static_cast<std::size_t>(p - text));
 }
 
 std::string FormatFixed(double x, int d) {

@@ -4,6 +4,12 @@
 // EStringListError with that index. The fields live in one buffer that keeps
 // its capacity across lines, so refilling the list for every line of a run
 // allocates nothing once the buffer has grown to the longest line.
+//
+// A splitter may fill the list in one of two ways: field by field (Add, or
+// StartField, AppendToField, EndField), or by copying the whole line into the
+// buffer once (StartLine) and naming each field as a span of that copy
+// (AddSpan), after rewriting the copy in place where a field's text is
+// shorter than its source (LineData).
 
 #include <cstdint>
 #include <string>
@@ -41,7 +47,7 @@ class TFieldList {
   void StartField() { start_ = text_.size(); }
   void AppendToField(std::string_view part) { text_.append(part); }
   void EndField() {
-    fields_.push_back(Span{static_cast<std::size_t>(start_), text_.size() - start_});
+    fields_.emplace_back(start_, text_.size() - start_);
   }
   void Add(std::string_view field) {
     StartField();
@@ -49,8 +55,21 @@ class TFieldList {
     EndField();
   }
 
+  // Empties the list and copies line into the buffer, at offset 0.
+  void StartLine(std::string_view line) {
+    text_.assign(line.data(), line.size());
+    fields_.clear();
+  }
+  // The buffer's bytes, for rewriting the copied line in place.
+  char* LineData() { return text_.data(); }
+  // Adds the field held at buffer offsets [begin, begin + length).
+  void AddSpan(std::size_t begin, std::size_t length) { fields_.emplace_back(begin, length); }
+
  private:
   struct Span {
+    // Built in place by emplace_back: a braced temporary went through the
+    // stack, a measurable cost per field.
+    Span(std::size_t b, std::size_t l) : begin(b), length(l) {}
     std::size_t begin;
     std::size_t length;
   };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"QuotedKeepsTab", "\"\t47.5\t\"", {"\t47.5\t"}},
         SplitCase{"UnclosedKeepsLastCharacter", "x,\"abc,def", {"x", "abc,def"}},
         SplitCase{"UnclosedWithDoubledQuote", "\"a\"\"b", {"a\"b"}},
+        SplitCase{"DoubledQuotesThenMoreFields", "\"x\"\"y\"\"z\",w,\"\"\"\",\"a\"\"\",v",
+                  {"x\"y\"z", "w", "\"", "a\"", "v"}},
         SplitCase{"LoneQuote", "\"", {""}},
         SplitCase{"HighBytes", "\xE4\xFC,\x80\xFF", {"\xE4\xFC", "\x80\xFF"}},
         SplitCase{"NulEndsLine", std::string("a,b\0,c", 6), {"a", "b"}},
@@ -68,6 +71,57 @@ INSTANTIATE_TEST_SUITE_P(
                   {"x", "Mill", "old", "x", "x", "x", "47.5", "8.25", "Traditional", "Small",
                    "W1"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+// The splitting steps one byte at a time, as plainly as they read, against
+// the splitter's word-at-a-time scan and in-place quote folding. The bytes
+// are chosen around the edges that scan must get right: 32 and 33 (blank or
+// not), 43 to 45 (around the comma), 0x80 and 0xFF (high bytes), quotes.
+std::vector<std::string> SplitByteByByte(const std::string& line) {
+  auto blank = [](unsigned char c) { return c >= 1 && c <= 32; };
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  auto skip = [&] {
+    while (i < line.size() && blank(static_cast<unsigned char>(line[i]))) ++i;
+  };
+  skip();
+  while (i < line.size()) {
+    std::string field;
+    if (line[i] == '"') {
+      for (++i; i < line.size(); ++i) {
+        if (line[i] != '"') {
+          field += line[i];
+        } else if (i + 1 < line.size() && line[i + 1] == '"') {
+          field += '"';
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+    } else {
+      for (; i < line.size() && line[i] != ',' && !blank(static_cast<unsigned char>(line[i])); ++i)
+        field += line[i];
+    }
+    fields.push_back(field);
+    skip();
+    if (i < line.size() && line[i] == ',') {
+      ++i;
+      skip();
+    }
+  }
+  return fields;
+}
+
+TEST(SplitCacheLine, MatchesAByteByByteSplitOnRandomLines) {
+  const char alphabet[] = {'a', 'b', ',', ',', ' ', '\t', '\x01', '\x20', '\x21', '+', '-',
+                           '"', '"', '\x80', '\xFF', '\xA0', '0', '.'};
+  std::mt19937 rng(5);
+  for (int n = 0; n < 20000; ++n) {
+    std::string line(rng() % 40, ' ');
+    for (char& c : line) c = alphabet[rng() % sizeof alphabet];
+    ASSERT_EQ(Split(line), SplitByteByByte(line)) << testing::PrintToString(line);
+  }
+}
 
 TEST(FieldList, MissingIndexRaisesWithTheIndexAsked) {
   TFieldList fields;
