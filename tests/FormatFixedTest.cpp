@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{"Tiny", "1E-300", 6, "0.000000"},
         FixedCase{"Denormal", "4.9406564584124654E-324", 6, "0.000000"},
         FixedCase{"BelowEighteenDigits", "123456789012345678", 0, "123456789012345680"},
+        // The two rounded factors of 10^-291 leave a 1 in the 18th digit.
+        FixedCase{"LargestDouble", "1.7976931348623157E308", 6, "1.79769313486231571E308"},
         FixedCase{"Exponential", "1.5E20", 6, "1.5E20"},
         FixedCase{"ExponentialNegative", "-2E19", 5, "-2E19"},
         FixedCase{"ExponentialTenTo18", "1E18", 6, "1E18"},

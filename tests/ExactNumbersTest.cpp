@@ -1,0 +1,234 @@
+// Checks of the exact number oracle itself: its soft arithmetic against the
+// x87 one operation at a time (where the hardware rounds correctly by
+// definition), its powers of ten against the table the number code uses, and
+// its readings and writings against the known examples of the legacy behaviour.
+
+#include "tests/oracle/ExactNumbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "platform/Extended.h"
+#include "platform/PowersOfTen.h"
+
+namespace tarvik::oracle {
+namespace {
+
+TExtendedBytes BytesOf(Extended x) {
+  TExtendedBytes b;
+  std::memcpy(b.data(), &x, b.size());
+  return b;
+}
+
+Extended ExtendedOf(const TSoftFloat& x) {
+  const TExtendedBytes b = ToExtendedBytes(x);
+  Extended v = 0;
+  std::memcpy(&v, b.data(), b.size());
+  return v;
+}
+
+std::uint64_t BitsOf(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+// A random finite extended value: any sign, exponent and significand, with
+// denormals, values near the overflow threshold and small integers often.
+Extended RandomExtended(std::mt19937_64& rng) {
+  TSoftFloat x;
+  x.negative = rng() & 1;
+  switch (rng() % 4) {
+    case 0:  // denormal
+      x.significand = rng() >> (rng() % 64);
+      x.exponent = kExtendedFormat.minQuantumExponent;
+      return ExtendedOf(x);
+    case 1:  // small integer
+      return static_cast<Extended>(rng() % 1000000) * (x.negative ? -1 : 1);
+    default: {
+      x.significand = rng() | (std::uint64_t{1} << 63);
+      const int range = rng() % 3 == 0 ? 200 : 16382;
+      x.exponent = static_cast<int>(rng() % (2 * range + 1)) - range - 63;
+      if (rng() % 8 == 0) x.exponent = 16383 - 63 - static_cast<int>(rng() % 3);
+      if (rng() % 8 == 0) x.exponent = -16382 - 63 + static_cast<int>(rng() % 3);
+      return ExtendedOf(x);
+    }
+  }
+}
+
+TEST(SoftFloat, EachOperationRoundsAsTheX87Does) {
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 200000; ++i) {
+    const Extended a = RandomExtended(rng);
+    const Extended b = RandomExtended(rng);
+    const TSoftFloat sa = FromExtendedBytes(BytesOf(a));
+    const TSoftFloat sb = FromExtendedBytes(BytesOf(b));
+    ASSERT_EQ(HexExtended(ToExtendedBytes(Multiply(sa, sb, kExtendedFormat))),
+              HexExtended(BytesOf(a * b)))
+        << HexExtended(BytesOf(a)) << " * " << HexExtended(BytesOf(b));
+    if (b != 0) {
+      ASSERT_EQ(HexExtended(ToExtendedBytes(Divide(sa, sb, kExtendedFormat))),
+                HexExtended(BytesOf(a / b)))
+          << HexExtended(BytesOf(a)) << " / " << HexExtended(BytesOf(b));
+    }
+    if (std::signbit(a) == std::signbit(b)) {
+      ASSERT_EQ(HexExtended(ToExtendedBytes(Add(sa, sb, kExtendedFormat))),
+                HexExtended(BytesOf(a + b)))
+          << HexExtended(BytesOf(a)) << " + " << HexExtended(BytesOf(b));
+    }
+    ASSERT_EQ(HexExtended(ToExtendedBytes(RoundToInteger(sa, kExtendedFormat))),
+              HexExtended(BytesOf(std::rint(a))))
+        << "rint " << HexExtended(BytesOf(a));
+    TSoftFloat stored;
+    const double d = static_cast<double>(a);
+    ASSERT_EQ(ExactStoreAsDouble(sa, stored), !std::isinf(d)) << HexExtended(BytesOf(a));
+    if (!std::isinf(d)) {
+      ASSERT_EQ(HexDouble(ToDoubleBits(stored)), HexDouble(BitsOf(d))) << HexExtended(BytesOf(a));
+    }
+  }
+}
+
+TEST(SoftFloat, RoundsHalfwayToEvenAndOverflowsAtTheRangeEnd) {
+  // 2^64 + 1 and 2^64 + 3 lie halfway between neighbours 2 apart.
+  const BigInt two64 = BigInt(1) << 64;
+  BigInt n = two64;
+  EXPECT_EQ(RoundExact(false, n.AddSmall(1), 0, false, kExtendedFormat).significand,
+            std::uint64_t{1} << 63);
+  n = two64;
+  EXPECT_EQ(RoundExact(false, n.AddSmall(3), 0, false, kExtendedFormat).significand,
+            (std::uint64_t{1} << 63) + 2);
+  // Just above halfway: the sticky fraction decides.
+  n = two64;
+  EXPECT_EQ(RoundExact(false, n.AddSmall(1), 0, true, kExtendedFormat).significand,
+            (std::uint64_t{1} << 63) + 1);
+  // The largest double plus half its last step is a tie that rounds to 2^1024.
+  BigInt halfAbove = (BigInt((std::uint64_t{1} << 54) - 1)) << 970;
+  EXPECT_TRUE(RoundExact(false, halfAbove, 0, false, kDoubleFormat).infinite);
+  EXPECT_FALSE(RoundExact(false, halfAbove, 0, false, kExtendedFormat).infinite);
+  // Half the smallest denormal rounds to zero (even), a little more to it.
+  EXPECT_TRUE(RoundExact(false, BigInt(1), -1075, false, kDoubleFormat).IsZero());
+  EXPECT_EQ(RoundExact(false, BigInt(1), -1075, true, kDoubleFormat).significand, 1u);
+}
+
+TEST(PowersOfTen, EveryEntryIsTheRoundedBigInteger) {
+  for (int i = 0; i < 32; ++i)
+    EXPECT_EQ(HexExtended(BytesOf(kPow10Small[i])), HexExtended(ToExtendedBytes(ExtendedPowerOfTen(i))))
+        << "1e" << i;
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(HexExtended(BytesOf(kPow10Mid[i])),
+              HexExtended(ToExtendedBytes(ExtendedPowerOfTen(32 * i))))
+        << "1e" << 32 * i;
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(HexExtended(BytesOf(kPow10Large[i])),
+              HexExtended(ToExtendedBytes(ExtendedPowerOfTen(512 * i))))
+        << "1e" << 512 * i;
+}
+
+TEST(PowersOfTen, ExactUpTo1e27AndRoundedBeyond) {
+  for (int i = 0; i <= 40; ++i) {
+    const TSoftFloat p = ExtendedPowerOfTen(i);
+    EXPECT_EQ(Magnitude(p, std::min(p.exponent, 0)) == (BigInt::PowerOfTen(i) << std::max(-p.exponent, 0)),
+              i <= 27)
+        << "1e" << i;
+  }
+}
+
+std::string OracleReading(const char* text) {
+  TSoftFloat v;
+  if (!ExactDecimalFromText(text, '.', v)) return "invalid";
+  return HexExtended(ToExtendedBytes(v));
+}
+
+TEST(ExactDecimalFromText, FollowsTheKnownExamples) {
+  const struct {
+    const char* text;
+    Extended value;
+  } accepted[] = {
+      {".", 0.0L},       {"-.", -0.0L},      {"+.5", 0.5L},      {"5.", 5.0L},
+      {"1E", 1.0L},      {"1E-", 1.0L},      {"1e+3", 1000.0L},  {"2.5E-1", 0.25L},
+      {"  12  ", 12.0L}, {"1E-4999", 0.0L},  {"8.25", 8.25L},    {"-180.0", -180.0L},
+  };
+  for (const auto& c : accepted)
+    EXPECT_EQ(OracleReading(c.text), HexExtended(BytesOf(c.value))) << c.text;
+
+  const char* rejected[] = {"",      "   ",  "-",  "E5",   "1,5",    "1 000",   "- 5",
+                            "1.2.3", "0x10", "5 E3", "\t5", "1E4999", "1E50000", "1E-5000"};
+  for (const char* text : rejected) EXPECT_EQ(OracleReading(text), "invalid") << "'" << text << "'";
+
+  // 1E400 is an extended value that no double holds.
+  TSoftFloat v, d;
+  ASSERT_TRUE(ExactDecimalFromText("1E400", '.', v));
+  EXPECT_FALSE(ExactStoreAsDouble(v, d));
+  // 1 followed by 308 zeros is a double, with 309 zeros it is not.
+  ASSERT_TRUE(ExactDecimalFromText("1" + std::string(308, '0'), '.', v));
+  EXPECT_TRUE(ExactStoreAsDouble(v, d));
+  ASSERT_TRUE(ExactDecimalFromText("1" + std::string(309, '0'), '.', v));
+  EXPECT_FALSE(ExactStoreAsDouble(v, d));
+}
+
+TEST(ExactDecimalFromText, DoubleAndExtendedOfTheSameTextDiffer) {
+  auto compare = [](const char* text) {
+    TSoftFloat v, d;
+    EXPECT_TRUE(ExactDecimalFromText(text, '.', v));
+    EXPECT_TRUE(ExactStoreAsDouble(v, d));
+    d = RoundExact(d.negative, BigInt(d.significand), d.exponent, false, kExtendedFormat);
+    return CompareMagnitude(d, v);
+  };
+  EXPECT_GT(compare("47.1"), 0);
+  EXPECT_LT(compare("13.37"), 0);
+  EXPECT_LT(compare("8.1"), 0);
+}
+
+struct FixedExample {
+  const char* text;
+  int d;
+  const char* expected;
+};
+
+TEST(ExactFormatFixed, FollowsTheKnownExamples) {
+  const FixedExample examples[] = {
+      {"8.25", 6, "8.250000"},        {"47.5", 5, "47.50000"},
+      {"151.2093", 6, "151.209300"},  {"-33.8688", 5, "-33.86880"},
+      {"0.05", 6, "0.050000"},        {"179.9999995", 6, "180.000000"},
+      {"-0.0000004", 6, "0.000000"},  {"-0.0000006", 6, "-0.000001"},
+      {"-0", 6, "0.000000"},          {"10.5490195", 6, "10.549020"},
+      {"12.475555", 5, "12.47556"},   {"1.5E20", 6, "1.5E20"},
+  };
+  for (const auto& e : examples) {
+    TSoftFloat v, stored;
+    ASSERT_TRUE(ExactDecimalFromText(e.text, '.', v)) << e.text;
+    ASSERT_TRUE(ExactStoreAsDouble(v, stored)) << e.text;
+    const std::uint64_t bits = ToDoubleBits(stored);
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    EXPECT_EQ(ExactFormatFixed(x, e.d, '.'), e.expected) << e.text;
+  }
+}
+
+TEST(ExactFormatFixed, TakesTheLegacyEighteenDigits) {
+  // 10.5490195: just below halfway, its 18 digits are 105490195 and nine zeros.
+  TEighteenDigits g = ExactEighteenDigits(10.5490195);
+  EXPECT_EQ(g.digits, "105490195000000000");
+  EXPECT_EQ(g.exponent, 2);
+  // 12.475555: 10^17 times it is 1247555499999999995; divided by ten it is a
+  // tie that goes to the even 124755550000000000.
+  g = ExactEighteenDigits(12.475555);
+  EXPECT_EQ(g.digits, "124755550000000000");
+  EXPECT_EQ(g.exponent, 2);
+  g = ExactEighteenDigits(-0.0);
+  EXPECT_EQ(g.digits, "");
+  EXPECT_EQ(g.exponent, 0);
+}
+
+TEST(ExactFormatFixed, UsesTheSeparatorItIsGiven) {
+  EXPECT_EQ(ExactFormatFixed(8.25, 6, ','), "8,250000");
+  EXPECT_EQ(ExactFormatFixed(1.5e20, 6, ','), "1,5E20");
+}
+
+}  // namespace
+}  // namespace tarvik::oracle
