@@ -5,6 +5,10 @@
 // bit: "," instead of "."); the rest is the text.
 //
 // Properties:
+//  - the exact oracle (tests/oracle) accepts the same texts and gives the same
+//    extended value bit for bit, the same double when stored (or the same
+//    overflow), and the same FormatFixed text of that double for every d
+//    from 0 to 18;
 //  - a text outside the number syntax (the plain scanner in Models.h) is
 //    rejected; TryDecimalFromText and DecimalFromText agree, and a rejected
 //    text raises EConvertError whose message quotes it unchanged;
@@ -30,6 +34,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "convert/DecimalFromText.h"
@@ -40,6 +46,7 @@
 #include "fuzz/TextForms.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
+#include "tests/oracle/ExactNumbers.h"
 
 namespace tarvik::fuzz {
 namespace {
@@ -70,6 +77,52 @@ TRead Read(std::string_view text, char separator) {
                  ExtendedBits(tried) + ", the reader " + std::to_string(r.accepted) + " " +
                  ExtendedBits(r.value));
   return r;
+}
+
+std::string Hex(Extended x) {
+  oracle::TExtendedBytes bytes{};
+  std::memcpy(bytes.data(), &x, bytes.size());
+  return oracle::HexExtended(bytes);
+}
+
+std::uint64_t Bits(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+// The reading, the stored double and its text for every d, against the
+// oracle.
+void CheckAgainstOracle(std::string_view text, char separator, const TRead& r,
+                        const std::function<std::string()>& show) {
+  oracle::TSoftFloat exact;
+  const bool exactAccepted = oracle::ExactDecimalFromText(text, separator, exact);
+  FUZZ_CHECK(exactAccepted == r.accepted,
+             show() + ": accepted " + std::to_string(r.accepted) + ", the oracle " +
+                 std::to_string(exactAccepted));
+  if (!r.accepted) return;
+  const std::string exactHex = oracle::HexExtended(oracle::ToExtendedBytes(exact));
+  FUZZ_CHECK(Hex(r.value) == exactHex, show() + " reads as " + Hex(r.value) + ", the oracle " + exactHex);
+
+  double x = 0;
+  const bool stored = TryStoreAsDouble(r.value, x);
+  oracle::TSoftFloat exactDouble;
+  const bool exactStored = oracle::ExactStoreAsDouble(exact, exactDouble);
+  FUZZ_CHECK(stored == exactStored && (!stored || Bits(x) == oracle::ToDoubleBits(exactDouble)),
+             show() + " stored " + std::to_string(stored) + " " + oracle::HexDouble(Bits(x)) +
+                 ", the oracle " + std::to_string(exactStored) + " " +
+                 oracle::HexDouble(oracle::ToDoubleBits(exactDouble)));
+  if (!stored) return;
+
+  const oracle::TEighteenDigits digits = oracle::ExactEighteenDigits(x);
+  for (int d = 0; d <= 18; ++d) {
+    std::string fixed;
+    AppendFixed(x, d, separator, fixed);
+    const std::string expected = oracle::ExactFixedText(digits, std::signbit(x), d, separator);
+    FUZZ_CHECK(fixed == expected, show() + " = " + oracle::HexDouble(Bits(x)) + " with " +
+                                      std::to_string(d) + " decimals is [" + fixed +
+                                      "], the oracle [" + expected + "]");
+  }
 }
 
 std::string Swapped(std::string_view text) {
@@ -103,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto show = [&] { return "[" + Printable(text) + "] with separator '" + separator + "'"; };
 
   const TRead r = Read(text, separator);
+  CheckAgainstOracle(text, separator, r, show);
   const TRead other = Read(Swapped(text), separator == '.' ? ',' : '.');
   FUZZ_CHECK(other.accepted == r.accepted &&
                  (!r.accepted || ExtendedBits(other.value) == ExtendedBits(r.value)),

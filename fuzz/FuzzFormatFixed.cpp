@@ -9,6 +9,7 @@
 // coordinate is always finite) and are skipped.
 //
 // Properties:
+//  - the text for every d from 0 to 18 is the exact oracle's (tests/oracle);
 //  - the text is [-]digits[sep d digits] without a leading zero in the
 //    integer part, or, from 10^18 on, [-]D[sep digits without a trailing
 //    zero]E<exponent of 18 or more>;
@@ -32,6 +33,7 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/Models.h"
 #include "fuzz/TextForms.h"
+#include "tests/oracle/ExactNumbers.h"
 
 namespace tarvik::fuzz {
 namespace {
@@ -84,6 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&x, &bits, sizeof x);
   }
   if (!std::isfinite(x)) return 0;
+
+  const tarvik::oracle::TEighteenDigits digits = tarvik::oracle::ExactEighteenDigits(x);
+  for (int k = 0; k <= 18; ++k) {
+    std::string fixed;
+    AppendFixed(x, k, separator, fixed);
+    const std::string expected =
+        tarvik::oracle::ExactFixedText(digits, std::signbit(x), k, separator);
+    FUZZ_CHECK(fixed == expected,
+               Case(x, k) + " gives [" + fixed + "], the oracle [" + expected + "]");
+  }
 
   std::string text;
   AppendFixed(x, d, '.', text);
