@@ -7,7 +7,8 @@
 # fails the script; the input that shows it is saved in the build directory's
 # findings/ and named in the output.
 #
-# Arguments, when given, name the targets to run (default: all). New inputs
+# Arguments, when given, name the targets to run (default: all);
+# TARVIK_FUZZ_FLAGS adds libFuzzer flags (e.g. -use_value_profile=1). New inputs
 # that a run finds go to the build directory's corpus/<target>, never into the
 # committed corpus.
 set -euo pipefail
@@ -40,7 +41,7 @@ run_one() {
   mkdir -p "$work"
   if "$build_dir/fuzz/$target" "$work" "fuzz/corpus/$target" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$build_dir/findings/$target-" \
+      -artifact_prefix="$build_dir/findings/$target-" ${TARVIK_FUZZ_FLAGS:-} \
       >"$build_dir/logs/$target.log" 2>&1; then
     echo "$target: $(grep -E '^(#[0-9]+\s+DONE|stat::number_of_executed_units)' \
       "$build_dir/logs/$target.log" | tr -s ' \t' ' ' | paste -sd ';')"
