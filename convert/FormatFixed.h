@@ -13,6 +13,10 @@
 //   5. writes [-]integer[sep d decimals], or, when E > 18, [-]D[sep more]E<E-1>.
 // Negative values that end up as zero, and -0, get no sign.
 //
+// x must be finite: the conversion passes stored coordinates only, which
+// StoreAsDouble never leaves infinite, and no reading gives a NaN. For an
+// infinity or a NaN the steps above have no binary exponent to start from.
+//
 // So 10.5490195 (the double just below ...0195) gives "10.549020" with d = 6,
 // and 12.475555 gives "12.47556" with d = 5, where one exact rounding would
 // give "10.549019" and "12.47555". 1.5e20 gives "1.5E20". Never fails.

@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/.
+
+The seeds are the documented examples of each function (cache lines, number
+texts, line-break mixes, worked POI lines), each in the input layout that its
+target's header comment describes. Run it again after changing a layout;
+findings kept as regression inputs live next to the seeds as
+fuzz/corpus/<target>/regression-*, which this script leaves alone.
+"""
+
+import os
+import shutil
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def write(target, name, data):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("latin-1")
+    with open(os.path.join(folder, "seed-" + name), "wb") as f:
+        f.write(data)
+
+
+def clear_seeds(target):
+    folder = os.path.join(CORPUS, target)
+    if os.path.isdir(folder):
+        for f in os.listdir(folder):
+            if f.startswith("seed-"):
+                os.remove(os.path.join(folder, f))
+
+
+MILL = 'x,"Mill, old",x,x,x,47.5,8.25,Traditional,Small,W1'
+
+SPLIT_LINES = {
+    "plain": "a,b,c", "empty-middle": "a,,b", "leading-comma": ",a", "trailing-comma": "a,",
+    "trailing-commas": "a,b,,", "comma": ",", "empty": "", "blanks": "   ",
+    "blanks-around": " a , b ", "blank-separates": "a b", "blanks-commas": "a ,, b",
+    "tab": "a\tb", "quoted-comma": '"a,b",c', "doubled-quote": '"a""b"', "empty-quoted": 'a,"",b',
+    "quoted-blanks": 'a,  "b c"  ,d', "after-quote": '"ab"cd,e', "blank-after-quote": '"a" b',
+    "inner-quote": 'ab"cd', "cache": MILL, "cache-blank": "x,Mill old,x,x,x,47.5,8.25,Traditional,Small,W1",
+    "unclosed": 'x,"abc,def', "lone-quote": '"', "quoted-spaces": '" 47.5 "', "quoted-tab": '"\t47.5\t"',
+    "nul": "a,b\0,c", "high-bytes": "\xe4\xfc,\x80\xff", "controls": "\x01a\x1fb\x20c",
+}
+
+DECIMALS_ACCEPTED = [".", "-.", "+.5", "5.", "1E", "1E-", "1e+3", "2.5E-1", "  12  ", "1E4999",
+                     "1E-4999", "1E400", "47.1", "13.37", "8.1", "179.9999995", "-0.0000004",
+                     "-0.0000006", "10.5490195", "12.475555", "151.2093", "-33.8688", "0.05",
+                     "1.7976931348623157E308", "1.7976931348623159E308", "4.9406564584124654E-324",
+                     "18446744073709551615", "18446744073709551616", "1E0000000000005", "1.5E20",
+                     "0E4999", "-0E-6000"]
+DECIMALS_REJECTED = ["", "   ", "-", "E5", "1,5", "1 000", "- 5", "1.2.3", "0x10", "5 E3", "\t5",
+                     "1E50000", "1E-5000", " 4,5 ", "1e5x", "+-1"]
+
+INTEGERS = [" 40", "+7", "007", "$1F", "x1F", "0x1f", "$FFFFFFFF", "2147483647", "-2147483648",
+            "40 ", "2147483648", "-$10", "$", "", "-2147483649", "0X7fffffff", "$100000000"]
+
+FIXED_TEXTS = [("8.25", 6), ("47.5", 5), ("151.2093", 6), ("-33.8688", 5), ("0.05", 6),
+               ("179.9999995", 6), ("-0.0000004", 6), ("-0.0000006", 6), ("-0", 6),
+               ("10.5490195", 6), ("12.475555", 5), ("1.5E20", 6), ("1E18", 6), ("0.1", 18),
+               ("2.5", 0), ("4.9406564584124654E-324", 6), ("1.7976931348623157E308", 5)]
+
+
+def fixed_seed(value, d, comma=False):
+    return bytes([d | (0x80 if comma else 0), 0]) + struct.pack("<d", value)
+
+
+def dyadic_seed(n, j, d):
+    return bytes([d, 1]) + struct.pack("<q", n)[:5] + bytes([j])
+
+
+def pane_ops(*ops, capacity=0):
+    out = bytearray([capacity])
+    for op in ops:
+        kind = op[0]
+        if kind == "set":
+            out += bytes([0, len(op[1])]) + op[1].encode("latin-1")
+        elif kind == "take":
+            out += bytes([1, len(op[1])]) + op[1].encode("latin-1")
+        elif kind == "append":
+            out += bytes([2, len(op[1])]) + op[1].encode("latin-1")
+        elif kind == "long":
+            out += bytes([3, op[1], len(op[2])]) + op[2].encode("latin-1")
+        elif kind == "own-lf":
+            out += bytes([4])
+        elif kind == "own-cr":
+            out += bytes([5])
+    return bytes(out)
+
+
+BOUND_TYPICAL = ["-180.0", "180.0", "-90", "90", "0", "8.25", "8.1", "47.1", "47.5", "1E400",
+                 "-1E400", "", "x", " 1 2", ".", "-.", "1E-4999", "1,5", "13.37", "1E18", "-1E19"]
+LENGTH_TYPICAL = ["40", "4", "0", "-3", "$3", "", "40 ", "2147483647", "-2147483648", "x1F", " 7"]
+
+
+def setting(text, typical):
+    if text in typical:
+        return bytes([0x80 | typical.index(text)])
+    assert len(text) < 32
+    return bytes([len(text)]) + text.encode("latin-1")
+
+
+def convert_seed(lines, types=0x3F, parts=0x0F, comma=False, lon_min="-180.0", lon_max="180.0",
+                 lat_min="-180.0", lat_max="180.0", length="40"):
+    head = bytes([types | (0x40 if comma else 0), parts])
+    head += setting(lon_min, BOUND_TYPICAL) + setting(lon_max, BOUND_TYPICAL)
+    head += setting(lat_min, BOUND_TYPICAL) + setting(lat_max, BOUND_TYPICAL)
+    head += setting(length, LENGTH_TYPICAL)
+    return head + "\r\n".join(lines).encode("latin-1")
+
+
+def main():
+    for t in ["FuzzSplitCacheLine", "FuzzDecimalFromText", "FuzzIntegerFromText",
+              "FuzzFormatFixed", "FuzzTextPane", "FuzzConvertCacheLine"]:
+        clear_seeds(t)
+
+    for name, line in SPLIT_LINES.items():
+        write("FuzzSplitCacheLine", name, line)
+
+    for i, text in enumerate(DECIMALS_ACCEPTED):
+        write("FuzzDecimalFromText", "accepted-%02d" % i, bytes([6]) + text.encode("latin-1"))
+    for i, text in enumerate(DECIMALS_REJECTED):
+        write("FuzzDecimalFromText", "rejected-%02d" % i, bytes([5]) + text.encode("latin-1"))
+    write("FuzzDecimalFromText", "comma-separator", bytes([0x80 | 6]) + b"1,5")
+    write("FuzzDecimalFromText", "long-fraction", bytes([6]) + b"." + b"9" * 4900)
+    write("FuzzDecimalFromText", "long-integer", bytes([6]) + b"9" * 4940)
+
+    for i, text in enumerate(INTEGERS):
+        write("FuzzIntegerFromText", "%02d" % i, text)
+
+    for i, (text, d) in enumerate(FIXED_TEXTS):
+        write("FuzzFormatFixed", "value-%02d" % i, fixed_seed(float(text), d))
+    write("FuzzFormatFixed", "comma", fixed_seed(8.25, 6, comma=True))
+    write("FuzzFormatFixed", "largest", fixed_seed(1.7976931348623157e308, 6))
+    write("FuzzFormatFixed", "dyadic-quarter", dyadic_seed(33, 2, 6))   # 8.25
+    write("FuzzFormatFixed", "dyadic-half", dyadic_seed(95, 1, 5))      # 47.5
+    write("FuzzFormatFixed", "dyadic-tie", dyadic_seed(-1, 5, 4))       # -0.03125
+
+    write("FuzzTextPane", "mixed", pane_ops(("set", "a\nb\rc\r\nd")))
+    write("FuzzTextPane", "lf-cr", pane_ops(("set", "\n\r"), ("own-lf",), ("own-cr",)))
+    write("FuzzTextPane", "cr-cr-lf", pane_ops(("take", "\r\r\n")))
+    write("FuzzTextPane", "nul", pane_ops(("set", "ab\r\ncd\0ef\r\n"), ("set", "\0abc")))
+    write("FuzzTextPane", "appends", pane_ops(("append", "a"), ("append", "b")))
+    write("FuzzTextPane", "append-unbroken", pane_ops(("set", "x"), ("append", "a"), ("append", "b"),
+                                                      ("append", ""), ("append", "")))
+    write("FuzzTextPane", "long-line", pane_ops(("long", 105, "a"), ("append", "short")))
+    write("FuzzTextPane", "capacity", pane_ops(("set", "12345678"), ("set", "1234\n5678"),
+                                               ("set", "12345678\0tail"), capacity=129))
+    write("FuzzTextPane", "utf16", pane_ops(("set", "\xff\xfeA\0B\0\r\0\n\0")))
+    write("FuzzTextPane", "final-breaks", pane_ops(("set", "x\r\n\r\n"), ("append", "y")))
+
+    rows = {
+        "all-flags": dict(),
+        "length-4": dict(length="4"),
+        "type-and-text": dict(parts=0x0A),
+        "only-waypoint": dict(parts=0x01),
+        "no-comment": dict(parts=0x00),
+        "traditional-off": dict(types=0x3E),
+        "on-lower-bound": dict(lon_min="8.25"),
+        "empty-length": dict(length=""),
+        "comma-separator": dict(comma=True),
+    }
+    for name, kw in rows.items():
+        write("FuzzConvertCacheLine", name, convert_seed([MILL], **kw))
+    write("FuzzConvertCacheLine", "failures", convert_seed([
+        "", "    ", "Code,Name,a,b,c,Lat,Lon,Type,Size,WP", "a,b,c,d,e,1E400,8",
+        "a,b,c,d,e,47.5", "a,b,c,d,e,47.5,east", "a,b,c,d,e,47.5,8.25", "a,b,c,d,e,47.5,180",
+        "a,b,c,d,e,47.5,8.25,Trad", "a,b,c,d,e,47.5,8.25,Trad,Micro"]))
+    write("FuzzConvertCacheLine", "bounds", convert_seed([
+        "a,b,c,d,e,1,8.1,Trad,S,W", "a,b,c,d,e,1,47.1,Trad,S,W", "a,b,c,d,e,47.5,180.0,Trad,S,W",
+        "a,b,c,d,e,-180,8,Trad,S,W"], lon_min="8.1", lon_max="x"))
+    write("FuzzConvertCacheLine", "digits", convert_seed([
+        "a,b,c,d,e,1,-0.0000004,Trad,S,W", "a,b,c,d,e,1,-0.0000006,Trad,S,W",
+        "a,b,c,d,e,179.9999995,1,Trad,S,W", "a,b,c,d,e,12.475555,10.5490195,Trad,S,W",
+        "a,b,c,d,e,1,1.5E20,Trad,S,W"], lon_max="1E400"))
+    write("FuzzConvertCacheLine", "types", convert_seed([
+        "a,b,c,d,e,1,2,Tra,S,W", "a,b,c,d,e,1,2,traditional,S,W", "a,b,c,d,e,1,2,Letterbox,S,W",
+        "a,b,c,d,e,1,2,Unknown Cache,S,W", 'a,b,c,d,e,1,2,"Unknown Cache",S,W',
+        'a,"say ""hi"", ok;",c,d,e,1,2,Webcam,"x,y","W""1"', "a,\xe4\xf6,c,d,e,1,2,Event,\xb0,W",
+        'a,b,c,d,e," 47.5 ",8,Virtual,S,W', 'a,b,c,d,e,"\t47.5",8,Virtual,S,W'], types=0x3D,
+        length="-3"))
+
+
+if __name__ == "__main__":
+    main()
