@@ -151,6 +151,9 @@ struct TCommandResult {
   int exitCode = -1;  // -1: did not exit normally
   std::string out;
   std::string err;
+  // The command's peak resident memory in KiB (wait4). It counts from the
+  // fork, so it includes what the test process itself had resident then.
+  long peakResidentKiB = 0;
 };
 
 // Runs program with args, standard input from the bytes in, standard output
@@ -192,9 +195,11 @@ inline TCommandResult RunCommand(const std::string& program, const std::vector<s
     ::_exit(126);
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
   TCommandResult result;
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  result.peakResidentKiB = usage.ru_maxrss;
   if (stdoutPath.empty()) result.out = ReadBytes(outPath);
   result.err = ReadBytes(errPath);
   return result;
