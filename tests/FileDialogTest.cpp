@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -13,27 +14,43 @@ namespace tarvik {
 
 namespace {
 
-// Answers every modal file dialog that comes up with the next step.
+// Answers every modal file dialog that comes up with the next step. A step
+// closes its dialog; when the dialog has not closed a while later (the dialog
+// may still be loading its folder in the background and ignore the answer),
+// the same step is given again.
 class TDialogAnswerer {
  public:
   explicit TDialogAnswerer(std::vector<std::function<void(QFileDialog&)>> steps) : steps_(std::move(steps)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible() || next_ >= steps_.size() || dialog == answered_) return;
+      if (!dialog || !dialog->isVisible()) return;
+      if (dialog == answered_) {
+        if (sinceAnswer_.elapsed() > kRetryMs) Answer(*dialog, next_ - 1);
+        return;
+      }
+      if (next_ >= steps_.size()) return;
       // One step per showing: the same dialog may come up again.
       answered_ = dialog;
       QObject::connect(dialog, &QDialog::finished, &timer_, [this] { answered_ = nullptr; },
                        Qt::SingleShotConnection);
-      steps_[next_++](*dialog);
+      Answer(*dialog, next_++);
     });
     timer_.start(10);
   }
   std::size_t Answered() const { return next_; }
 
  private:
+  static constexpr qint64 kRetryMs = 500;
+
+  void Answer(QFileDialog& dialog, std::size_t step) {
+    sinceAnswer_.start();
+    steps_[step](dialog);
+  }
+
   std::vector<std::function<void(QFileDialog&)>> steps_;
   std::size_t next_ = 0;
   QFileDialog* answered_ = nullptr;
+  QElapsedTimer sinceAnswer_;
   QTimer timer_;
 };
 
