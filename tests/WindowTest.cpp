@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <string>
+#include <utility>
 
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
@@ -210,19 +211,22 @@ void WindowTest::AccessibleNames() {
   TWindowFixture f;
   QVERIFY(f.Show());
   TForm1& w = f.form;
-  QCOMPARE(AccessibleName(w.Edit1), QStringLiteral("Longitude lower bound"));
-  QCOMPARE(AccessibleName(w.Edit2), QStringLiteral("Longitude upper bound"));
-  QCOMPARE(AccessibleName(w.Edit3), QStringLiteral("Latitude lower bound"));
-  QCOMPARE(AccessibleName(w.Edit4), QStringLiteral("Latitude upper bound"));
-  QCOMPARE(AccessibleName(w.Edit5), QStringLiteral("Greatest number of text characters"));
-  QCOMPARE(AccessibleName(w.Memo1), QStringLiteral("Input"));
-  QCOMPARE(AccessibleName(w.Memo2), QStringLiteral("Output"));
-  QCOMPARE(AccessibleName(w.Button2), QStringLiteral("Convert"));
-  QCOMPARE(AccessibleName(w.CheckBox7), QStringLiteral("Waypoint ID"));
-  QCOMPARE(AccessibleName(w.GroupBox4), QStringLiteral("Cache types"));
-  QCOMPARE(AccessibleName(w.GroupBox3), QStringLiteral("Input"));
-  QCOMPARE(AccessibleName(w.Label1), QStringLiteral("< LON <"));
-  QCOMPARE(AccessibleName(w.Label8), QStringLiteral("0"));
+  const std::pair<QWidget*, const char*> names[] = {
+      {w.Edit1, "Longitude lower bound"},
+      {w.Edit2, "Longitude upper bound"},
+      {w.Edit3, "Latitude lower bound"},
+      {w.Edit4, "Latitude upper bound"},
+      {w.Edit5, "Greatest number of text characters"},
+      {w.Memo1, "Input"},
+      {w.Memo2, "Output"},
+      {w.Button2, "Convert"},
+      {w.CheckBox7, "Waypoint ID"},
+      {w.GroupBox4, "Cache types"},
+      {w.GroupBox3, "Input"},
+      {w.Label1, "< LON <"},
+      {w.Label8, "0"},
+  };
+  for (const auto& [widget, name] : names) QCOMPARE(AccessibleName(widget), QString::fromUtf8(name));
   w.Memo1->SetPaneText(kMill);
   w.Button2->click();
   QCOMPARE(AccessibleName(w.Label8), QStringLiteral("1"));  // the counter reads its figure
