@@ -1,9 +1,9 @@
 // The Qt file dialog behind TFileDialog: settings in, a confirmed choice out,
 // run modally and answered from a timer as a user would.
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -14,43 +14,27 @@ namespace tarvik {
 
 namespace {
 
-// Answers every modal file dialog that comes up with the next step. A step
-// closes its dialog; when the dialog has not closed a while later (the dialog
-// may still be loading its folder in the background and ignore the answer),
-// the same step is given again.
+// Answers every modal file dialog that comes up with the next step.
 class TDialogAnswerer {
  public:
   explicit TDialogAnswerer(std::vector<std::function<void(QFileDialog&)>> steps) : steps_(std::move(steps)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      if (dialog == answered_) {
-        if (sinceAnswer_.elapsed() > kRetryMs) Answer(*dialog, next_ - 1);
-        return;
-      }
-      if (next_ >= steps_.size()) return;
+      if (!dialog || !dialog->isVisible() || next_ >= steps_.size() || dialog == answered_) return;
       // One step per showing: the same dialog may come up again.
       answered_ = dialog;
       QObject::connect(dialog, &QDialog::finished, &timer_, [this] { answered_ = nullptr; },
                        Qt::SingleShotConnection);
-      Answer(*dialog, next_++);
+      steps_[next_++](*dialog);
     });
     timer_.start(10);
   }
   std::size_t Answered() const { return next_; }
 
  private:
-  static constexpr qint64 kRetryMs = 500;
-
-  void Answer(QFileDialog& dialog, std::size_t step) {
-    sinceAnswer_.start();
-    steps_[step](dialog);
-  }
-
   std::vector<std::function<void(QFileDialog&)>> steps_;
   std::size_t next_ = 0;
   QFileDialog* answered_ = nullptr;
-  QElapsedTimer sinceAnswer_;
   QTimer timer_;
 };
 
@@ -130,7 +114,7 @@ void FileDialogTest::ConfirmedChoiceIsKept() {
   TDialogAnswerer answer({[&](QFileDialog& d) {
     QCOMPARE(d.acceptMode(), QFileDialog::AcceptSave);
     d.setDirectory(dir.path());
-    d.selectFile(chosen);
+    TypeFileName(d, QFileInfo(chosen).fileName());
     static_cast<QDialog&>(d).accept();
   }});
   QVERIFY(save.Execute());
@@ -148,7 +132,8 @@ void FileDialogTest::ConfirmedChoiceIsKept() {
   open.Filter = "GeoCache Datenbank|.db";
   open.DefaultExt = "db";
   TDialogAnswerer answerOpen({[&](QFileDialog& d) {
-    d.selectFile(dir.filePath("list.txt"));
+    d.setDirectory(dir.path());
+    TypeFileName(d, QStringLiteral("list.txt"));
     static_cast<QDialog&>(d).accept();
   }});
   QVERIFY(open.Execute());
