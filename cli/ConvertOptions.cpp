@@ -2,7 +2,6 @@
 
 #include <getopt.h>
 
-#include <QString>
 #include <cstring>
 #include <string_view>
 
@@ -81,17 +80,7 @@ const char* LongName(int code) {
 
 // UTF-8 text to Windows-1252 bytes; false when it is not UTF-8 or holds a
 // character Windows-1252 lacks.
-bool ToolText(const char* utf8, std::string& out) {
-  const QString text = QString::fromUtf8(utf8);
-  if (text.toUtf8() != QByteArray(utf8)) return false;  // not UTF-8
-  out.clear();
-  for (QChar c : text) {
-    const int byte = UnicodeToWindows1252(c.unicode());
-    if (byte < 0 || c.isSurrogate()) return false;
-    out += static_cast<char>(byte);
-  }
-  return true;
-}
+bool ToolText(const char* utf8, std::string& out) { return Utf8ToWindows1252Exactly(utf8, out); }
 
 // Applies a comma-separated LIST: each item switches its flag on, all others
 // are off; the empty LIST switches all off. false, with the unknown item in

@@ -25,6 +25,67 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// The code point of the UTF-8 sequence at utf8[i], stepping i past it; -1
+// (stepping past one byte only) when no well-formed sequence starts there.
+long NextCodePoint(std::string_view utf8, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  int length;
+  char32_t c;
+  char32_t least;  // smallest value of this length: below it the form is overlong
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, c = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, c = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, c = lead & 0x07, least = 0x10000;
+  } else {
+    ++i;
+    return -1;
+  }
+  if (utf8.size() - i < static_cast<std::size_t>(length)) {
+    ++i;
+    return -1;
+  }
+  for (int k = 1; k < length; ++k) {
+    const unsigned char next = byte(i + k);
+    if ((next & 0xC0) != 0x80) {
+      ++i;
+      return -1;
+    }
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++i;
+    return -1;
+  }
+  i += static_cast<std::size_t>(length);
+  return static_cast<long>(c);
+}
+
+// Converts utf8, giving replacement for each code point or malformed
+// sequence without a byte; replacement 0 stops at the first and gives false.
+bool ConvertUtf8(std::string_view utf8, std::string& out, char replacement) {
+  out.clear();
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const long c = NextCodePoint(utf8, i);
+    const int b = c < 0 ? -1 : UnicodeToWindows1252(static_cast<char32_t>(c));
+    if (b >= 0) {
+      out += static_cast<char>(b);
+    } else if (replacement != 0) {
+      out += replacement;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 char32_t Windows1252ToUnicode(unsigned char byte) {
@@ -44,6 +105,17 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
   out.reserve(bytes.size() + bytes.size() / 4);
   for (char b : bytes) AppendUtf8(out, Windows1252ToUnicode(static_cast<unsigned char>(b)));
   return out;
+}
+
+
+std::string Utf8ToWindows1252(std::string_view utf8) {
+  std::string out;
+  ConvertUtf8(utf8, out, '?');
+  return out;
+}
+
+bool Utf8ToWindows1252Exactly(std::string_view utf8, std::string& out) {
+  return ConvertUtf8(utf8, out, 0);
 }
 
 }  // namespace tarvik

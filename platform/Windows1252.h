@@ -18,4 +18,15 @@ int UnicodeToWindows1252(char32_t codePoint);
 // Tool text to UTF-8, one code point per byte.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
+// UTF-8 to tool text, one byte per code point. A code point that Windows-1252
+// lacks, and each malformed sequence (a stray continuation byte, a truncated,
+// overlong or surrogate form, a value above U+10FFFF), gives one "?":
+// "\xE2\x82\xAC\xE4\xB8\x80" (U+20AC U+4E00) gives "\x80?".
+std::string Utf8ToWindows1252(std::string_view utf8);
+
+// Utf8ToWindows1252 that refuses instead of replacing: false, with out
+// unspecified, when utf8 is not well-formed UTF-8 or holds a code point that
+// Windows-1252 lacks.
+bool Utf8ToWindows1252Exactly(std::string_view utf8, std::string& out);
+
 }  // namespace tarvik

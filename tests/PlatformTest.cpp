@@ -63,6 +63,38 @@ TEST(Windows1252, EveryByteRoundTrips) {
   EXPECT_EQ(Windows1252ToUtf8("\x80\xB0"), "\xE2\x82\xAC\xC2\xB0");
 }
 
+TEST(Windows1252, FromUtf8) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::string replaced;  // Utf8ToWindows1252
+    bool exact;            // Utf8ToWindows1252Exactly accepts it (and gives replaced)
+  } cases[] = {
+      {"ascii", "Mill, old", "Mill, old", true},
+      {"latin1 and euro", "\xC3\xA4\xE2\x82\xAC\xC2\xB0", "\xE4\x80\xB0", true},
+      {"unassigned C1 kept", "\xC2\x81\xC2\x9D", "\x81\x9D", true},
+      {"outside the code page", "a\xE4\xB8\x80" "b\xF0\x9F\x98\x80", "a?b?", false},
+      {"stray continuation", "\x80x", "?x", false},
+      {"truncated at the end", "x\xE2\x82", "x??", false},
+      {"overlong slash", "\xC0\xAF", "??", false},
+      {"surrogate", "\xED\xA0\x80", "???", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "????", false},
+      {"NUL passes", std::string("a\0b", 3), std::string("a\0b", 3), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.replaced) << c.name;
+    std::string out = "old";
+    EXPECT_EQ(Utf8ToWindows1252Exactly(c.utf8, out), c.exact) << c.name;
+    if (c.exact) {
+      EXPECT_EQ(out, c.replaced) << c.name;
+    }
+  }
+  for (int b = 1; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    EXPECT_EQ(Utf8ToWindows1252(Windows1252ToUtf8(byte)), byte) << b;
+  }
+}
+
 TEST(DecimalSeparator, ComesFromTheUserLocaleUntilSet) {
   SetDecimalSeparator('.');
   if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE")) {
