@@ -15,19 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScriptedDialog.h"
 #include "window/Unit1.h"
 
 namespace {
 
-// Answers every Execute with the path the benchmark put in Path.
-class TFixedDialog final : public tarvik::TFileDialog {
- public:
-  bool Execute() override {
-    FileName = Path;
-    return true;
-  }
-  std::string Path;
-};
+using tarvik::testing_support::TScriptedDialog;
 
 // A plain cache list, about 100 bytes a line: quoted names with commas,
 // coordinates of 5 to 6 decimals inside the initial bounds, the usual types.
@@ -93,16 +86,16 @@ int main(int argc, char* argv[]) {
     plain[k].replace(QLatin1String("\r\n"), QLatin1String("\n"));
   }
 
-  TFixedDialog* open = nullptr;
-  TFixedDialog* save = nullptr;
+  TScriptedDialog* open = nullptr;
+  TScriptedDialog* save = nullptr;
   tarvik::TForm1 form([&](tarvik::TFileDialogKind kind, QWidget*) {
-    auto dialog = std::make_unique<TFixedDialog>();
+    auto dialog = std::make_unique<TScriptedDialog>();
     (kind == tarvik::TFileDialogKind::Open ? open : save) = dialog.get();
     return dialog;
   });
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
-  save->Path = QFile::encodeName(dir.filePath("out.asc")).toStdString();
+  save->Choose(QFile::encodeName(dir.filePath("out.asc")).toStdString());
 
   std::vector<double> read, convert, write, setPlainText;
   for (int r = 0; r < runs; ++r) {
@@ -110,7 +103,7 @@ int main(int argc, char* argv[]) {
     setPlainText.push_back(Milliseconds([&] { form.Memo1->setPlainText(plain[k]); }));
     form.Memo1->setPlainText(QString());
     QApplication::processEvents();
-    open->Path = QFile::encodeName(files[k]).toStdString();
+    open->Choose(QFile::encodeName(files[k]).toStdString());
     read.push_back(Milliseconds([&] { form.Button1->click(); }));
     form.Memo2->setPlainText(QString());
     QApplication::processEvents();

@@ -5,19 +5,13 @@
 // input, and the corpus replayer reports it as a failing test.
 
 #include <string>
-#include <string_view>
+
+#include "tests/support/ShowValues.h"
 
 namespace tarvik::fuzz {
 
-// The bytes of s with everything outside 0x20..0x7E (and the backslash)
-// written as \xNN.
-std::string Printable(std::string_view s);
-
-// The 10 bytes of an extended value, most significant first, as hex.
-std::string ExtendedBits(long double x);
-
-// The 8 bytes of a double, most significant first, as hex.
-std::string DoubleBits(double x);
+// The value printers and the plain models of the shared test support.
+using namespace testing_support;
 
 [[noreturn]] void Fail(const char* file, int line, const char* property,
                        const std::string& detail);

@@ -42,8 +42,8 @@
 #include "convert/FormatFixed.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
-#include "fuzz/Models.h"
-#include "fuzz/TextForms.h"
+#include "tests/support/Models.h"
+#include "tests/support/TextForms.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "tests/oracle/ExactNumbers.h"
@@ -79,18 +79,6 @@ TRead Read(std::string_view text, char separator) {
   return r;
 }
 
-std::string Hex(Extended x) {
-  oracle::TExtendedBytes bytes{};
-  std::memcpy(bytes.data(), &x, bytes.size());
-  return oracle::HexExtended(bytes);
-}
-
-std::uint64_t Bits(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
-
 // The reading, the stored double and its text for every d, against the
 // oracle.
 void CheckAgainstOracle(std::string_view text, char separator, const TRead& r,
@@ -102,14 +90,15 @@ void CheckAgainstOracle(std::string_view text, char separator, const TRead& r,
                  std::to_string(exactAccepted));
   if (!r.accepted) return;
   const std::string exactHex = oracle::HexExtended(oracle::ToExtendedBytes(exact));
-  FUZZ_CHECK(Hex(r.value) == exactHex, show() + " reads as " + Hex(r.value) + ", the oracle " + exactHex);
+  FUZZ_CHECK(ExtendedBits(r.value) == exactHex,
+             show() + " reads as " + ExtendedBits(r.value) + ", the oracle " + exactHex);
 
   double x = 0;
   const bool stored = TryStoreAsDouble(r.value, x);
   oracle::TSoftFloat exactDouble;
   const bool exactStored = oracle::ExactStoreAsDouble(exact, exactDouble);
-  FUZZ_CHECK(stored == exactStored && (!stored || Bits(x) == oracle::ToDoubleBits(exactDouble)),
-             show() + " stored " + std::to_string(stored) + " " + oracle::HexDouble(Bits(x)) +
+  FUZZ_CHECK(stored == exactStored && (!stored || DoubleBitsOf(x) == oracle::ToDoubleBits(exactDouble)),
+             show() + " stored " + std::to_string(stored) + " " + DoubleBits(x) +
                  ", the oracle " + std::to_string(exactStored) + " " +
                  oracle::HexDouble(oracle::ToDoubleBits(exactDouble)));
   if (!stored) return;
@@ -119,7 +108,7 @@ void CheckAgainstOracle(std::string_view text, char separator, const TRead& r,
     std::string fixed;
     AppendFixed(x, d, separator, fixed);
     const std::string expected = oracle::ExactFixedText(digits, std::signbit(x), d, separator);
-    FUZZ_CHECK(fixed == expected, show() + " = " + oracle::HexDouble(Bits(x)) + " with " +
+    FUZZ_CHECK(fixed == expected, show() + " = " + DoubleBits(x) + " with " +
                                       std::to_string(d) + " decimals is [" + fixed +
                                       "], the oracle [" + expected + "]");
   }

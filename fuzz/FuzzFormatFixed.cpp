@@ -32,8 +32,8 @@
 #include "convert/FormatFixed.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
-#include "fuzz/Models.h"
-#include "fuzz/TextForms.h"
+#include "tests/support/Models.h"
+#include "tests/support/TextForms.h"
 #include "tests/oracle/ExactNumbers.h"
 
 namespace tarvik::fuzz {

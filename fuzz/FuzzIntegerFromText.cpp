@@ -16,7 +16,7 @@
 
 #include "convert/IntegerText.h"
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/Models.h"
+#include "tests/support/Models.h"
 #include "platform/Exceptions.h"
 
 namespace tarvik::fuzz {

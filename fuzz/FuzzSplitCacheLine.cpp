@@ -14,7 +14,7 @@
 
 #include "convert/SplitCacheLine.h"
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/Models.h"
+#include "tests/support/Models.h"
 
 namespace tarvik::fuzz {
 namespace {

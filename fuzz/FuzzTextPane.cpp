@@ -29,7 +29,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
-#include "fuzz/Models.h"
+#include "tests/support/Models.h"
 #include "panes/LineBreaks.h"
 #include "panes/MemoryPane.h"
 #include "platform/Exceptions.h"
@@ -37,31 +37,14 @@
 namespace tarvik::fuzz {
 namespace {
 
-bool HasLoneBreak(std::string_view t) {
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n')) return true;
-    if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) return true;
-  }
-  return false;
-}
-
-std::string WithoutBreaks(std::string_view t) {
-  std::string out;
-  for (char c : t)
-    if (c != '\r' && c != '\n') out += c;
-  return out;
-}
-
-std::string CutAtNul(std::string_view t) { return std::string(t.substr(0, t.find('\0'))); }
-
 void CheckNormalise(std::string_view text) {
   const std::string got = NormaliseLineBreaks(text);
   const std::string model = ModelNormalise(text);
   FUZZ_CHECK(got == model, "[" + Printable(text) + "] gives [" + Printable(got) + "], model [" +
                                Printable(model) + "]");
-  FUZZ_CHECK(!HasLoneBreak(got), "[" + Printable(text) + "] gives [" + Printable(got) + "]");
+  FUZZ_CHECK(!ModelHasLoneBreak(got), "[" + Printable(text) + "] gives [" + Printable(got) + "]");
   FUZZ_CHECK(NormaliseLineBreaks(got) == got, "[" + Printable(got) + "] is not kept");
-  FUZZ_CHECK(WithoutBreaks(got) == WithoutBreaks(text),
+  FUZZ_CHECK(ModelWithoutBreaks(got) == ModelWithoutBreaks(text),
              "[" + Printable(text) + "] gives [" + Printable(got) + "]");
   FUZZ_CHECK(HasLoneLineBreak(text) == (got != text),
              "[" + Printable(text) + "]: HasLoneLineBreak " + std::to_string(HasLoneLineBreak(text)));
@@ -76,7 +59,7 @@ class TPaneScript {
     const std::string normalised = ModelNormalise(text);
     bool refuse = false;
     if (normalised != model_) {
-      const std::string cut = CutAtNul(normalised);
+      const std::string cut = ModelCutAtNul(normalised);
       refuse = cut.size() > capacity_;
       if (!refuse) model_ = cut;
     }
@@ -93,11 +76,7 @@ class TPaneScript {
   }
 
   void Append(std::string_view line) {
-    const std::string s = CutAtNul(line);
-    const bool endsWithBreak =
-        model_.size() >= 2 && model_[model_.size() - 2] == '\r' && model_.back() == '\n';
-    if (model_.empty() || endsWithBreak) model_ += s + "\r\n";
-    else model_ += "\r\n" + s;
+    ModelAppendLine(model_, line);
     pane_.AppendLine(line);
   }
 
@@ -163,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         script.Set(in.Text(), true);
         break;
       case 2:
-        script.Append(WithoutBreaks(in.Text()));
+        script.Append(ModelWithoutBreaks(in.Text()));
         break;
       case 3: {
         // A long text: a piece repeated up to about 12000 bytes, so that

@@ -26,11 +26,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SampleLines.h"
+
 namespace tarvik::bad_input {
 
-// A cache line of ten fields, kept by the initial settings, and its POI line.
-inline const std::string kMill = "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1";
-inline const std::string kMillPoi = "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"\r\n";
+using testing_support::kMill;
+// The POI line of kMill with its line break, as a converted file holds it.
+inline const std::string kMillPoiLine = testing_support::kMillPoi + "\r\n";
 
 // Writes a file in pieces; big ones are built from repeated blocks.
 class TFileBuilder {
@@ -231,7 +233,7 @@ inline std::vector<TBadInput> Catalogue(std::uint64_t longLine) {
   c.push_back(FromBytes("Utf8WithByteOrderMark",
                         "\xEF\xBB\xBF" + kMill + "\r\n" +
                             "GC2,\"Br\xC3\xBC" "cke\",o,d,x,-33.8688,151.2093,Multi-cache,Regular,GC2\r\n",
-                        kMillPoi + "151.2093000,-33.8688000,\"GC2;Mult;Regu;Br\xC3\xBC" "cke\"\r\n", 2, 0));
+                        kMillPoiLine + "151.2093000,-33.8688000,\"GC2;Mult;Regu;Br\xC3\xBC" "cke\"\r\n", 2, 0));
 
   // Lines of 100,000 fields, each read to its first 4096 characters: a
   // cache line followed by 99,990 more fields still holds its ten fields and
@@ -253,7 +255,7 @@ inline std::vector<TBadInput> Catalogue(std::uint64_t longLine) {
     c.push_back(FromBytes(
         "LinesOf100000Fields",
         kMill + extra + "\r\n" + ones + "\r\n" + empties + "\r\n" + cutWaypoint + "\r\n" + kMill + extra + "\r\n",
-        kMillPoi + "8.2500000,47.5000000,\"W12;Trad;Smal;" + longText.substr(0, 40) + "\"\r\n" + kMillPoi, 3, 1));
+        kMillPoiLine + "8.2500000,47.5000000,\"W12;Trad;Smal;" + longText.substr(0, 40) + "\"\r\n" + kMillPoiLine, 3, 1));
   }
 
   // A quote never closed runs its field to the end of the line: the first
@@ -262,7 +264,7 @@ inline std::vector<TBadInput> Catalogue(std::uint64_t longLine) {
   c.push_back(FromBytes("QuoteNeverClosed",
                         "x,\"Mill, old,x,x,x,47.5,8.25,Traditional,Small,W1\r\n" + kMill + "\r\n" +
                             "\"x,Mill,x,x,x,47.5,8.25,Traditional,Small,W1",
-                        kMillPoi, 1, 2));
+                        kMillPoiLine, 1, 2));
 
   // Only the first 4096 characters of the one line count: field 9 is cut
   // there, and the line is kept with that much of it.

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "BadInputCatalogue.h"
-#include "FileTestSupport.h"
+#include "tests/BadInputCatalogue.h"
+#include "tests/support/Files.h"
 
 namespace tarvik {
 namespace bad_input {

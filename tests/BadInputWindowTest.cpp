@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/BadInputCatalogue.h"
-#include "tests/FileTestSupport.h"
 #include "tests/WindowFixture.h"
+#include "tests/support/Files.h"
 
 namespace tarvik {
 
@@ -95,8 +95,8 @@ void BadInputWindowTest::ReadAndConvert() {
   qint64 goodMs = Click(w.Button1);  // Read, then Convert
   goodMs += Click(w.Button2);
   QCOMPARE(w.Memo1->PaneText(), kMill + "\r\n");
-  QCOMPARE(Counters(w), QString("%1/%2/0").arg(c.records + 1).arg(c.output.size() + kMillPoi.size()));
-  QCOMPARE(w.Memo2->PaneText(), c.output + kMillPoi);
+  QCOMPARE(Counters(w), QString("%1/%2/0").arg(c.records + 1).arg(c.output.size() + kMillPoiLine.size()));
+  QCOMPARE(w.Memo2->PaneText(), c.output + kMillPoiLine);
   QCOMPARE(f.boxes.size(), std::size_t{c.opens ? 0u : 1u});
   qInfo("%s: Read %lld ms, Convert %lld ms, then a good list %lld ms", c.name.c_str(),
         static_cast<long long>(readMs), static_cast<long long>(convertMs), static_cast<long long>(goodMs));

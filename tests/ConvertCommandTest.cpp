@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "FileTestSupport.h"
 #include "convert/ConvertCacheList.h"
 #include "panes/FileCommands.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
+#include "tests/support/Files.h"
+#include "tests/support/SampleLines.h"
+#include "tests/support/ScriptedDialog.h"
 
 namespace tarvik {
 namespace {
@@ -58,17 +60,11 @@ struct TWindowRun {
 TWindowRun RunWindow(const std::string& listPath, const std::string& poiPath,
                      const TFilterSettings& settings) {
   SetDecimalSeparator('.');
-  struct TConfirm : TFileDialog {
-    std::string choice;
-    bool Execute() override {
-      FileName = choice;
-      return true;
-    }
-  } OpenDialog1, SaveDialog1;
+  TScriptedDialog OpenDialog1, SaveDialog1;
   SetUpOpenDialog1(OpenDialog1);
   SetUpSaveDialog1(SaveDialog1);
-  OpenDialog1.choice = listPath;
-  SaveDialog1.choice = poiPath;
+  OpenDialog1.Choose(listPath);
+  SaveDialog1.Choose(poiPath);
   TMemoryPane Memo1, Memo2;
   RunReadCommand(OpenDialog1, Memo1);
   TWindowRun run;
@@ -157,7 +153,7 @@ TEST(ConvertCommand, WritesTheExpectedPoiLinesOfTheMixedList) {
 
 // --- Options -----------------------------------------------------------
 
-const std::string kLine = "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1\r\n";
+const std::string kLine = kMill + "\r\n";
 
 struct OptionCase {
   const char* name;
@@ -183,7 +179,7 @@ TEST_P(OptionTable, GivesTheWindowsResultForTheSameFields) {
   EXPECT_EQ(r.err, GetParam().report + CountersLine(counters));
 }
 
-const std::string kKept = "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"\r\n";
+const std::string kKept = kMillPoi + "\r\n";
 const std::string kNotAFloat = "' ist kein g\xC3\xBCltiger Gleitkommawert\n";
 
 INSTANTIATE_TEST_SUITE_P(

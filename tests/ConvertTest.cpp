@@ -9,11 +9,13 @@
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
+#include "tests/support/SampleLines.h"
 
 namespace tarvik {
 namespace {
 
-const char* const kMill = "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1";
+using testing_support::kMill;
+using testing_support::kMillPoi;
 
 // The outcome of one line as text: the POI line, "filtered", or the
 // exception's message.
@@ -172,14 +174,14 @@ class ConvertListTest : public testing::Test {
 };
 
 TEST_F(ConvertListTest, AppendsKeptLinesAndCountsFailures) {
-  input.SetPaneText(std::string(kMill) +
+  input.SetPaneText(kMill +
                     "\r\n\r\nCode,Name,a,b,c,Lat,Lon\r\n"
                     "a,b,c,d,e,1,2,Multi,Regular,GC2\r\n"
                     "a,b,c,d,e,1,2,Trad\r\n"
                     "a,b,c,d,e,1,200,Trad\r\n");
   TConvertCounters c = ConvertCacheList(input, settings, output);
   const std::string expected =
-      "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"\r\n"
+      kMillPoi + "\r\n" +
       "2.0000000,1.0000000,\"GC2;Mult;Regu;b\"\r\n";
   EXPECT_EQ(output.PaneText(), expected);
   EXPECT_EQ(c.Records, 2);
@@ -188,7 +190,7 @@ TEST_F(ConvertListTest, AppendsKeptLinesAndCountsFailures) {
 }
 
 TEST_F(ConvertListTest, TwiceAppendsTwiceAndErrorsCountOneRun) {
-  input.SetPaneText(std::string(kMill) + "\r\n\r\n");
+  input.SetPaneText(kMill + "\r\n\r\n");
   TConvertCounters first = ConvertCacheList(input, settings, output);
   TConvertCounters second = ConvertCacheList(input, settings, output);
   EXPECT_EQ(first.Records, 1);
@@ -211,7 +213,7 @@ TEST_F(ConvertListTest, AppendsAfterTypedTextWithoutFinalBreak) {
   output.SetPaneText("typed");
   input.SetPaneText(kMill);
   TConvertCounters c = ConvertCacheList(input, settings, output);
-  EXPECT_EQ(output.PaneText(), "typed\r\n8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"");
+  EXPECT_EQ(output.PaneText(), "typed\r\n" + kMillPoi);
   EXPECT_EQ(c.Records, 2);
 }
 
@@ -240,7 +242,7 @@ struct Collect : TLineFailureListener {
 };
 
 TEST_F(ConvertListTest, TellsAListenerOfEachFailureInUtf8) {
-  input.SetPaneText(std::string(kMill) + "\r\n\r\na,b,c,d,e,1,x");
+  input.SetPaneText(kMill + "\r\n\r\na,b,c,d,e,1,x");
   Collect report;
   ConvertCacheList(input, settings, output, &report);
   ASSERT_EQ(report.seen.size(), 2u);

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "tests/WindowFixture.h"
+#include "tests/support/SampleLines.h"
 
 namespace tarvik {
 
@@ -219,7 +220,7 @@ void EntryFieldTest::ClicksThatMoveTheFocusAreChecked() {
   TWindowFixture f;
   QVERIFY(f.Show());
   TForm1& w = f.form;
-  w.Memo1->SetPaneText("x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1");
+  w.Memo1->SetPaneText(testing_support::kMill);
   w.Edit5->setFocus();
   w.Edit5->setText(QString());
   const QList<QWidget*> targets{w.Button2, w.CheckBox3, w.Edit1, w.Memo2, w.Memo1};

@@ -15,9 +15,13 @@
 
 #include "platform/Extended.h"
 #include "platform/PowersOfTen.h"
+#include "tests/support/ShowValues.h"
 
 namespace tarvik::oracle {
 namespace {
+
+using testing_support::DoubleBitsOf;
+using testing_support::DoubleFromBits;
 
 TExtendedBytes BytesOf(Extended x) {
   TExtendedBytes b;
@@ -30,12 +34,6 @@ Extended ExtendedOf(const TSoftFloat& x) {
   Extended v = 0;
   std::memcpy(&v, b.data(), b.size());
   return v;
-}
-
-std::uint64_t BitsOf(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
 }
 
 // A random finite extended value: any sign, exponent and significand, with
@@ -88,7 +86,7 @@ TEST(SoftFloat, EachOperationRoundsAsTheX87Does) {
     const double d = static_cast<double>(a);
     ASSERT_EQ(ExactStoreAsDouble(sa, stored), !std::isinf(d)) << HexExtended(BytesOf(a));
     if (!std::isinf(d)) {
-      ASSERT_EQ(HexDouble(ToDoubleBits(stored)), HexDouble(BitsOf(d))) << HexExtended(BytesOf(a));
+      ASSERT_EQ(HexDouble(ToDoubleBits(stored)), HexDouble(DoubleBitsOf(d))) << HexExtended(BytesOf(a));
     }
   }
 }
@@ -203,9 +201,7 @@ TEST(ExactFormatFixed, FollowsTheKnownExamples) {
     TSoftFloat v, stored;
     ASSERT_TRUE(ExactDecimalFromText(e.text, '.', v)) << e.text;
     ASSERT_TRUE(ExactStoreAsDouble(v, stored)) << e.text;
-    const std::uint64_t bits = ToDoubleBits(stored);
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
+    const double x = DoubleFromBits(ToDoubleBits(stored));
     EXPECT_EQ(ExactFormatFixed(x, e.d, '.'), e.expected) << e.text;
   }
 }

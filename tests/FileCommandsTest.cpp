@@ -2,30 +2,18 @@
 
 #include <string>
 
-#include "FileTestSupport.h"
 #include "convert/ConvertCacheList.h"
 #include "panes/FileCommands.h"
 #include "panes/MemoryPane.h"
 #include "platform/Exceptions.h"
+#include "tests/support/Files.h"
+#include "tests/support/SampleLines.h"
+#include "tests/support/ScriptedDialog.h"
 
 namespace tarvik {
 namespace {
 
 using namespace testing_support;
-
-// A dialog that the test answers: confirmed with a chosen path, or cancelled.
-class TScriptedDialog : public TFileDialog {
- public:
-  bool Execute() override {
-    ++executed;
-    if (!confirm) return false;
-    FileName = choice;
-    return true;
-  }
-  bool confirm = true;
-  std::string choice;
-  int executed = 0;
-};
 
 struct DialogSettings {
   std::string Filter, FileName, DefaultExt;
@@ -41,35 +29,16 @@ DialogSettings SettingsOf(const TFileDialog& d) {
   return {d.Filter, d.FileName, d.DefaultExt, d.FilterIndex, d.Options};
 }
 
-TEST(FileDialogs, HoldTheFormSettings) {
-  TScriptedDialog open;
-  SetUpOpenDialog1(open);
-  EXPECT_EQ(open.Filter, "GeoCache Datenbank|.db");
-  EXPECT_EQ(open.FileName, "GC*.db");
-  EXPECT_EQ(open.DefaultExt, "db");
-  EXPECT_EQ(open.FilterIndex, 1);
-  EXPECT_EQ(open.Options, unsigned{ofHideReadOnly | ofEnableSizing});
-
-  TScriptedDialog save;
-  SetUpSaveDialog1(save);
-  EXPECT_EQ(save.Filter, "POI Warner File|asc");
-  EXPECT_EQ(save.FileName, "D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc");
-  EXPECT_EQ(save.DefaultExt, "");
-  EXPECT_EQ(save.FilterIndex, 1);
-  EXPECT_EQ(save.Options,
-            unsigned{ofOverwritePrompt | ofHideReadOnly | ofExtensionDifferent | ofEnableSizing});
-}
-
 TEST(ReadCommand, LoadsTheChosenFileIntoMemo1Only) {
   TTempDir dir;
   WriteBytes(dir.File("GC list.db"), "a\nb");
   TScriptedDialog OpenDialog1;
   SetUpOpenDialog1(OpenDialog1);
-  OpenDialog1.choice = dir.File("GC list.db");
+  OpenDialog1.Choose(dir.File("GC list.db"));
   TMemoryPane Memo1;
   Memo1.SetPaneText("old");
   RunReadCommand(OpenDialog1, Memo1);
-  EXPECT_EQ(OpenDialog1.executed, 1);
+  EXPECT_EQ(OpenDialog1.Runs, 1);
   EXPECT_EQ(Memo1.PaneText(), "a\r\nb");
   EXPECT_EQ(OpenDialog1.FileName, dir.File("GC list.db"));  // the next Read starts there
 }
@@ -81,12 +50,12 @@ TEST(ReadCommand, CancelledChangesNothing) {
   TScriptedDialog OpenDialog1;
   SetUpOpenDialog1(OpenDialog1);
   OpenDialog1.FileName = dir.File("GC*.db");
-  OpenDialog1.confirm = false;
+  OpenDialog1.Answer = false;
   const DialogSettings before = SettingsOf(OpenDialog1);
   TMemoryPane Memo1;
   Memo1.SetPaneText("kept");
   RunReadCommand(OpenDialog1, Memo1);
-  EXPECT_EQ(OpenDialog1.executed, 1);
+  EXPECT_EQ(OpenDialog1.Runs, 1);
   EXPECT_EQ(Memo1.PaneText(), "kept");
   EXPECT_TRUE(SettingsOf(OpenDialog1) == before);
 }
@@ -95,7 +64,7 @@ TEST(ReadCommand, AMissingFileLeavesTheCommandAsEFOpenError) {
   TTempDir dir;
   TScriptedDialog OpenDialog1;
   SetUpOpenDialog1(OpenDialog1);
-  OpenDialog1.choice = dir.File("missing.db");
+  OpenDialog1.Choose(dir.File("missing.db"));
   TMemoryPane Memo1;
   Memo1.SetPaneText("kept");
   try {
@@ -112,18 +81,18 @@ TEST(WriteCommand, SavesMemo2WithTheUsersEdits) {
   TTempDir dir;
   TMemoryPane Memo1;
   Memo1.SetPaneText(
-      "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1\r\n"
+      kMill + "\r\n" +
       "y,Tower,x,x,x,-33.8688,151.2093,Multi-cache,Regular,W2\r\n");
   TMemoryPane Memo2;
   ConvertCacheList(Memo1, TFilterSettings{}, Memo2);
   Memo2.AppendLine("typed by hand");  // an edit after Convert
   TScriptedDialog SaveDialog1;
   SetUpSaveDialog1(SaveDialog1);
-  SaveDialog1.choice = dir.File("D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc");
-  WriteBytes(SaveDialog1.choice, std::string(500, 'o'));  // a longer old file
+  SaveDialog1.Choose(dir.File("D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc"));
+  WriteBytes(SaveDialog1.ChosenPath, std::string(500, 'o'));  // a longer old file
   RunWriteCommand(SaveDialog1, Memo2);
-  EXPECT_EQ(ReadBytes(SaveDialog1.choice),
-            "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"\r\n"
+  EXPECT_EQ(ReadBytes(SaveDialog1.ChosenPath),
+            kMillPoi + "\r\n" +
             "151.2093000,-33.8688000,\"W2;Mult;Regu;Tower\"\r\n"
             "typed by hand\r\n");
   EXPECT_EQ(Memo1.LineCount(), 2);
@@ -135,12 +104,12 @@ TEST(WriteCommand, CancelledWritesNothing) {
   SetUpSaveDialog1(SaveDialog1);
   SaveDialog1.FileName = dir.File("poi.asc");
   WriteBytes(SaveDialog1.FileName, "kept");
-  SaveDialog1.confirm = false;
+  SaveDialog1.Answer = false;
   const DialogSettings before = SettingsOf(SaveDialog1);
   TMemoryPane Memo2;
   Memo2.SetPaneText("new");
   RunWriteCommand(SaveDialog1, Memo2);
-  EXPECT_EQ(SaveDialog1.executed, 1);
+  EXPECT_EQ(SaveDialog1.Runs, 1);
   EXPECT_EQ(ReadBytes(dir.File("poi.asc")), "kept");
   EXPECT_TRUE(SettingsOf(SaveDialog1) == before);
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"poi.asc"}));
@@ -150,7 +119,7 @@ TEST(WriteCommand, AFolderLeavesTheCommandAsEFCreateError) {
   TTempDir dir;
   TScriptedDialog SaveDialog1;
   SetUpSaveDialog1(SaveDialog1);
-  SaveDialog1.choice = dir.Path();
+  SaveDialog1.Choose(dir.Path());
   TMemoryPane Memo2;
   Memo2.SetPaneText("x");
   try {

@@ -23,11 +23,13 @@
 #include "convert/FormatFixed.h"
 #include "platform/DecimalSeparator.h"
 #include "tests/oracle/ExactNumbers.h"
+#include "tests/support/ShowValues.h"
 
 namespace tarvik {
 namespace {
 
 using oracle::TSoftFloat;
+using namespace testing_support;
 
 // --- sweep settings ---------------------------------------------------------
 
@@ -66,27 +68,9 @@ class TMismatches {
 
 // --- the two sides ----------------------------------------------------------
 
-std::string HexOf(Extended x) {
-  oracle::TExtendedBytes b;
-  std::memcpy(b.data(), &x, b.size());
-  return oracle::HexExtended(b);
-}
-
-std::uint64_t BitsOf(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
-
-double DoubleOf(std::uint64_t bits) {
-  double x;
-  std::memcpy(&x, &bits, sizeof x);
-  return x;
-}
-
 std::string Describe(double x) {
   char out[64];
-  std::snprintf(out, sizeof out, "%.17g (%s)", x, oracle::HexDouble(BitsOf(x)).c_str());
+  std::snprintf(out, sizeof out, "%.17g (%s)", x, DoubleBits(x).c_str());
   return out;
 }
 
@@ -119,16 +103,16 @@ void CheckText(const std::string& text, char separator, TMismatches& mismatches)
   const bool exactValid = oracle::ExactDecimalFromText(text, separator, exact);
   if (ourValid != exactValid) {
     mismatches.Add([&] {
-      return "DecimalFromText(" + Quote(text) + "): ours " + (ourValid ? HexOf(ours) : "invalid") +
+      return "DecimalFromText(" + Quote(text) + "): ours " + (ourValid ? ExtendedBits(ours) : "invalid") +
              ", exact " + (exactValid ? oracle::HexExtended(oracle::ToExtendedBytes(exact)) : "invalid");
     });
     return;
   }
   if (!ourValid) return;
   const std::string exactHex = oracle::HexExtended(oracle::ToExtendedBytes(exact));
-  if (HexOf(ours) != exactHex) {
+  if (ExtendedBits(ours) != exactHex) {
     mismatches.Add([&] {
-      return "DecimalFromText(" + Quote(text) + "): ours " + HexOf(ours) + ", exact " + exactHex;
+      return "DecimalFromText(" + Quote(text) + "): ours " + ExtendedBits(ours) + ", exact " + exactHex;
     });
     return;
   }
@@ -137,7 +121,7 @@ void CheckText(const std::string& text, char separator, TMismatches& mismatches)
   const bool ourStored = TryStoreAsDouble(ours, ourDouble);
   TSoftFloat exactDouble;
   const bool exactStored = oracle::ExactStoreAsDouble(exact, exactDouble);
-  const std::string ourBits = ourStored ? oracle::HexDouble(BitsOf(ourDouble)) : "overflow";
+  const std::string ourBits = ourStored ? DoubleBits(ourDouble) : "overflow";
   const std::string exactBits =
       exactStored ? oracle::HexDouble(oracle::ToDoubleBits(exactDouble)) : "overflow";
   if (ourBits != exactBits) {
@@ -284,10 +268,10 @@ double RandomDouble(std::mt19937_64& rng) {
     double x = 0;
     switch (rng() % 10) {
       case 0:
-        x = DoubleOf(rng());
+        x = DoubleFromBits(rng());
         break;
       case 1:  // denormal
-        x = DoubleOf((rng() & ((std::uint64_t{1} << 52) - 1)) >> (rng() % 52));
+        x = DoubleFromBits((rng() & ((std::uint64_t{1} << 52) - 1)) >> (rng() % 52));
         break;
       case 2:
         x = Neighbour(std::ldexp(1.0, static_cast<int>(rng() % 2098) - 1074), static_cast<int>(rng() % 5) - 2);

@@ -8,19 +8,12 @@
 #include "convert/IntegerText.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
+#include "tests/support/ShowValues.h"
 
 namespace tarvik {
 namespace {
 
-// The bits of an extended value: 64-bit significand and sign/exponent word.
-std::string Bits(Extended x) {
-  unsigned char b[10];
-  std::memcpy(b, &x, 10);
-  char out[32];
-  std::snprintf(out, sizeof out, "%02x%02x_%02x%02x%02x%02x%02x%02x%02x%02x", b[9], b[8], b[7], b[6],
-                b[5], b[4], b[3], b[2], b[1], b[0]);
-  return out;
-}
+using testing_support::ExtendedBits;
 
 class SeparatorDot : public testing::Test {
  protected:
@@ -48,7 +41,7 @@ TEST_F(DecimalFromTextTest, AcceptsWithExactValues) {
       EXPECT_TRUE(std::isfinite(v) && v > 1e499L) << c.text;
       continue;
     }
-    EXPECT_EQ(Bits(v), Bits(c.value)) << c.text;
+    EXPECT_EQ(ExtendedBits(v), ExtendedBits(c.value)) << c.text;
   }
 }
 
@@ -72,12 +65,12 @@ TEST_F(DecimalFromTextTest, OverflowInTheAccumulationIsRejected) {
   // The same digits as a fraction scale back into range.
   EXPECT_NO_THROW((void)DecimalFromText("." + std::string(4900, '9')));
   // Leading zeros in a long fraction: N below -5120 reads as 0.
-  EXPECT_EQ(Bits(DecimalFromText("0." + std::string(6000, '0') + "1")), Bits(0.0L));
+  EXPECT_EQ(ExtendedBits(DecimalFromText("0." + std::string(6000, '0') + "1")), ExtendedBits(0.0L));
 }
 
 TEST_F(DecimalFromTextTest, FollowsTheSeparator) {
   SetDecimalSeparator(',');
-  EXPECT_EQ(Bits(DecimalFromText("1,5")), Bits(1.5L));
+  EXPECT_EQ(ExtendedBits(DecimalFromText("1,5")), ExtendedBits(1.5L));
   EXPECT_THROW((void)DecimalFromText("1.5"), EConvertError);
 }
 
@@ -99,6 +92,7 @@ TEST_F(DecimalFromTextTest, StoringAsDoubleOverflowsOnlyAboveTheLargestDouble) {
   EXPECT_EQ(StoreAsDouble(DecimalFromText("1E-400")), 0.0);
   try {
     (void)StoreAsDouble(1e400L);
+    FAIL() << "1e400 stored as a double";
   } catch (const EOverflow& e) {
     EXPECT_EQ(e.Message(), "Gleitkomma\xFC" "berlauf");
   }

@@ -8,11 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "FileTestSupport.h"
 #include "panes/FileText.h"
 #include "panes/MemoryPane.h"
 #include "panes/PaneFile.h"
 #include "platform/Exceptions.h"
+#include "tests/support/Files.h"
+#include "tests/support/SampleLines.h"
 
 namespace tarvik {
 namespace {
@@ -311,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
 // only part of the text, as a full disk does.
 TEST(SavePaneToFile, AFailedWriteKeepsTheOldFileAndLeavesNoPartialOne) {
   TTempDir dir;
-  const std::string old = "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"\r\n";
+  const std::string old = kMillPoi + "\r\n";
   WriteBytes(dir.File("poi.asc"), old);
   TMemoryPane pane;
   pane.SetPaneText(std::string(100000, 'x'));

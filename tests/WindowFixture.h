@@ -11,27 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScriptedDialog.h"
 #include "window/ErrorBox.h"
 #include "window/Unit1.h"
 
 namespace tarvik {
 
-// A dialog that returns what the test put in Answer, and when confirmed
-// takes ChosenPath as its FileName.
-class TScriptedDialog final : public TFileDialog {
- public:
-  bool Execute() override {
-    ++Runs;
-    SettingsSeen = Filter + "|" + FileName + "|" + DefaultExt;
-    if (!Answer) return false;
-    FileName = ChosenPath;
-    return true;
-  }
-  bool Answer = false;
-  std::string ChosenPath;
-  std::string SettingsSeen;
-  int Runs = 0;
-};
+using testing_support::TScriptedDialog;
 
 struct TErrorBoxRecord {
   QString caption;

@@ -13,6 +13,8 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "tests/WindowFixture.h"
+#include "tests/support/Files.h"
+#include "tests/support/SampleLines.h"
 #include "window/ErrorBox.h"
 
 namespace tarvik {
@@ -40,20 +42,7 @@ const QStringList kFocusOrder = {"Button1",   "Button2",   "Button3",   "Memo2",
                                  "CheckBox6", "CheckBox7", "CheckBox8", "CheckBox9", "CheckBox10",
                                  "Edit5",     "Edit1",     "Edit2",     "Edit3",     "Edit4"};
 
-const std::string kMill = "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1";
-const std::string kMillPoi = "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"";
-
-std::string ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return "(unreadable)";
-  return file.readAll().toStdString();
-}
-
-bool WriteBytes(const QString& path, const std::string& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) &&
-         file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-}
+using namespace testing_support;
 
 std::string Path(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -309,7 +298,7 @@ void WindowTest::ConvertWithAnEmptyInputPane() {
 void WindowTest::ReadFillsTheInputPane() {
   QTemporaryDir dir;
   const QString file = dir.filePath(QString::fromUtf8("Gr\u00FC\u00DFe.db"));
-  QVERIFY(WriteBytes(file, std::string("a\nb\rc\r\nd\x80\x81\xB0\xFF", 13)));
+  WriteBytes(Path(file), std::string("a\nb\rc\r\nd\x80\x81\xB0\xFF", 13));
   TWindowFixture f;
   QVERIFY(f.Show());
   TForm1& w = f.form;
@@ -352,7 +341,7 @@ void WindowTest::CancelledCommandsDoNothing() {
 void WindowTest::WriteSavesTheOutputPaneAsEdited() {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("out.asc"));
-  QVERIFY(WriteBytes(file, std::string(100, 'z')));
+  WriteBytes(Path(file), std::string(100, 'z'));
   TWindowFixture f;
   QVERIFY(f.Show());
   TForm1& w = f.form;
@@ -365,13 +354,13 @@ void WindowTest::WriteSavesTheOutputPaneAsEdited() {
   f.save->ChosenPath = Path(file);
   QTest::mouseClick(w.Button3, Qt::LeftButton);
   QCOMPARE(f.save->SettingsSeen, std::string("POI Warner File|asc|D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc|"));
-  QCOMPARE(ReadBytes(file), kMillPoi + "\r\n" + kMillPoi + "\r\ntyped \xE4");
+  QCOMPARE(ReadBytes(Path(file)), kMillPoi + "\r\n" + kMillPoi + "\r\ntyped \xE4");
   QCOMPARE(w.Label8->text(), QStringLiteral("2"));  // Write leaves the counters
   QCOMPARE(w.Memo2->LineCount(), 3);
 
   w.Memo2->SetPaneText("");
   w.Button3->click();
-  QCOMPARE(ReadBytes(file), std::string());
+  QCOMPARE(ReadBytes(Path(file)), std::string());
   QCOMPARE(f.save->FileName, Path(file));  // the next Write starts from the path written last
   QVERIFY(f.boxes.empty());
 }
@@ -409,7 +398,7 @@ void WindowTest::SameBytesAndCountersAsTheBatchConverter() {
   const QString input = dir.filePath(QStringLiteral("list.db"));
   const QString fromWindow = dir.filePath(QStringLiteral("window.asc"));
   const QString fromBatch = dir.filePath(QStringLiteral("batch.asc"));
-  QVERIFY(WriteBytes(input, kMixedList));
+  WriteBytes(Path(input), kMixedList);
   TWindowFixture f;
   QVERIFY(f.Show());
   TForm1& w = f.form;
@@ -429,7 +418,7 @@ void WindowTest::SameBytesAndCountersAsTheBatchConverter() {
   const QString report = QString::fromUtf8(batch.readAllStandardError());
   const auto m = QRegularExpression(QStringLiteral("Records: (\\d+)  Size: (\\d+)  Errors: (\\d+)")).match(report);
   QVERIFY2(m.hasMatch(), qPrintable(report));
-  QCOMPARE(ReadBytes(fromWindow), ReadBytes(fromBatch));
+  QCOMPARE(ReadBytes(Path(fromWindow)), ReadBytes(Path(fromBatch)));
   QCOMPARE(w.Label8->text() + " " + w.Label9->text() + " " + w.Label10->text(),
            m.captured(1) + " " + m.captured(2) + " " + m.captured(3));
   QCOMPARE(w.Label8->text(), QStringLiteral("4"));

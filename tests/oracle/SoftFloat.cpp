@@ -1,8 +1,9 @@
 #include "tests/oracle/SoftFloat.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
+
+#include "tests/support/ShowValues.h"
 
 namespace tarvik::oracle {
 
@@ -214,17 +215,8 @@ TSoftFloat FromDoubleBits(std::uint64_t bits) {
   return x;
 }
 
-std::string HexExtended(const TExtendedBytes& b) {
-  char out[32];
-  std::snprintf(out, sizeof out, "%02x%02x_%02x%02x%02x%02x%02x%02x%02x%02x", b[9], b[8], b[7], b[6],
-                b[5], b[4], b[3], b[2], b[1], b[0]);
-  return out;
-}
+std::string HexExtended(const TExtendedBytes& b) { return testing_support::ExtendedBytesHex(b.data()); }
 
-std::string HexDouble(std::uint64_t bits) {
-  char out[20];
-  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(bits));
-  return out;
-}
+std::string HexDouble(std::uint64_t bits) { return testing_support::HexBits(bits); }
 
 }  // namespace tarvik::oracle

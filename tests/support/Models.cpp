@@ -1,9 +1,9 @@
-#include "fuzz/Models.h"
+#include "tests/support/Models.h"
 
 #include <cstdio>
 #include <vector>
 
-namespace tarvik::fuzz {
+namespace tarvik::testing_support {
 
 namespace {
 
@@ -67,6 +67,31 @@ std::string ModelNormalise(std::string_view text) {
     }
   }
   return out;
+}
+
+bool ModelHasLoneBreak(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) return true;
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return true;
+  }
+  return false;
+}
+
+std::string ModelWithoutBreaks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r' && c != '\n') out += c;
+  return out;
+}
+
+std::string ModelCutAtNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+
+void ModelAppendLine(std::string& paneText, std::string_view line) {
+  const std::string s = ModelCutAtNul(line);
+  const bool endsWithBreak = paneText.size() >= 2 && paneText[paneText.size() - 2] == '\r' &&
+                             paneText.back() == '\n';
+  if (paneText.empty() || endsWithBreak) paneText += s + "\r\n";
+  else paneText += "\r\n" + s;
 }
 
 std::vector<std::string> ModelLines(std::string_view paneText, std::size_t limit) {
@@ -199,4 +224,4 @@ std::string RoundHalfAway(std::string_view decimal, int d) {
   return out;
 }
 
-}  // namespace tarvik::fuzz
+}  // namespace tarvik::testing_support

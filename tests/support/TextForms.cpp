@@ -1,8 +1,8 @@
-#include "fuzz/TextForms.h"
+#include "tests/support/TextForms.h"
 
 #include <string>
 
-namespace tarvik::fuzz {
+namespace tarvik::testing_support {
 
 namespace {
 
@@ -49,4 +49,4 @@ bool HasNonZeroDigit(std::string_view s) {
   return false;
 }
 
-}  // namespace tarvik::fuzz
+}  // namespace tarvik::testing_support

@@ -1,7 +1,8 @@
 #pragma once
 // Plain restatements of the tool's text rules, written character by
-// character for clarity rather than speed, so that the fuzz targets can
-// compare the real code against an independent reading of the same rules.
+// character for clarity rather than speed, so that the tests and the fuzz
+// targets can compare the real code against an independent reading of the
+// same rules. None of it calls the code it models.
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvik::fuzz {
+namespace tarvik::testing_support {
 
 // The fields of a cache line: blanks are bytes 1 to 32, a NUL ends the line,
 // a comma with blanks around it or a run of blanks separates, a leading double
@@ -19,6 +20,21 @@ std::vector<std::string> ModelSplit(std::string_view line);
 
 // Every lone CR and lone LF written as CR LF; everything else copied.
 std::string ModelNormalise(std::string_view text);
+
+// Whether text holds a CR without an LF after it or an LF without a CR
+// before it.
+bool ModelHasLoneBreak(std::string_view text);
+
+// text with its CR and LF bytes left out.
+std::string ModelWithoutBreaks(std::string_view text);
+
+// text up to its first NUL (all of it when it has none).
+std::string ModelCutAtNul(std::string_view text);
+
+// A pane text after appending line: the line, cut at its first NUL, follows
+// the last CR LF with a CR LF of its own; after an unbroken last line (one
+// not ending in CR LF) a CR LF goes first and none after.
+void ModelAppendLine(std::string& paneText, std::string_view line);
 
 // The lines of a pane text: the pieces between CR LF pairs, an empty last
 // piece dropped, each cut to limit characters.
@@ -45,4 +61,4 @@ std::string ExactDecimal(double x);
 // digit remains.
 std::string RoundHalfAway(std::string_view decimal, int d);
 
-}  // namespace tarvik::fuzz
+}  // namespace tarvik::testing_support

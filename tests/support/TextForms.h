@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace tarvik::fuzz {
+namespace tarvik::testing_support {
 
 // [-]digits[sep d digits], the integer part without a leading zero.
 bool IsFixedForm(std::string_view s, int d, char separator);
@@ -14,4 +14,4 @@ bool IsExponentForm(std::string_view s, char separator);
 
 bool HasNonZeroDigit(std::string_view s);
 
-}  // namespace tarvik::fuzz
+}  // namespace tarvik::testing_support
