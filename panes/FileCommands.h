@@ -10,14 +10,12 @@
 
 namespace tarvik {
 
-// OpenDialog1: Filter "GeoCache Datenbank|.db", FileName "GC*.db",
-// DefaultExt "db", FilterIndex 1, Options ofHideReadOnly | ofEnableSizing.
+// Gives a dialog the form's settings of OpenDialog1: the cache list filter,
+// initial name, default extension and options.
 void SetUpOpenDialog1(TFileDialog& OpenDialog1);
 
-// SaveDialog1: Filter "POI Warner File|asc", FileName
-// "D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc" (a file-system path, so the
-// degree signs are UTF-8), DefaultExt empty, FilterIndex 1, Options
-// ofOverwritePrompt | ofHideReadOnly | ofExtensionDifferent | ofEnableSizing.
+// Gives a dialog the form's settings of SaveDialog1: the POI file filter,
+// initial name (a file-system path), default extension and options.
 void SetUpSaveDialog1(TFileDialog& SaveDialog1);
 
 // Read (Button1Click): when OpenDialog1 is confirmed, Memo1's text becomes

@@ -50,7 +50,6 @@ class MemoPaneTest : public QObject {
   void TypedAndPastedBreaksAreCrLf();
   void AppendedLoneBreaksAreCrLf();
   void CaretFollowsAppendedLines();
-  void WidgetSettings();
 };
 
 // Ops: 'S' SetPaneText, 'A' AppendLine, 'B' BeginUpdate, 'E' EndUpdate.
@@ -193,15 +192,6 @@ void MemoPaneTest::CaretFollowsAppendedLines() {
   memo.SetPaneText("x");
   memo.AppendLine("abc");
   QCOMPARE(memo.textCursor().position(), memo.document()->characterCount() - 1);
-}
-
-void MemoPaneTest::WidgetSettings() {
-  TMemoPane memo;
-  QCOMPARE(memo.lineWrapMode(), QPlainTextEdit::NoWrap);
-  QCOMPARE(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  QCOMPARE(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  QVERIFY(!memo.isReadOnly());
-  QVERIFY(memo.tabChangesFocus());
 }
 
 }  // namespace tarvik

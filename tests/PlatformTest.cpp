@@ -96,14 +96,18 @@ TEST(Windows1252, FromUtf8) {
 }
 
 TEST(DecimalSeparator, ComesFromTheUserLocaleUntilSet) {
-  SetDecimalSeparator('.');
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE")) {
-    SetDecimalSeparatorFromUserLocale();
-    EXPECT_EQ(DecimalSeparator(), ',');
-  }
+  SetDecimalSeparator(',');
   std::setlocale(LC_NUMERIC, "C");
   SetDecimalSeparatorFromUserLocale();
   EXPECT_EQ(DecimalSeparator(), '.');
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE")) {
+    GTEST_SKIP() << "no de_DE locale on this machine (scripts/setup.sh generates it)";
+  }
+  SetDecimalSeparatorFromUserLocale();
+  const char german = DecimalSeparator();
+  std::setlocale(LC_NUMERIC, "C");
+  SetDecimalSeparator('.');
+  EXPECT_EQ(german, ',');
 }
 
 }  // namespace
