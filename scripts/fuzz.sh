@@ -11,18 +11,16 @@
 # TARVIK_FUZZ_FLAGS adds libFuzzer flags (e.g. -use_value_profile=1). New inputs
 # that a run finds go to the build directory's corpus/<target>, never into the
 # committed corpus.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+source "$(dirname "$0")/common.sh"
+tarvik_setup
 
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${TARVIK_FUZZ_SECONDS:-60}
 parallel=${TARVIK_FUZZ_PARALLEL:-2}
 
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja \
+CC=clang CXX=clang++ BUILD_DIR="$build_dir" tarvik_build \
   -DTARVIK_BUILD_FUZZERS=ON -DTARVIK_SANITIZE=address,undefined -DTARVIK_WERROR=ON \
-  -DTARVIK_BUILD_TESTS=OFF -DTARVIK_BUILD_BENCH=OFF -DTARVIK_BUILD_GUI=OFF >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+  -DTARVIK_BUILD_TESTS=OFF -DTARVIK_BUILD_BENCH=OFF -DTARVIK_BUILD_GUI=OFF
 
 if [ $# -gt 0 ]; then
   targets=("$@")
@@ -32,8 +30,7 @@ else
 fi
 
 mkdir -p "$build_dir/findings" "$build_dir/logs"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+tarvik_sanitizer_options
 
 run_one() {
   local target=$1

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds and starts Tarvik.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh
-if [ -x build/app/Tarvik ]; then
-  exec build/app/Tarvik "$@"
+source "$(dirname "$0")/common.sh"
+tarvik_setup
+tarvik_build
+program=${BUILD_DIR:-build}/app/Tarvik
+if [ -x "$program" ]; then
+  exec "$program" "$@"
 fi
 echo "The window is not built yet; the conversion core and its tests are (scripts/test.sh)."

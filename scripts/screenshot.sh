@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Builds Tarvik, starts it as scripts/run.sh does on a virtual X display and
 # saves the window's area of the screen to docs/screenshot.png (or $1).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh
+source "$(dirname "$0")/common.sh"
+tarvik_setup
+tarvik_build
 out=${1:-docs/screenshot.png}
 mkdir -p "$(dirname "$out")"
 # The window opens at 210, 105 with a client area of 720 x 535; the display
 # has no window manager, so the client area is all there is of it.
-xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
+tarvik_on_display bash -c '
   build/app/Tarvik & pid=$!
   sleep 3
   import -window root -crop 720x535+210+105 +repage "$0"
