@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "convert/FilterTables.h"
 #include "platform/Windows1252.h"
 
 namespace tarvik {
@@ -82,20 +83,20 @@ const char* LongName(int code) {
 // character Windows-1252 lacks.
 bool ToolText(const char* utf8, std::string& out) { return Utf8ToWindows1252Exactly(utf8, out); }
 
-// Applies a comma-separated LIST: each item switches its flag on, all others
-// are off; the empty LIST switches all off. false, with the unknown item in
-// bad, when an item is not in names.
-template <std::size_t N>
-bool ApplyList(std::string_view list, const char* const (&names)[N], bool* const (&flags)[N],
-               std::string& bad) {
-  for (bool* flag : flags) *flag = false;
+// Applies a comma-separated LIST of names from table: each item ticks its
+// setting, all others are cleared; the empty LIST clears all. false, with the
+// unknown item in bad, when an item is not in the table.
+template <typename TEntry, std::size_t N>
+bool ApplyList(std::string_view list, const TEntry (&table)[N], std::string_view TEntry::*name,
+               bool TFilterSettings::*TEntry::*flag, TFilterSettings& s, std::string& bad) {
+  for (const TEntry& e : table) s.*(e.*flag) = false;
   if (list.empty()) return true;
   for (;;) {
     const std::size_t comma = list.find(',');
     const std::string_view item = list.substr(0, comma);
     bool found = false;
-    for (std::size_t i = 0; i < N; ++i)
-      if (item == names[i]) *flags[i] = found = true;
+    for (const TEntry& e : table)
+      if (item == e.*name) s.*(e.*flag) = found = true;
     if (!found) {
       bad = std::string(item);
       return false;
@@ -138,18 +139,15 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
       case kLatMax: text = &s.LatMaxText; break;
       case kTextLength: text = &s.TextLengthText; break;
       case kTypes: {
-        static const char* const names[] = {"Trad", "Mult", "Webc", "Even", "Virt", "Unkn"};
-        bool* const flags[] = {&s.IncludeTraditional, &s.IncludeMulti, &s.IncludeWebcam,
-                               &s.IncludeEvent,       &s.IncludeVirtual, &s.IncludeUnknown};
         std::string bad;
-        if (!ApplyList(value, names, flags, bad)) return BadUsage("unknown cache type '" + bad + "'");
+        if (!ApplyList(value, kCacheTypes, &TCacheType::Prefix, &TCacheType::Included, s, bad))
+          return BadUsage("unknown cache type '" + bad + "'");
         break;
       }
       case kComment: {
-        static const char* const names[] = {"waypoint", "type", "size", "text"};
-        bool* const flags[] = {&s.AddWaypointId, &s.AddCacheType, &s.AddCacheSize, &s.AddText};
         std::string bad;
-        if (!ApplyList(value, names, flags, bad)) return BadUsage("unknown comment part '" + bad + "'");
+        if (!ApplyList(value, kCommentParts, &TCommentPart::Name, &TCommentPart::Added, s, bad))
+          return BadUsage("unknown comment part '" + bad + "'");
         break;
       }
       case kReport:
@@ -161,13 +159,26 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
       case kVersion:
         version = true;
         break;
+      // getopt_long has stepped past the argument at fault, so it is
+      // argv[optind - 1]; optopt tells the faults apart.
       case ':':
+        // The leading ':' of the short options makes a missing value its own
+        // code, for a short and a long option alike: the option was last.
         return BadUsage("option '" + OptionName(argv[optind - 1]) + "' needs a value");
       default:  // '?'
+        // A known long option, in full or abbreviated, given "=VALUE" though
+        // it takes none: optopt is that option's code. The "--" test makes
+        // sure the argument is that long option, as the message quotes it.
         if (optopt != 0 && LongName(optopt) && std::strncmp(argv[optind - 1], "--", 2) == 0)
           return BadUsage("option '" + OptionName(argv[optind - 1]) + "' takes no value");
+        // An unknown short option: optopt is its character, which names no
+        // long option. The argument may hold several, so the character is
+        // named, not the argument.
         if (optopt != 0 && optopt < 256 && !LongName(optopt))
           return BadUsage(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+        // What is left is a long option that is unknown or an abbreviation of
+        // more than one ("--lo"): getopt_long gives optopt 0 for both and does
+        // not say which, so the message names both.
         return BadUsage("unknown or ambiguous option '" + OptionName(argv[optind - 1]) + "'");
     }
     if (text && !ToolText(value, *text))

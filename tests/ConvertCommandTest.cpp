@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/ConvertCacheList.h"
+#include "convert/FilterTables.h"
 #include "panes/FileCommands.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
@@ -225,6 +226,17 @@ TEST(ConvertCommand, HelpAndVersion) {
   const TCommandResult version = Convert({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "tarvik-convert " TARVIK_VERSION "\n");
+}
+
+// The help names the cache types and comment parts in the order of the
+// tables that the options and the conversion read.
+TEST(ConvertCommand, HelpListsTheTypesAndCommentPartsOfTheTables) {
+  std::string types, parts;
+  for (const TCacheType& t : kCacheTypes) types += (types.empty() ? "" : ",") + std::string(t.Prefix);
+  for (const TCommentPart& p : kCommentParts) parts += (parts.empty() ? "" : ",") + std::string(p.Name);
+  const std::string help = Convert({"--help"}).out;
+  EXPECT_NE(help.find("comma-separated from " + types + "\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("comma-separated from " + parts + "\n"), std::string::npos) << help;
 }
 
 // --- Bad usage ---------------------------------------------------------

@@ -1,0 +1,43 @@
+#pragma once
+// The two choices of TFilterSettings that are lists, each written once: the
+// six cache types a run keeps, and the four parts a comment holds, with the
+// setting that ticks each. The conversion, tarvik-convert's options and its
+// help read them from here.
+
+#include <string_view>
+
+#include "convert/FilterSettings.h"
+
+namespace tarvik {
+
+// A line's cache type is the first four characters of its type field,
+// compared case-sensitively with Prefix: "Traditional" is "Trad". A line of
+// any other type is never kept.
+struct TCacheType {
+  std::string_view Prefix;
+  bool TFilterSettings::*Included;
+};
+
+inline constexpr TCacheType kCacheTypes[] = {
+    {"Trad", &TFilterSettings::IncludeTraditional}, {"Mult", &TFilterSettings::IncludeMulti},
+    {"Webc", &TFilterSettings::IncludeWebcam},      {"Even", &TFilterSettings::IncludeEvent},
+    {"Virt", &TFilterSettings::IncludeVirtual},     {"Unkn", &TFilterSettings::IncludeUnknown},
+};
+
+// The parts of a comment in the order they are written, by the names
+// tarvik-convert's --comment takes: the waypoint id (field 9), the type
+// prefix, the size prefix (field 8, four characters), each followed by ";",
+// and the text (field 1, cut to the text length).
+struct TCommentPart {
+  std::string_view Name;
+  bool TFilterSettings::*Added;
+};
+
+inline constexpr TCommentPart kCommentParts[] = {
+    {"waypoint", &TFilterSettings::AddWaypointId},
+    {"type", &TFilterSettings::AddCacheType},
+    {"size", &TFilterSettings::AddCacheSize},
+    {"text", &TFilterSettings::AddText},
+};
+
+}  // namespace tarvik
