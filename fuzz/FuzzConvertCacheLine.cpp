@@ -141,12 +141,8 @@ struct TListed : TLineFailureListener {
 };
 
 }  // namespace
-}  // namespace tarvik::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tarvik;
-  using namespace tarvik::fuzz;
-  TFuzzInput in(data, size);
+void FuzzOne(TFuzzInput& in) {
   TFilterSettings s;
   const std::uint8_t types = in.Byte();
   s.IncludeTraditional = types & 1;
@@ -238,5 +234,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              "input [" + Printable(all) + "]\n  output   [" + Printable(output.PaneText()) +
                  "]\n  expected [" + Printable(expectedOutput) + "], Errors " +
                  std::to_string(c.Errors) + " of " + std::to_string(expectedFailures.size()));
-  return 0;
 }
+
+}  // namespace tarvik::fuzz

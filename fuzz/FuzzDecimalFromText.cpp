@@ -132,12 +132,8 @@ int SignificantDigits(const std::string& decimal) {
 }
 
 }  // namespace
-}  // namespace tarvik::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tarvik;
-  using namespace tarvik::fuzz;
-  TFuzzInput in(data, size);
+void FuzzOne(TFuzzInput& in) {
   const std::uint8_t first = in.Byte();
   const int d = (first & 0x7F) % 19;
   const char separator = (first & 0x80) ? ',' : '.';
@@ -154,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<TModelDecimal> syntax = ModelDecimalSyntax(text, separator);
   if (!syntax) {
     FUZZ_CHECK(!r.accepted, show() + " accepted against the syntax");
-    return 0;
+    return;
   }
 
   const std::size_t firstDigit = syntax->digits.find_first_not_of('0');
@@ -172,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(length >= 4932 || (n > 0 && length + n >= 4932),
                show() + " rejected with " + std::to_string(length) + " digits, power " +
                    std::to_string(n));
-    return 0;
+    return;
   }
 
   if (digits.empty()) {
@@ -196,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const EOverflow& e) {
     FUZZ_CHECK(!stored && e.Message() == "Gleitkomma\xFC" "berlauf", show());
   }
-  if (!stored) return 0;
+  if (!stored) return;
 
   SetDecimalSeparator(separator);
   const std::string fixed = FormatFixed(x, d);
@@ -213,5 +209,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                         expected + "]");
     }
   }
-  return 0;
 }
+
+}  // namespace tarvik::fuzz

@@ -64,12 +64,8 @@ std::string Case(double x, int d) {
 }
 
 }  // namespace
-}  // namespace tarvik::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tarvik;
-  using namespace tarvik::fuzz;
-  TFuzzInput in(data, size);
+void FuzzOne(TFuzzInput& in) {
   const std::uint8_t first = in.Byte();
   const int d = (first & 0x7F) % 19;
   const char separator = (first & 0x80) ? ',' : '.';
@@ -86,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&bits, b.data(), b.size());
     std::memcpy(&x, &bits, sizeof x);
   }
-  if (!std::isfinite(x)) return 0;
+  if (!std::isfinite(x)) return;
 
   const tarvik::oracle::TEighteenDigits digits = tarvik::oracle::ExactEighteenDigits(x);
   for (int k = 0; k <= 18; ++k) {
@@ -138,5 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  Case(x, d) + " = " + exact + " gives [" + text + "], not [" + expected + "]");
     }
   }
-  return 0;
 }
+
+}  // namespace tarvik::fuzz

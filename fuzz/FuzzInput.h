@@ -31,10 +31,17 @@ class TFuzzInput {
 
   std::string_view Rest() { return Bytes(size_ - pos_); }
 
+  // The whole input, whatever has been read.
+  std::string_view All() const { return {data_, size_}; }
+
  private:
   const char* data_;
   std::size_t size_;
   std::size_t pos_ = 0;
 };
+
+// What a fuzz target checks for one input; each target defines it, and
+// FuzzEntry.cpp hands it every input.
+void FuzzOne(TFuzzInput& in);
 
 }  // namespace tarvik::fuzz

@@ -16,6 +16,7 @@
 
 #include "convert/IntegerText.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzInput.h"
 #include "tests/support/Models.h"
 #include "platform/Exceptions.h"
 
@@ -33,12 +34,9 @@ void CheckWritesBack(std::int32_t value) {
 }
 
 }  // namespace
-}  // namespace tarvik::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tarvik;
-  using namespace tarvik::fuzz;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+void FuzzOne(TFuzzInput& in) {
+  const std::string_view text = in.All();
 
   const std::optional<std::int32_t> model = ModelIntegerFromText(text);
   std::int32_t tried = 0;
@@ -58,10 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "[" + Printable(text) + "] raised [" + Printable(e.Message()) + "]");
   }
 
-  if (size >= 4) {
+  if (text.size() >= 4) {
     std::int32_t value;
-    std::memcpy(&value, data, 4);
+    std::memcpy(&value, text.data(), 4);
     CheckWritesBack(value);
   }
-  return 0;
 }
+
+}  // namespace tarvik::fuzz

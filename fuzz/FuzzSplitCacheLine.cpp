@@ -14,6 +14,7 @@
 
 #include "convert/SplitCacheLine.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzInput.h"
 #include "tests/support/Models.h"
 
 namespace tarvik::fuzz {
@@ -50,12 +51,9 @@ bool PlainField(const std::string& f) {
 }
 
 }  // namespace
-}  // namespace tarvik::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tarvik;
-  using namespace tarvik::fuzz;
-  const std::string_view line(reinterpret_cast<const char*>(data), size);
+void FuzzOne(TFuzzInput& in) {
+  const std::string_view line = in.All();
 
   TFieldList fields;
   fields.Add("left over");
@@ -83,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(back == got, "joined [" + Printable(joined) + "]\n  gives " + Show(back) +
                                 "\n  not   " + Show(got));
   }
-  return 0;
 }
+
+}  // namespace tarvik::fuzz

@@ -121,12 +121,8 @@ class TPaneScript {
 };
 
 }  // namespace
-}  // namespace tarvik::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tarvik;
-  using namespace tarvik::fuzz;
-  TFuzzInput in(data, size);
+void FuzzOne(TFuzzInput& in) {
   const std::uint8_t capacityByte = in.Byte();
   const std::size_t capacity = capacityByte < 128
                                    ? static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
@@ -164,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     script.Check();
   }
   // The whole input as one text, too.
-  CheckNormalise(std::string_view(reinterpret_cast<const char*>(data), size));
-  return 0;
+  CheckNormalise(in.All());
 }
+
+}  // namespace tarvik::fuzz
