@@ -4,8 +4,12 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
+#include "convert/DecimalFromText.h"
 #include "convert/FilterTables.h"
+#include "convert/IntegerText.h"
+#include "platform/Exceptions.h"
 #include "platform/Windows1252.h"
 
 namespace tarvik {
@@ -16,7 +20,7 @@ const char* const ConvertUsage =
     "Read, Convert and Write. INPUT \"-\" reads standard input.\n"
     "\n"
     "  -o, --output FILE    write the POI file there (default: standard output)\n"
-    "  --lon-min TEXT       bound texts, passed unparsed as the window's fields are\n"
+    "  --lon-min TEXT       bound texts, checked as the window's fields check them\n"
     "  --lon-max TEXT       (defaults \"-180.0\", \"180.0\", \"-180.0\", \"180.0\")\n"
     "  --lat-min TEXT\n"
     "  --lat-max TEXT\n"
@@ -24,14 +28,15 @@ const char* const ConvertUsage =
     "                       (default all six; an empty LIST keeps none)\n"
     "  --comment LIST       comment parts, comma-separated from waypoint,type,size,text\n"
     "                       (default all four; an empty LIST gives \"\")\n"
-    "  --text-length TEXT   the comment length text, unparsed (default \"40\")\n"
+    "  --text-length TEXT   the comment length text, checked likewise (default \"40\")\n"
     "  --report             also list each failed input line on standard error as\n"
     "                       \"line N: MESSAGE\" (N counted from 1)\n"
     "  -h, --help           this text\n"
     "  --version            the version\n"
     "\n"
     "Prints \"Records: R  Size: S  Errors: E\" on standard error and exits 0 on success;\n"
-    "exits 1 when a file cannot be read or written, 2 on bad usage.\n";
+    "exits 1 when a file cannot be read or written, 2 on bad usage (a bound or length\n"
+    "text that the window's field would refuse included).\n";
 
 const char* const ConvertUsageHint =
     "Usage: tarvik-convert [options] INPUT (tarvik-convert --help lists the options)";
@@ -106,6 +111,29 @@ bool ApplyList(std::string_view list, const TEntry (&table)[N], std::string_view
   }
 }
 
+// The window's exit check of each numeric field, in the fields' order: a
+// bound must read as a decimal number that fits a double, the length as a
+// 32-bit integer. The first text a field would refuse gives the reason,
+// "option '--NAME': " and the field's message as the error box shows it.
+bool CheckFieldTexts(const TFilterSettings& s, std::string& reason) {
+  const std::pair<const char*, const std::string*> bounds[] = {
+      {"lon-min", &s.LonMinText}, {"lon-max", &s.LonMaxText},
+      {"lat-min", &s.LatMinText}, {"lat-max", &s.LatMaxText}};
+  try {
+    for (const auto& [name, text] : bounds) {
+      reason = std::string("option '--") + name + "': ";
+      StoreAsDouble(DecimalFromText(*text));
+    }
+    reason = "option '--text-length': ";
+    IntegerFromText(s.TextLengthText);
+  } catch (const Exception& e) {
+    reason += ErrorBoxText(e.DisplayMessage());
+    return false;
+  }
+  reason.clear();
+  return true;
+}
+
 TParsedCommandLine BadUsage(std::string reason) {
   TParsedCommandLine result;
   result.Action = TParsedCommandLine::TAction::BadUsage;
@@ -131,6 +159,9 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
     std::string* text = nullptr;
     switch (code) {
       case kOutput:
+        // Standard output is "-"; an empty name would make a missing value
+        // in a script write to standard output unseen.
+        if (*value == '\0') return BadUsage("the output file name is empty (\"-\" is standard output)");
         o.Output = value;
         break;
       case kLonMin: text = &s.LonMinText; break;
@@ -198,6 +229,7 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
   if (argc - optind > 1) return BadUsage(std::string("more than one INPUT: '") + argv[optind + 1] + "'");
   o.Input = argv[optind];
   if (o.Output == "-") o.Output.clear();
+  if (std::string reason; !CheckFieldTexts(s, reason)) return BadUsage(std::move(reason));
   return result;
 }
 

@@ -8,7 +8,11 @@
 // value. The bound and length texts are tool text: they arrive as UTF-8 and
 // are held as Windows-1252 bytes, as the window's fields hand them over; a
 // text with a character that Windows-1252 lacks, or that is not UTF-8, is bad
-// usage. File names stay as given (file-system names).
+// usage. Each bound and the length text must pass the check its window field
+// makes when the focus leaves it (a decimal number that fits a double; a
+// 32-bit integer): a text the field would refuse is bad usage, with the
+// field's message, before any file is touched. File names stay as given
+// (file-system names); an empty output name is bad usage.
 
 #include <string>
 
@@ -18,7 +22,7 @@ namespace tarvik {
 
 struct TConvertOptions {
   std::string Input;          // a path, or "-" for standard input
-  std::string Output;         // a path; "-" or empty for standard output
+  std::string Output;         // a path; empty for standard output ("-")
   TFilterSettings Settings;   // the window's initial settings unless changed
   bool Report = false;        // list each failed line on standard error
 };

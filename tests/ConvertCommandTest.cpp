@@ -181,7 +181,6 @@ TEST_P(OptionTable, GivesTheWindowsResultForTheSameFields) {
 }
 
 const std::string kKept = kMillPoi + "\r\n";
-const std::string kNotAFloat = "' ist kein g\xC3\xBCltiger Gleitkommawert\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Options, OptionTable,
@@ -197,14 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"BoundEqualIsOutside", {"--lon-min", "8.25"}, "", 0, ""},
         OptionCase{"NegativeValueAsNextArgument", {"--lon-min", "-8.25", "--lat-max", "-5"}, "", 0, ""},
         OptionCase{"NegativeValueAfterEquals", {"--lon-min=-8.25", "--lat-max=47.6"}, kKept, 0, ""},
-        OptionCase{"EmptyBoundFailsTheLine", {"--report", "--lon-min="}, "", 1, "line 1: '" + kNotAFloat},
-        OptionCase{"EmptyLengthFailsTheLine", {"--report", "--text-length="}, "", 1,
-                   "line 1: '' ist kein g\xC3\xBCltiger Integerwert\n"},
-        OptionCase{"EmptyLengthWithoutTextPart", {"--text-length=", "--comment=waypoint"},
-                   "8.2500000,47.5000000,\"W1;\"\r\n", 0, ""},
+        // Texts the fields' exit checks let through.
+        OptionCase{"BoundsThatReadAsZero", {"--lon-min=-.", "--lat-min", "."}, kKept, 0, ""},
+        OptionCase{"BoundWithSpacesSignAndExponent", {"--lon-max= +1e3 "}, kKept, 0, ""},
+        OptionCase{"LargestBoundThatFitsADouble", {"--lat-max=1" + std::string(308, '0')}, kKept, 0, ""},
+        OptionCase{"NegativeLengthGivesNoText", {"--text-length=-5"}, "8.2500000,47.5000000,\"W1;Trad;Smal;\"\r\n",
+                   0, ""},
+        OptionCase{"HexadecimalLength", {"--text-length", "$4"}, "8.2500000,47.5000000,\"W1;Trad;Smal;Mill\"\r\n",
+                   0, ""},
         OptionCase{"ReportWithoutFailures", {"--report"}, kKept, 0, ""},
-        OptionCase{"ToolTextFromUtf8", {"--report", "--lat-min=\xC2\xB0 5"}, "", 1,
-                   "line 1: '\xC2\xB0 5" + kNotAFloat},
         OptionCase{"DashOutputIsStandardOutput", {"-o", "-"}, kKept, 0, ""},
         OptionCase{"LastValueCounts", {"--text-length=1", "--text-length", "40"}, kKept, 0, ""}),
     [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
@@ -274,7 +274,26 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"TextOutsideWindows1252", {"--lon-min", "\xE4\xB8\x80", "-"},
                   "option '--lon-min': the text is not UTF-8 or has a character outside Windows-1252"},
         UsageCase{"TextNotUtf8", {"--text-length=\xB0", "-"},
-                  "option '--text-length': the text is not UTF-8 or has a character outside Windows-1252"}),
+                  "option '--text-length': the text is not UTF-8 or has a character outside Windows-1252"},
+        UsageCase{"EmptyOutputName", {"-o", "", "-"}, "the output file name is empty (\"-\" is standard output)"},
+        UsageCase{"EmptyOutputNameAfterEquals", {"--output=", "-"},
+                  "the output file name is empty (\"-\" is standard output)"},
+        // Texts the window's fields refuse when the focus leaves them, with
+        // the field's message as the error box shows it.
+        UsageCase{"CommaInABound", {"--lon-min", "5,9", "-"},
+                  "option '--lon-min': '5,9' ist kein g\xC3\xBCltiger Gleitkommawert."},
+        UsageCase{"NanBound", {"--lat-max=nan", "-"}, "option '--lat-max': 'nan' ist kein g\xC3\xBCltiger Gleitkommawert."},
+        UsageCase{"EmptyBound", {"--lon-max=", "-"}, "option '--lon-max': '' ist kein g\xC3\xBCltiger Gleitkommawert."},
+        UsageCase{"BoundTooLargeForADouble", {"--lat-min=1" + std::string(309, '0'), "-"},
+                  "option '--lat-min': Gleitkomma\xC3\xBC" "berlauf."},
+        UsageCase{"BoundShownInUtf8", {"--lat-min=\xC2\xB0 5", "-"},
+                  "option '--lat-min': '\xC2\xB0 5' ist kein g\xC3\xBCltiger Gleitkommawert."},
+        UsageCase{"FirstRefusedFieldCounts", {"--text-length=x", "--lat-max=y", "-"},
+                  "option '--lat-max': 'y' ist kein g\xC3\xBCltiger Gleitkommawert."},
+        UsageCase{"LengthBeyond32Bits", {"--text-length", "2147483648", "-"},
+                  "option '--text-length': '2147483648' ist kein g\xC3\xBCltiger Integerwert."},
+        UsageCase{"LengthWithTrailingSpace", {"--text-length=40 ", "--comment=waypoint", "-"},
+                  "option '--text-length': '40 ' ist kein g\xC3\xBCltiger Integerwert."}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 // --- Files that cannot be read or written --------------------------------
@@ -290,6 +309,24 @@ TEST(ConvertCommand, AnInputThatCannotBeReadKeepsTheOutputFile) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(ReadBytes(dir.File("poi.asc")), "kept");
   }
+}
+
+// A bound the window's field would refuse stops the command before it opens
+// either file: the old output keeps its bytes and stays the same file.
+TEST(ConvertCommand, ARefusedBoundLeavesTheOldOutputAsItWas) {
+  TTempDir dir;
+  WriteBytes(dir.File("list"), kLine);
+  WriteBytes(dir.File("old.asc"), "kept\r\n");
+  struct stat before;
+  ASSERT_EQ(::stat(dir.File("old.asc").c_str(), &before), 0);
+  const TCommandResult r = Convert({"--lon-min", "5,9", "-o", dir.File("old.asc"), dir.File("list")});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "tarvik-convert: option '--lon-min': '5,9' ist kein g\xC3\xBCltiger Gleitkommawert.\n" + kHint);
+  EXPECT_EQ(ReadBytes(dir.File("old.asc")), "kept\r\n");
+  struct stat after;
+  ASSERT_EQ(::stat(dir.File("old.asc").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"list", "old.asc"}));
 }
 
 TEST(ConvertCommand, AnOutputThatCannotBeCreated) {
@@ -312,9 +349,11 @@ TEST(ConvertCommand, AFailedWriteExitsWithOneAndKeepsTheOldFile) {
   EXPECT_EQ(ReadBytes(dir.File("poi.asc")), "kept");
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"poi.asc"}));
 
+  // Named, a device other than the null device is not written at all; as
+  // standard output it is, and its failure is a write error.
   const TCommandResult device = Convert({"-o", "/dev/full", "-"}, kLine);
   EXPECT_EQ(device.exitCode, 1);
-  EXPECT_EQ(device.err, "Stream-Write-Fehler.\n");
+  EXPECT_EQ(device.err, "Datei /dev/full kann nicht erstellt werden.\n");
 
   const TCommandResult standardOutput = RunCommand(kCommand, {"-"}, kLine, "/dev/full");
   EXPECT_EQ(standardOutput.exitCode, 1);
