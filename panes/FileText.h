@@ -48,27 +48,46 @@ class TFileReader {
 // path its messages quote. The descriptor stays open.
 std::string ReadAllFrom(int fd, std::string_view name);
 
-// A file being written: all or nothing.
+// A file being written: all or nothing where the system allows it.
 //
-// The constructor creates path: a new file, or the replacement of an existing
-// one. It raises EFCreateError "Datei %s kann nicht erstellt werden" with path
-// when the file cannot be created or written: a missing or read-only folder, a
-// folder's name, an existing file the user may not write, a name the system
-// refuses (the empty name included). Nothing on disk changes then.
+// The constructor decides where the text goes and makes sure it can go
+// there, before any byte is written, so that a caller may construct the
+// writer before it does any work. It raises EFCreateError "Datei %s kann
+// nicht erstellt werden" with path when the file cannot be created or
+// written: a missing or read-only folder, a folder's name, an existing file
+// the user may not write, a name the system refuses (the empty name, a NUL, a
+// component longer than NAME_MAX, PATH_MAX bytes or more), a link, pipe or
+// file that another user planted in a sticky folder that everyone may write
+// (OutputPath.h), a device other than the null device, a socket, a pipe
+// nobody reads. Nothing on disk changes then.
 //
-// Write and Commit raise EWriteError "Stream-Write-Fehler" when the system
-// takes fewer bytes than given (a full disk, a file size limit, an I/O error).
+// Write, any number of times, and Commit raise EWriteError
+// "Stream-Write-Fehler" when the system takes fewer bytes than given (a full
+// disk, a file size limit, an I/O error, a pipe whose reader left). Neither
+// the file size limit (SIGXFSZ) nor a closed pipe (SIGPIPE) ends the process.
 //
-// For a regular file (and a path that does not exist yet) the text goes to a
-// temporary file in the same folder, which takes the file's place in one step
-// (a rename) only at Commit, once every byte is written and synced to disk; it
-// takes over the old file's permissions. So a failed write leaves an existing
-// file with its old contents, and never leaves a half-written one; a writer
-// destroyed without Commit discards the temporary file. A symbolic link keeps
-// pointing where it did: its target is replaced.
-//
-// An existing path that is neither a regular file nor a folder (a device such
-// as /dev/null, a pipe) cannot be replaced; it is opened and written directly.
+// Where the text goes:
+//   - a regular file (and a name that does not exist yet): a temporary file
+//     in the same folder, which takes the file's place in one step (a
+//     rename) only at Commit, once every byte is written and synced to disk;
+//     it takes over the old file's permissions. A failed write leaves an
+//     existing file with its old contents and never a half-written one; a
+//     writer destroyed without Commit discards the temporary file. The
+//     temporary file has no name where the file system allows (O_TMPFILE);
+//     elsewhere its name is removed on every failure and on SIGTERM, SIGINT
+//     and SIGHUP (TempFileCleanup.h).
+//   - a regular file the user may write in a folder the user may not (or a
+//     sticky folder where only the file's owner may replace it): the file
+//     itself, cut to length 0 at the first write, as the legacy save did.
+//     That gives up the all-or-nothing save: a failed write leaves the file
+//     cut short, with part of the new text.
+//   - standard output or standard error named as the file ("/dev/stdout",
+//     "/dev/fd/1", or the path of the file it is open on): that descriptor,
+//     where it stands, so "-o /dev/stdout >> log" appends to log; the file is
+//     neither replaced nor cut.
+//   - a pipe that has a reader, the null device: written directly.
+// A symbolic link keeps pointing where it did: its target is written, within
+// the protected-links rule of OutputPath.h.
 class TFileWriter {
  public:
   explicit TFileWriter(const std::string& path);

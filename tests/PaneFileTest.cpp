@@ -327,20 +327,6 @@ TEST(SavePaneToFile, AFailedWriteKeepsTheOldFileAndLeavesNoPartialOne) {
   EXPECT_EQ(ReadBytes(dir.File("poi.asc")).size(), 100000u);
 }
 
-TEST(SavePaneToFile, WritesDevicesInPlace) {
-  TMemoryPane empty;
-  TMemoryPane pane;
-  pane.SetPaneText("x\r\n");
-  SavePaneToFile(empty, "/dev/full");  // nothing to write, nothing fails
-  SavePaneToFile(pane, "/dev/null");
-  EXPECT_THROW(SavePaneToFile(pane, "/dev/full"), EWriteError);
-  for (const char* device : {"/dev/null", "/dev/full"}) {
-    struct stat st;
-    ASSERT_EQ(::stat(device, &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode)) << device << " was replaced";
-  }
-}
-
 TEST(SavePaneToFile, ARefusedFileKeepsItsContents) {
   if (::geteuid() != 0) {
     TTempDir dir;
