@@ -24,11 +24,12 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/Files.h"
 #include "panes/FileText.h"
 #include "panes/MemoryPane.h"
 #include "panes/PaneFile.h"
 #include "platform/Exceptions.h"
+#include "tests/support/Files.h"
+#include "tests/support/SampleLines.h"
 
 namespace tarvik {
 namespace {
@@ -43,8 +44,8 @@ constexpr uid_t kFolderOwner = 65533;  // owns the shared sticky folder
 constexpr uid_t kVictim = 65532;       // saves as a user without root
 
 const std::string kCreateTail = " kann nicht erstellt werden";
-const std::string kLine = "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1\r\n";
-const std::string kPoi = "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"\r\n";
+const std::string kLine = kMill + "\r\n";
+const std::string kPoi = kMillPoi + "\r\n";
 
 // Runs body in a child process as user uid (no groups but its own); the
 // child's exit status is body's result.
