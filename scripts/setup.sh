@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running need, when
 # any is missing. Safe to run again: it does nothing when all are present.
+# "setup.sh package" adds what scripts/package.sh needs.
 set -euo pipefail
 
 as_root=()
@@ -13,7 +14,12 @@ packages=(
   xvfb xauth xdotool x11-utils fonts-dejavu-core fonts-liberation2 imagemagick
   hyperfine time locales
   clang libclang-rt-14-dev
+  help2man appstream desktop-file-utils man-db
 )
+# scripts/package.sh: the Debian package build and its check.
+if [ "${1:-}" = package ]; then
+  packages+=(debhelper dpkg-dev lintian)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
