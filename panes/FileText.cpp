@@ -40,13 +40,9 @@ bool IsUnusableName(const std::string& path) {
 std::size_t ReadInto(int fd, char* buffer, std::size_t size, std::string_view name) {
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::read(fd, buffer + got, size - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw EFOpenError(name);
-    }
+    const std::size_t n = ReadSomeFrom(fd, buffer + got, size - got, name);
     if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    got += n;
   }
   return got;
 }
@@ -396,6 +392,18 @@ TFileReader::TFileReader(const std::string& path) : path_(path), fd_(-1) {
 TFileReader::~TFileReader() { ::close(fd_); }
 
 std::string TFileReader::ReadAll() { return ReadAllFrom(fd_, path_); }
+
+std::size_t TFileReader::ReadSome(char* buffer, std::size_t size) {
+  return ReadSomeFrom(fd_, buffer, size, path_);
+}
+
+std::size_t ReadSomeFrom(int fd, char* buffer, std::size_t size, std::string_view name) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) throw EFOpenError(name);
+  }
+}
 
 std::string ReadAllFrom(int fd, std::string_view name) {
   // The length still to come, where the file has one.

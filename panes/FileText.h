@@ -39,6 +39,12 @@ class TFileReader {
   // bytes raise EInvalidOperation.
   std::string ReadAll();
 
+  // The next bytes of the file, at most size of them, as one read of the
+  // system gives them (fewer than size when no more are there yet, as from a
+  // pipe); 0 only at the end. A read that fails raises EFOpenError with the
+  // path.
+  std::size_t ReadSome(char* buffer, std::size_t size);
+
  private:
   std::string path_;
   int fd_;
@@ -47,6 +53,8 @@ class TFileReader {
 // ReadAll for a descriptor that is already open (standard input); name is the
 // path its messages quote. The descriptor stays open.
 std::string ReadAllFrom(int fd, std::string_view name);
+// ReadSome for a descriptor that is already open.
+std::size_t ReadSomeFrom(int fd, char* buffer, std::size_t size, std::string_view name);
 
 // A file being written: all or nothing where the system allows it.
 //
