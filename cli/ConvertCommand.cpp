@@ -1,10 +1,12 @@
 // tarvik-convert: one run of Convert over a file, the batch twin of the
 // window's Read, Convert and Write, with the same core and the same bytes.
 //
-// The input is read whole as Read does (line breaks normalised, cut at the
-// first NUL) into an input pane; the output pane starts empty; the decimal
-// separator is "." from the start; the output pane's bytes go to standard
-// output, or to a file exactly as Write saves them.
+// The input is converted as it is read (ConvertStream), with the bytes the
+// window's Read and Convert give (line breaks normalised, cut at the first
+// NUL, the output pane starting empty, the decimal separator "." from the
+// start), in bounded memory whatever its length; the POI bytes go to standard
+// output as they are made, or to a file that is put in place, all or nothing,
+// once the last of them is written.
 //
 // Exit 0 after "Records: R  Size: S  Errors: E" on standard error; 1 when a
 // file cannot be read or written, after the error box text of the failure
@@ -12,17 +14,18 @@
 // one-line reason and the usage hint. Standard error carries UTF-8.
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <sched.h>
 #include <unistd.h>
 
+#include "cli/ByteStreams.h"
 #include "cli/ConvertOptions.h"
-#include "convert/ConvertCacheList.h"
-#include "panes/FileText.h"
-#include "panes/MemoryPane.h"
-#include "panes/PaneFile.h"
+#include "cli/StreamConvert.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 
@@ -33,32 +36,42 @@ constexpr int kExitFileError = 1;
 constexpr int kExitBadUsage = 2;
 
 // "line N: MESSAGE" for each failed line, N counted from 1.
-class TFailureReport : public TLineFailureListener {
+class TFailureReport : public TStreamFailureListener {
  public:
-  void LineFailed(int index, std::string_view message) override {
-    std::fprintf(stderr, "line %d: %.*s\n", index + 1, static_cast<int>(message.size()), message.data());
+  void LineFailed(std::int64_t index, std::string_view message) override {
+    std::fprintf(stderr, "line %lld: %.*s\n", static_cast<long long>(index) + 1, static_cast<int>(message.size()),
+                 message.data());
   }
 };
 
+// The cores this process may run on, at most MaxWorkers.
+int CoresAvailable() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  const int n = CPU_COUNT(&cores);
+  return n < 1 ? 1 : n < MaxWorkers ? n : MaxWorkers;
+}
+
 int Convert(const TConvertOptions& options) {
-  TMemoryPane output;
-  TConvertCounters counters;
-  {
-    TMemoryPane input;
-    if (options.Input == "-")
-      input.TakePaneText(ReadAllFrom(STDIN_FILENO, options.Input));
-    else
-      LoadPaneFromFile(input, options.Input);
-    // The POI list is rarely longer than the cache list; reserved but
-    // untouched memory costs nothing.
-    output.Reserve(input.Text().size(), static_cast<std::size_t>(input.LineCount()));
-    TFailureReport report;
-    counters = ConvertCacheList(input, options.Settings, output, options.Report ? &report : nullptr);
-  }  // the input's memory goes back before the output is written
-  if (options.Output.empty())
-    WriteAllTo(STDOUT_FILENO, output.Text());
+  // The input opens first, so that its failure is the one reported; the
+  // output is created next, before any work, and put in place only once
+  // every byte is written.
+  std::unique_ptr<TByteSource> source;
+  if (options.Input == "-")
+    source = std::make_unique<TDescriptorSource>(STDIN_FILENO, options.Input);
   else
-    SavePaneToFile(output, options.Output);
+    source = std::make_unique<TFileSource>(options.Input);
+  std::unique_ptr<TByteSink> sink;
+  if (options.Output.empty())
+    sink = std::make_unique<TDescriptorSink>(STDOUT_FILENO);
+  else
+    sink = std::make_unique<TFileSink>(options.Output);
+
+  TStreamOptions stream;
+  stream.Workers = options.Workers != 0 ? options.Workers : CoresAvailable();
+  TFailureReport report;
+  const TConvertCounters counters =
+      ConvertStream(*source, options.Settings, *sink, options.Report ? &report : nullptr, stream);
   std::fprintf(stderr, "Records: %d  Size: %d  Errors: %d\n", counters.Records, counters.Size,
                counters.Errors);
   return 0;

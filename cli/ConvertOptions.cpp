@@ -31,6 +31,8 @@ const char* const ConvertUsage =
     "  --text-length TEXT   the comment length text, checked likewise (default \"40\")\n"
     "  --report             also list each failed input line on standard error as\n"
     "                       \"line N: MESSAGE\" (N counted from 1)\n"
+    "  -j, --jobs N         convert on N threads, 1 to 64 (default: one per core;\n"
+    "                       1 keeps it on one thread); the output is the same\n"
     "  -h, --help           this text\n"
     "  --version            the version\n"
     "\n"
@@ -46,6 +48,7 @@ namespace {
 enum TOptionCode : int {
   kOutput = 'o',
   kHelp = 'h',
+  kJobs = 'j',
   kLonMin = 256,
   kLonMax,
   kLatMin,
@@ -67,6 +70,7 @@ const option kLongOptions[] = {
     {"comment", required_argument, nullptr, kComment},
     {"text-length", required_argument, nullptr, kTextLength},
     {"report", no_argument, nullptr, kReport},
+    {"jobs", required_argument, nullptr, kJobs},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -134,6 +138,19 @@ bool CheckFieldTexts(const TFilterSettings& s, std::string& reason) {
   return true;
 }
 
+// A number of workers: decimal digits only, 1 to MaxWorkers.
+bool ParseWorkers(const char* text, int& workers) {
+  int n = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    n = n * 10 + (*p - '0');
+    if (n > MaxWorkers) return false;
+  }
+  if (*text == '\0' || n < 1) return false;
+  workers = n;
+  return true;
+}
+
 TParsedCommandLine BadUsage(std::string reason) {
   TParsedCommandLine result;
   result.Action = TParsedCommandLine::TAction::BadUsage;
@@ -153,7 +170,7 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
   opterr = 0;  // the reasons below replace getopt's own messages
   optind = 0;  // a fresh scan
   for (;;) {
-    const int code = getopt_long(argc, argv, ":o:h", kLongOptions, nullptr);
+    const int code = getopt_long(argc, argv, ":o:hj:", kLongOptions, nullptr);
     if (code == -1) break;
     const char* value = optarg;
     std::string* text = nullptr;
@@ -183,6 +200,11 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
       }
       case kReport:
         o.Report = true;
+        break;
+      case kJobs:
+        if (!ParseWorkers(value, o.Workers))
+          return BadUsage(std::string("option '-j' needs a number of workers from 1 to ") +
+                          std::to_string(MaxWorkers) + ": '" + value + "'");
         break;
       case kHelp:
         help = true;

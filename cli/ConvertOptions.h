@@ -25,7 +25,11 @@ struct TConvertOptions {
   std::string Output;         // a path; empty for standard output ("-")
   TFilterSettings Settings;   // the window's initial settings unless changed
   bool Report = false;        // list each failed line on standard error
+  int Workers = 0;            // threads that convert, 1 to MaxWorkers; 0: one per core
 };
+
+// The most workers -j takes.
+inline constexpr int MaxWorkers = 64;
 
 struct TParsedCommandLine {
   enum class TAction { Convert, Help, Version, BadUsage } Action = TAction::Convert;

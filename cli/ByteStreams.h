@@ -1,0 +1,82 @@
+#pragma once
+// Where tarvik-convert's bytes come from and where they go: a source that
+// hands out the input as it arrives, and a sink that takes the output piece
+// by piece and is told when it is complete.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "panes/FileText.h"
+
+namespace tarvik {
+
+class TByteSource {
+ public:
+  virtual ~TByteSource() = default;
+  // The next bytes, at most size (> 0) of them, as soon as there are some:
+  // fewer than size when no more are there yet (a pipe), 0 only at the end.
+  // Raises EFOpenError when reading fails.
+  virtual std::size_t ReadSome(char* buffer, std::size_t size) = 0;
+};
+
+class TByteSink {
+ public:
+  virtual ~TByteSink() = default;
+  // Takes all of bytes, or raises EWriteError.
+  virtual void Write(std::string_view bytes) = 0;
+  // The output is complete. A sink destroyed without Commit was abandoned
+  // (a failure): a file sink then leaves no trace.
+  virtual void Commit() = 0;
+};
+
+// A file, opened at construction (EFOpenError with path when it cannot be).
+class TFileSource : public TByteSource {
+ public:
+  explicit TFileSource(const std::string& path) : file_(path) {}
+  std::size_t ReadSome(char* buffer, std::size_t size) override { return file_.ReadSome(buffer, size); }
+
+ private:
+  TFileReader file_;
+};
+
+// A descriptor that is already open, such as standard input; name is the
+// path its messages quote. The descriptor stays open.
+class TDescriptorSource : public TByteSource {
+ public:
+  TDescriptorSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  std::size_t ReadSome(char* buffer, std::size_t size) override {
+    return ReadSomeFrom(fd_, buffer, size, name_);
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+};
+
+// A file written all or nothing (TFileWriter): created at construction
+// (EFCreateError), in place only at Commit.
+class TFileSink : public TByteSink {
+ public:
+  explicit TFileSink(const std::string& path) : file_(path) {}
+  void Write(std::string_view bytes) override { file_.Write(bytes); }
+  void Commit() override { file_.Commit(); }
+
+ private:
+  TFileWriter file_;
+};
+
+// A descriptor that is already open, such as standard output: every piece
+// leaves at once, so a reader downstream sees each as soon as it is there.
+class TDescriptorSink : public TByteSink {
+ public:
+  explicit TDescriptorSink(int fd) : fd_(fd) {}
+  void Write(std::string_view bytes) override { WriteAllTo(fd_, bytes); }
+  void Commit() override {}
+
+ private:
+  int fd_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,47 @@
+#pragma once
+// The window's Read, Convert and Write over a stream of bytes of any length,
+// in bounded memory: the input is cut into chunks of whole lines
+// (TLineChunker), each chunk is converted as the window converts a pane
+// (ConvertCacheList into an empty output pane), and the chunks' POI bytes go
+// to the sink in input order. The output is the window's, byte for byte:
+// each POI line ends with CR LF, so the chunks' outputs join as one pane
+// holds them.
+//
+// With more than one worker the chunks are converted on that many threads
+// while one more reads and the caller's thread writes; at most a few chunks
+// per worker are held at a time.
+//
+// Counters: Records, Size and Errors are those of the window for an input it
+// can hold. Past the largest signed 32-bit figure (2147483647) a counter
+// stays at that figure; the output itself is never cut.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "cli/ByteStreams.h"
+#include "convert/FilterSettings.h"
+
+namespace tarvik {
+
+// Told of each failed line, in input order.
+class TStreamFailureListener {
+ public:
+  virtual ~TStreamFailureListener() = default;
+  // index counts the input's lines from 0; message is the failure's message
+  // as UTF-8.
+  virtual void LineFailed(std::int64_t index, std::string_view message) = 0;
+};
+
+struct TStreamOptions {
+  int Workers = 1;                      // 1: everything on the caller's thread
+  std::size_t ChunkBytes = 1 << 20;     // the size a chunk of lines aims at
+};
+
+// Converts all of source into sink and commits the sink. Raises what the
+// source or the sink raises (the sink is then not committed), and whatever
+// else leaves the conversion of a chunk outside its lines (exhausted memory).
+TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& settings, TByteSink& sink,
+                               TStreamFailureListener* listener, const TStreamOptions& options);
+
+}  // namespace tarvik
