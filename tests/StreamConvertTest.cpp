@@ -18,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "FileTestSupport.h"
 #include "cli/ByteStreams.h"
 #include "cli/LineChunker.h"
 #include "cli/StreamConvert.h"
@@ -26,6 +25,8 @@
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
+#include "tests/support/Files.h"
+#include "tests/support/SampleLines.h"
 
 namespace tarvik {
 namespace {
@@ -399,22 +400,21 @@ class TPipedCommand {
   bool exited_ = false;
 };
 
-const std::string kMill = "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1";
-const std::string kMillPoi = "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"\r\n";
+const std::string kMillPoiLine = kMillPoi + "\r\n";
 
 TEST(ConvertCommandOnPipes, EachLineOfASlowPipeComesOutBeforeTheInputEnds) {
   for (const char* jobs : {"1", "2"}) {
     TPipedCommand command({"-j", jobs, "--report", "-"});
     command.Send(kMill + "\r\n");
-    EXPECT_EQ(command.Receive(kMillPoi.size()), kMillPoi) << "-j " << jobs;
+    EXPECT_EQ(command.Receive(kMillPoiLine.size()), kMillPoiLine) << "-j " << jobs;
     // A line whose break comes in the next write: a lone CR, then its LF.
     command.Send("bad line\r");
     command.Send("\n" + kMill);
     command.CloseInput();
-    EXPECT_EQ(command.Receive(2 * kMillPoi.size()), kMillPoi);
+    EXPECT_EQ(command.Receive(2 * kMillPoiLine.size()), kMillPoiLine);
     EXPECT_EQ(command.Wait(), 0);
     EXPECT_EQ(command.Errors(), "line 2: Der Index der Liste \xC3\xBC" "berschreitet das Maximum (5)\n"
-                                "Records: 2  Size: " + std::to_string(2 * kMillPoi.size()) + "  Errors: 1\n");
+                                "Records: 2  Size: " + std::to_string(2 * kMillPoiLine.size()) + "  Errors: 1\n");
   }
 }
 
@@ -493,7 +493,7 @@ TEST(ConvertCommandMemory, AListFarLargerThanItsMemoryConverts) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::int64_t lines = std::int64_t{blocks} * 10000;
     EXPECT_EQ(r.err, "Records: " + std::to_string(lines) + "  Size: " +
-                         std::to_string(lines * static_cast<std::int64_t>(kMillPoi.size())) + "  Errors: 0\n");
+                         std::to_string(lines * static_cast<std::int64_t>(kMillPoiLine.size())) + "  Errors: 0\n");
 #ifndef TARVIK_SANITIZED  // a sanitizer holds freed memory back for a while
     EXPECT_LE(r.peakResidentKiB, 40 << 10) << "-j " << jobs;
 #endif
@@ -503,7 +503,7 @@ TEST(ConvertCommandMemory, AListFarLargerThanItsMemoryConverts) {
   std::ifstream poi(dir.File("poi.asc"), std::ios::binary);
   std::string line;
   std::getline(poi, line);
-  EXPECT_EQ(line + "\n", kMillPoi);
+  EXPECT_EQ(line + "\n", kMillPoiLine);
 }
 
 }  // namespace
