@@ -1,11 +1,12 @@
 #include "panes/FileCommands.h"
 
+#include "panes/CacheListFile.h"
 #include "panes/PaneFile.h"
 
 namespace tarvik {
 
 void SetUpOpenDialog1(TFileDialog& OpenDialog1) {
-  OpenDialog1.Filter = "GeoCache Datenbank|.db";
+  OpenDialog1.Filter = "GeoCache Datenbank|.db|GPX File|.gpx";
   OpenDialog1.FileName = "GC*.db";
   OpenDialog1.DefaultExt = "db";
   OpenDialog1.FilterIndex = 1;
@@ -21,7 +22,7 @@ void SetUpSaveDialog1(TFileDialog& SaveDialog1) {
 }
 
 void RunReadCommand(TFileDialog& OpenDialog1, TTextPane& Memo1) {
-  if (OpenDialog1.Execute()) LoadPaneFromFile(Memo1, OpenDialog1.FileName);
+  if (OpenDialog1.Execute()) LoadCacheListFromFile(Memo1, OpenDialog1.FileName);
 }
 
 void RunWriteCommand(TFileDialog& SaveDialog1, const TTextPane& Memo2) {

@@ -10,8 +10,9 @@
 
 namespace tarvik {
 
-// Gives a dialog the form's settings of OpenDialog1: the cache list filter,
-// initial name, default extension and options.
+// Gives a dialog the form's settings of OpenDialog1: the cache list filter
+// pair first (and selected), a GPX pair after it, initial name, default
+// extension and options.
 void SetUpOpenDialog1(TFileDialog& OpenDialog1);
 
 // Gives a dialog the form's settings of SaveDialog1: the POI file filter,
@@ -19,7 +20,8 @@ void SetUpOpenDialog1(TFileDialog& OpenDialog1);
 void SetUpSaveDialog1(TFileDialog& SaveDialog1);
 
 // Read (Button1Click): when OpenDialog1 is confirmed, Memo1's text becomes
-// the text of the chosen file.
+// the text of the chosen file; a GPX file gives its caches as cache list lines
+// (CacheListFile.h), whichever filter pair was chosen.
 void RunReadCommand(TFileDialog& OpenDialog1, TTextPane& Memo1);
 
 // Write (Button3Click): when SaveDialog1 is confirmed, Memo2's text is saved

@@ -35,8 +35,8 @@ bool IsUnusableName(const std::string& path) {
   return path.empty() || path.find('\0') != std::string::npos;
 }
 
-// Reads until the buffer is full or the end of the file; the count read.
-// Raises EFOpenError with name when a read fails.
+}  // namespace
+
 std::size_t ReadInto(int fd, char* buffer, std::size_t size, std::string_view name) {
   std::size_t got = 0;
   while (got < size) {
@@ -46,6 +46,8 @@ std::size_t ReadInto(int fd, char* buffer, std::size_t size, std::string_view na
   }
   return got;
 }
+
+namespace {
 
 // Writes with SIGXFSZ and SIGPIPE held back in this thread: a write beyond
 // the file size limit or into a pipe nobody reads fails (EFBIG, EPIPE)

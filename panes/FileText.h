@@ -45,10 +45,18 @@ class TFileReader {
   // path.
   std::size_t ReadSome(char* buffer, std::size_t size);
 
+  // The open file, for reading it in pieces.
+  int Handle() const { return fd_; }
+  const std::string& Path() const { return path_; }
+
  private:
   std::string path_;
   int fd_;
 };
+
+// Reads from fd until the buffer is full or the file ends; the count read.
+// Raises EFOpenError with name when a read fails.
+std::size_t ReadInto(int fd, char* buffer, std::size_t size, std::string_view name);
 
 // ReadAll for a descriptor that is already open (standard input); name is the
 // path its messages quote. The descriptor stays open.

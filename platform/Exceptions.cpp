@@ -20,6 +20,28 @@ constexpr std::string_view kCannotOpen = " kann nicht ge\xF6" "ffnet werden";
 constexpr std::string_view kCannotCreate = " kann nicht erstellt werden";
 constexpr std::string_view kWriteError = "Stream-Write-Fehler";
 constexpr std::string_view kMemoCapacity = "Text \xFC" "berschreitet Memo-Kapazit\xE4t";
+constexpr std::string_view kGpxFileWord = "GPX-Datei ";
+constexpr std::string_view kGpxAtLine = " ist fehlerhaft in Zeile ";
+
+// What is wrong with a GPX file, as Windows-1252 bytes.
+std::string_view GpxFaultText(TGpxFault fault) {
+  switch (fault) {
+    case TGpxFault::EndsEarly: return "die Datei endet vorzeitig";
+    case TGpxFault::TagMismatch: return "das End-Tag passt nicht zum Start-Tag";
+    case TGpxFault::InvalidCharacter: return "ung\xFCltiges Zeichen";
+    case TGpxFault::UndefinedEntity: return "unbekannte Entit\xE4t";
+    case TGpxFault::BadCharacterReference: return "ung\xFCltiger Zeichenverweis";
+    case TGpxFault::DuplicateAttribute: return "doppeltes Attribut";
+    case TGpxFault::TextAfterRoot: return "Text nach dem Wurzelelement";
+    case TGpxFault::BadDeclaration: return "fehlerhafte XML-Deklaration";
+    case TGpxFault::UnknownEncoding: return "unbekannte oder falsche Zeichenkodierung";
+    case TGpxFault::DtdRefused: return "eine Dokumenttyp-Deklaration (DTD) ist nicht erlaubt";
+    case TGpxFault::NotGpx: return "das Wurzelelement ist nicht gpx";
+    case TGpxFault::OutOfMemory: return "nicht genug Speicher";
+    case TGpxFault::NotWellFormed: break;
+  }
+  return "kein wohlgeformtes XML";
+}
 
 std::string Join(std::initializer_list<std::string_view> parts) {
   std::string out;
@@ -66,6 +88,16 @@ EFCreateError::EFCreateError(std::string_view path)
 EWriteError::EWriteError() : Exception(std::string(kWriteError)) {}
 
 EInvalidOperation::EInvalidOperation() : Exception(std::string(kMemoCapacity)) {}
+
+ERangeError::ERangeError(std::string_view coordinate)
+    : Exception(Join({"Koordinate '", coordinate, "' passt nicht in eine OV2-Datei"})) {}
+
+EGpxError::EGpxError(std::string_view path, long line, TGpxFault fault)
+    : Exception(Join({kGpxFileWord, path, kGpxAtLine, std::to_string(line), ": ", GpxFaultText(fault)}),
+                Join({Windows1252ToUtf8(kGpxFileWord), path, Windows1252ToUtf8(kGpxAtLine),
+                      std::to_string(line), ": ", Windows1252ToUtf8(GpxFaultText(fault))})),
+      line_(line),
+      fault_(fault) {}
 
 std::string ErrorBoxText(std::string_view message) {
   std::string text(message);

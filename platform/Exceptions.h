@@ -79,6 +79,44 @@ class EInvalidOperation : public Exception {
   EInvalidOperation();
 };
 
+// "Koordinate '%s' passt nicht in eine OV2-Datei", %s the POI line's
+// coordinate text: one that is not a plain decimal number, or whose value in
+// 1/100,000 degree does not fit 32 bits.
+class ERangeError : public Exception {
+ public:
+  explicit ERangeError(std::string_view coordinate);
+};
+
+// What is wrong with a GPX file, by kind.
+enum class TGpxFault {
+  EndsEarly,          // the file ends inside the document
+  TagMismatch,        // an end tag that closes another element
+  InvalidCharacter,   // a character or token that XML does not allow there
+  UndefinedEntity,    // a reference to an entity that is not declared
+  BadCharacterReference,
+  DuplicateAttribute,
+  TextAfterRoot,      // anything but comments after the root element
+  BadDeclaration,     // a malformed or misplaced XML declaration
+  UnknownEncoding,    // an encoding that is not supported, or bytes not in it
+  DtdRefused,         // a document type declaration (entities could expand)
+  NotGpx,             // the root element is not gpx
+  OutOfMemory,
+  NotWellFormed,      // any other fault of XML syntax
+};
+
+// "GPX-Datei %s ist fehlerhaft in Zeile %d: %s", %s the path as given, %d
+// the line (from 1) where the fault lies, the last %s what is wrong.
+class EGpxError : public Exception {
+ public:
+  EGpxError(std::string_view path, long line, TGpxFault fault);
+  long Line() const noexcept { return line_; }
+  TGpxFault Fault() const noexcept { return fault_; }
+
+ private:
+  long line_;
+  TGpxFault fault_;
+};
+
 // The error box text rule: a "." is appended when the message is not empty and
 // its last character's code is above that of "." (0x2E). Works on either form
 // of a message, since a UTF-8 sequence ends in a byte above 0x7F.

@@ -15,6 +15,7 @@ packages=(
   hyperfine time locales
   clang libclang-rt-14-dev
   help2man appstream desktop-file-utils man-db
+  libexpat1-dev libxml2-utils
 )
 # scripts/package.sh: the Debian package build and its check.
 if [ "${1:-}" = package ]; then

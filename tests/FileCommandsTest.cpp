@@ -77,6 +77,57 @@ TEST(ReadCommand, AMissingFileLeavesTheCommandAsEFOpenError) {
   EXPECT_EQ(Memo1.PaneText(), "kept");
 }
 
+// Read tells a GPX file by its bytes, never by its name.
+TEST(ReadCommand, TakesGpxByContentAndAnyOtherFileAsItIs) {
+  const std::string wpt =
+      "<wpt lat=\"47.5\" lon=\"8.25\"><name>W1</name>"
+      "<cache><name>Mill, old</name><type>Traditional Cache</type><container>Small</container></cache></wpt>";
+  const std::string gpx = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<gpx>" + wpt + "</gpx>";
+  const std::string gpxLine =
+      "\"W1\",\"Mill, old\",\"\",\"\",\"N\",\"47.5\",\"8.25\",\"Traditional Cache\",\"Small\",\"W1\"\r\n";
+  const std::string list = "GC1,<gpx>,x\n<?xml version=\"1.0\"?>";
+  struct {
+    const char* name;
+    std::string bytes;
+    std::string pane;
+  } cases[] = {
+      {"list.gpx", list, "GC1,<gpx>,x\r\n<?xml version=\"1.0\"?>"},
+      {"pocket.db", gpx, gpxLine},
+      {"pocket", gpx, gpxLine},
+      {"root.txt", "\r\n \t<gpx version=\"1.1\">" + wpt + "</gpx>", gpxLine},
+      // Larger than the first read: the rest of a list is read as it is.
+      {"long.gpx", std::string(10000, 'x') + "\n<gpx>", std::string(10000, 'x') + "\r\n<gpx>"},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    WriteBytes(dir.File(c.name), c.bytes);
+    TScriptedDialog OpenDialog1;
+    SetUpOpenDialog1(OpenDialog1);
+    OpenDialog1.choice = dir.File(c.name);
+    TMemoryPane Memo1;
+    RunReadCommand(OpenDialog1, Memo1);
+    EXPECT_EQ(Memo1.PaneText(), c.pane) << c.name;
+  }
+}
+
+TEST(ReadCommand, AFaultyGpxFileLeavesMemo1AsItWas) {
+  TTempDir dir;
+  WriteBytes(dir.File("cut.gpx"), "<?xml version=\"1.0\"?>\n<gpx>\n<wpt lat=\"1\" lon=\"2\"><name>W1</name><cache>\n");
+  TScriptedDialog OpenDialog1;
+  SetUpOpenDialog1(OpenDialog1);
+  OpenDialog1.choice = dir.File("cut.gpx");
+  TMemoryPane Memo1;
+  Memo1.SetPaneText("kept");
+  try {
+    RunReadCommand(OpenDialog1, Memo1);
+    FAIL();
+  } catch (const EGpxError& e) {
+    EXPECT_EQ(ErrorBoxText(e.DisplayMessage()),
+              "GPX-Datei " + dir.File("cut.gpx") + " ist fehlerhaft in Zeile 3: die Datei endet vorzeitig.");
+  }
+  EXPECT_EQ(Memo1.PaneText(), "kept");
+}
+
 TEST(WriteCommand, SavesMemo2WithTheUsersEdits) {
   TTempDir dir;
   TMemoryPane Memo1;

@@ -1,0 +1,69 @@
+#pragma once
+// A GPX file (1.0 or 1.1, the cache extension of pocket queries) turned into
+// cache list lines, read in pieces so that a file of any size needs memory only
+// for the lines it gives.
+//
+// Each waypoint that holds a cache element gives one line of the list's own
+// layout, ten fields, each in double quotes with an inner double quote doubled:
+//
+//   0 waypoint code (the wpt's name)     5 latitude  (the wpt's lat attribute)
+//   1 cache name                         6 longitude (the wpt's lon attribute)
+//   2 owner (placed_by when no owner)    7 cache type
+//   3 hidden date (the wpt's time up     8 container
+//     to its "T")                        9 waypoint code again
+//   4 available: "Y" when the cache's
+//     available attribute is "True", else "N"
+//
+// <wpt lat="47.5" lon="8.25"><name>GC1</name><groundspeak:cache available="True">
+// <groundspeak:name>Mill, "old"</groundspeak:name>...<groundspeak:type>Traditional
+// Cache</groundspeak:type><groundspeak:container>Small</groundspeak:container>
+// gives  "GC1","Mill, ""old""","","","Y","47.5","8.25","Traditional Cache","Small","GC1"
+//
+// The latitude and longitude are the attribute texts as the file holds them
+// (after XML's own attribute rules), never a number read and written again.
+// Texts are converted from UTF-8 to Windows-1252, a character without a byte
+// there becoming "?"; a line break inside a text becomes a blank, so that a
+// cache is always one line. Waypoints without a cache element (parking,
+// stages) give no line. Elements are matched by local name, so the namespace
+// prefixes a writer chose (or none) do not matter; the cache's fields are its
+// direct children only (a log's type is not the cache's type). A cache element
+// may sit directly in the wpt (1.0) or inside its extensions (1.1).
+//
+// Accepted: a UTF-8 byte-order mark, CR LF or LF line ends, the encodings
+// UTF-8, UTF-16, ISO-8859-1, US-ASCII and windows-1252. Refused with EGpxError
+// (the path given, the line where the fault lies, what is wrong): any fault of
+// XML syntax, a file that ends early (the line where it ends), a document type
+// declaration (so no entity is ever declared or expanded: an entity bomb is
+// refused at its first line, before it costs anything), and a root element
+// other than gpx.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tarvik {
+
+class TGpxCacheReader {
+ public:
+  // path: the name that messages quote.
+  explicit TGpxCacheReader(std::string_view path);
+  ~TGpxCacheReader();
+  TGpxCacheReader(const TGpxCacheReader&) = delete;
+  TGpxCacheReader& operator=(const TGpxCacheReader&) = delete;
+
+  // Reads the next piece of the file and appends to lines each cache whose
+  // waypoint ends within it, as a line followed by CR LF. Raises EGpxError.
+  void Feed(std::string_view piece, std::string& lines);
+  // The end of the file: raises EGpxError when the document is not complete.
+  void Finish(std::string& lines);
+
+  class TImpl;
+
+ private:
+  std::unique_ptr<TImpl> impl_;
+};
+
+// The cache list text of a whole GPX text: its lines, each followed by CR LF.
+std::string CacheListFromGpx(std::string_view gpx, std::string_view path);
+
+}  // namespace tarvik

@@ -1,0 +1,29 @@
+#pragma once
+// A cache list file as Read takes it: a GPX file (known by its first bytes,
+// never by its name) gives the cache list lines of its caches; any other file
+// gives its bytes exactly as they are.
+//
+// A GPX file is read and parsed in pieces, so that however large it is, the
+// memory held is that of the list it gives (and one piece).
+
+#include <string>
+#include <string_view>
+
+#include "panes/TextPane.h"
+
+namespace tarvik {
+
+// The text of the file open on fd, from where it stands to its end; name is
+// the path that messages quote.
+//   - a read fails: EFOpenError with name;
+//   - a GPX file that is not well-formed or not GPX: EGpxError (name, the
+//     line, what is wrong);
+//   - a text beyond FileTextLimit: EInvalidOperation.
+std::string ReadCacheListFrom(int fd, std::string_view name);
+
+// LoadPaneFromFile for cache lists: the pane's text becomes ReadCacheListFrom
+// of the file path. The pane changes only once the whole file is read and
+// good: a faulty GPX file leaves it as it was.
+void LoadCacheListFromFile(TTextPane& pane, const std::string& path);
+
+}  // namespace tarvik

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formats/GpxCacheReader.h"
+#include "formats/GpxStart.h"
+#include "platform/Exceptions.h"
+
+namespace tarvik {
+namespace {
+
+// A pocket query of GPX 1.0: the cache element directly in the waypoint,
+// with a log whose type and finder must not be taken for the cache's.
+const char kGpx10[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<gpx xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" version="1.0" creator="Groundspeak" xmlns="http://www.topografix.com/GPX/1/0">
+  <name>Pocket Query</name>
+  <wpt lat="47.51234" lon="8.25678">
+    <time>2004-05-06T07:00:00Z</time>
+    <name>GC1A2B</name>
+    <sym>Geocache</sym>
+    <groundspeak:cache id="1" available="True" archived="False" xmlns:groundspeak="http://www.groundspeak.com/cache/1/0/1">
+      <groundspeak:name>Old Mill</groundspeak:name>
+      <groundspeak:placed_by>Fox</groundspeak:placed_by>
+      <groundspeak:owner id="7">fox_hunter</groundspeak:owner>
+      <groundspeak:type>Traditional Cache</groundspeak:type>
+      <groundspeak:container>Small</groundspeak:container>
+      <groundspeak:logs>
+        <groundspeak:log id="9">
+          <groundspeak:type>Found it</groundspeak:type>
+          <groundspeak:finder id="3">someone</groundspeak:finder>
+        </groundspeak:log>
+      </groundspeak:logs>
+    </groundspeak:cache>
+  </wpt>
+  <wpt lat="47.5" lon="8.2">
+    <name>PK1A2B</name>
+    <type>Waypoint|Parking Area</type>
+  </wpt>
+</gpx>
+)";
+
+// The same cache in GPX 1.1: the cache element inside extensions, no owner
+// (placed_by stands in), not available.
+const char kGpx11[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="x" xmlns="http://www.topografix.com/GPX/1/1" xmlns:groundspeak="http://www.groundspeak.com/cache/1/0/1">
+  <wpt lat="-33.8688" lon="151.2093">
+    <time>2010-01-02T00:00:00</time>
+    <name>GC2</name>
+    <extensions>
+      <groundspeak:cache available="False">
+        <groundspeak:name>Harbour View</groundspeak:name>
+        <groundspeak:placed_by>TeamBlue</groundspeak:placed_by>
+        <groundspeak:type>Multi-cache</groundspeak:type>
+        <groundspeak:container>Regular</groundspeak:container>
+      </groundspeak:cache>
+    </extensions>
+  </wpt>
+</gpx>
+)";
+
+struct TGpxCase {
+  const char* name;
+  std::string gpx;
+  std::string lines;  // the list text
+};
+
+std::string Cache(const std::string& wptAttributes, const std::string& inner) {
+  return "<wpt " + wptAttributes + "><name>GC9</name><cache>" + inner + "</cache></wpt>";
+}
+
+class GpxCacheLines : public testing::TestWithParam<TGpxCase> {};
+
+TEST_P(GpxCacheLines, GiveTheListLines) {
+  const TGpxCase& c = GetParam();
+  EXPECT_EQ(CacheListFromGpx(c.gpx, "q.gpx"), c.lines);
+  // Fed one byte at a time, the reader gives the same lines.
+  TGpxCacheReader reader("q.gpx");
+  std::string lines;
+  for (const char byte : c.gpx) reader.Feed(std::string_view(&byte, 1), lines);
+  reader.Finish(lines);
+  EXPECT_EQ(lines, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, GpxCacheLines,
+    testing::Values(
+        TGpxCase{"Gpx10WithLogAndParking", kGpx10,
+                 "\"GC1A2B\",\"Old Mill\",\"fox_hunter\",\"2004-05-06\",\"Y\",\"47.51234\",\"8.25678\","
+                 "\"Traditional Cache\",\"Small\",\"GC1A2B\"\r\n"},
+        TGpxCase{"Gpx11InExtensions", kGpx11,
+                 "\"GC2\",\"Harbour View\",\"TeamBlue\",\"2010-01-02\",\"N\",\"-33.8688\",\"151.2093\","
+                 "\"Multi-cache\",\"Regular\",\"GC2\"\r\n"},
+        TGpxCase{"PrefixesEverywhere",
+                 "<?xml version=\"1.0\"?>\n<g:gpx xmlns:g=\"http://www.topografix.com/GPX/1/0\" "
+                 "xmlns:gs=\"http://www.groundspeak.com/cache/1/0\"><g:wpt lat=\"1.5\" lon=\"2.5\">"
+                 "<g:name>GC3</g:name><gs:cache><gs:name>P</gs:name><gs:type>Event Cache</gs:type>"
+                 "</gs:cache></g:wpt></g:gpx>",
+                 "\"GC3\",\"P\",\"\",\"\",\"N\",\"1.5\",\"2.5\",\"Event Cache\",\"\",\"GC3\"\r\n"},
+        TGpxCase{"NoNamespaceBomCrLf",
+                 "\xEF\xBB\xBF<gpx>\r\n" + Cache("lat=\"1\" lon=\"2\"", "<name>a\r\nb</name>") + "\r\n</gpx>\r\n",
+                 "\"GC9\",\"a b\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n"},
+        TGpxCase{"QuotesAndCommasStayOneField",
+                 "<gpx>" + Cache("lat=\"1\" lon=\"2\"", "<name>Mill, &quot;old&quot; \"x\"</name>") + "</gpx>",
+                 "\"GC9\",\"Mill, \"\"old\"\" \"\"x\"\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n"},
+        // U+00DC, U+20AC and U+0153 have bytes; U+4E00 and U+1F600 do not.
+        TGpxCase{"Windows1252OrQuestionMark",
+                 "<gpx>" + Cache("lat=\"1\" lon=\"2\"", "<name>\xC3\x9C \xE2\x82\xAC \xC5\x93 \xE4\xB8\x80 \xF0\x9F\x98\x80</name>") +
+                     "</gpx>",
+                 "\"GC9\",\"\xDC \x80 \x9C ? ?\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n"},
+        // The file's own texts of the coordinates: no number read and written again.
+        TGpxCase{"CoordinateTextsUnchanged",
+                 "<gpx>" + Cache("lon=\"8.2500000000000000001\" lat=\"-0.0\"", "") + "</gpx>",
+                 "\"GC9\",\"\",\"\",\"\",\"N\",\"-0.0\",\"8.2500000000000000001\",\"\",\"\",\"GC9\"\r\n"},
+        TGpxCase{"CharacterReferencesAndCdata",
+                 "<gpx>" + Cache("lat=\"1\" lon=\"2\"", "<name>&#228;&#x4E00;<![CDATA[<&>]]></name>") + "</gpx>",
+                 "\"GC9\",\"\xE4?<&>\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n"},
+        TGpxCase{"Windows1252Declared",
+                 "<?xml version=\"1.0\" encoding=\"windows-1252\"?><gpx>" +
+                     Cache("lat=\"1\" lon=\"2\"", "<name>\x80\xE4</name>") + "</gpx>",
+                 "\"GC9\",\"\x80\xE4\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n"},
+        TGpxCase{"NoCachesNoLines", "<gpx><wpt lat=\"1\" lon=\"2\"><name>S1</name></wpt><trk/></gpx>", ""}),
+    [](const testing::TestParamInfo<TGpxCase>& info) { return info.param.name; });
+
+struct TGpxFaultCase {
+  const char* name;
+  std::string gpx;
+  long line;
+  TGpxFault fault;
+};
+
+class GpxFaults : public testing::TestWithParam<TGpxFaultCase> {};
+
+TEST_P(GpxFaults, AreRefusedWithTheLine) {
+  const TGpxFaultCase& c = GetParam();
+  try {
+    CacheListFromGpx(c.gpx, "q.gpx");
+    FAIL() << "accepted";
+  } catch (const EGpxError& e) {
+    EXPECT_EQ(e.Line(), c.line);
+    EXPECT_EQ(static_cast<int>(e.Fault()), static_cast<int>(c.fault));
+  }
+}
+
+// Entities that would grow to 10^9 copies of "lol".
+const char kBomb[] = R"(<?xml version="1.0"?>
+<!DOCTYPE lolz [
+ <!ENTITY lol "lol">
+ <!ENTITY lol1 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;">
+ <!ENTITY lol2 "&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;">
+ <!ENTITY lol3 "&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;">
+ <!ENTITY lol4 "&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;">
+ <!ENTITY lol5 "&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;">
+ <!ENTITY lol6 "&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;">
+ <!ENTITY lol7 "&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;">
+ <!ENTITY lol8 "&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;">
+ <!ENTITY lol9 "&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;">
+]>
+<gpx><wpt lat="1" lon="2"><name>&lol9;</name><cache/></wpt></gpx>
+)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, GpxFaults,
+    testing::Values(
+        // Cut inside the second waypoint: the fault is where the file ends.
+        TGpxFaultCase{"Truncated", std::string(kGpx10).substr(0, std::string(kGpx10).find("<type>Waypoint")), 24,
+                      TGpxFault::EndsEarly},
+        TGpxFaultCase{"TruncatedInsideATag", "<gpx>\n<wpt lat=\"1\"\n lon=", 3, TGpxFault::EndsEarly},
+        TGpxFaultCase{"EntityBomb", kBomb, 2, TGpxFault::DtdRefused},
+        TGpxFaultCase{"TagMismatch", "<gpx>\n<wpt>\n</name>\n</gpx>", 3, TGpxFault::TagMismatch},
+        TGpxFaultCase{"UndeclaredEntity", "<gpx>\n\n<name>&nbsp;</name></gpx>", 3, TGpxFault::UndefinedEntity},
+        TGpxFaultCase{"ForbiddenCharacterReference", "<gpx>&#0;</gpx>", 1, TGpxFault::BadCharacterReference},
+        TGpxFaultCase{"NotGpx", "<?xml version=\"1.0\"?>\n<kml><wpt/></kml>", 2, TGpxFault::NotGpx},
+        TGpxFaultCase{"TextAfterTheRoot", "<gpx/>\n<gpx/>", 2, TGpxFault::TextAfterRoot},
+        TGpxFaultCase{"BadUtf8", "<gpx>\n<name>\xFF</name></gpx>", 2, TGpxFault::InvalidCharacter},
+        TGpxFaultCase{"UnknownEncoding", "<?xml version=\"1.0\" encoding=\"x-nothing\"?><gpx/>", 1,
+                      TGpxFault::UnknownEncoding}),
+    [](const testing::TestParamInfo<TGpxFaultCase>& info) { return info.param.name; });
+
+TEST(GpxError, NamesFileLineAndFaultInGerman) {
+  try {
+    CacheListFromGpx("<gpx>\n<wpt>", "caches.gpx");
+    FAIL() << "accepted";
+  } catch (const EGpxError& e) {
+    EXPECT_EQ(ErrorBoxText(e.DisplayMessage()), "GPX-Datei caches.gpx ist fehlerhaft in Zeile 2: die Datei endet vorzeitig.");
+    EXPECT_EQ(e.Message(), "GPX-Datei caches.gpx ist fehlerhaft in Zeile 2: die Datei endet vorzeitig");
+  }
+}
+
+struct TStartCase {
+  const char* name;
+  std::string head;
+  TGpxStart start;
+};
+
+class GpxStarts : public testing::TestWithParam<TStartCase> {};
+
+TEST_P(GpxStarts, AreToldByContent) {
+  EXPECT_EQ(static_cast<int>(GpxStartOf(GetParam().head)), static_cast<int>(GetParam().start));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, GpxStarts,
+    testing::Values(TStartCase{"Declaration", "<?xml version=\"1.0\"?>", TGpxStart::Yes},
+                    TStartCase{"BomBlanksDeclaration", "\xEF\xBB\xBF \r\n\t<?xml version", TGpxStart::Yes},
+                    TStartCase{"GpxRoot", "<gpx version=\"1.1\">", TGpxStart::Yes},
+                    TStartCase{"GpxRootClosed", "<gpx>", TGpxStart::Yes},
+                    TStartCase{"PrefixedRoot", "\n<g:gpx xmlns:g=\"u\">", TGpxStart::Yes},
+                    TStartCase{"CacheLine", "GC1,\"Mill\",x,x,x,47.5,8.25,Trad,Small,GC1", TGpxStart::No},
+                    TStartCase{"QuotedCacheLine", "\"GC1\",\"<?xml \"", TGpxStart::No},
+                    TStartCase{"OtherRoot", "<gpxdata>", TGpxStart::No},
+                    TStartCase{"ProcessingInstruction", "<?xml-stylesheet href=\"a\"?>", TGpxStart::No},
+                    TStartCase{"Utf16Mark", "\xFF\xFE<\0g\0", TGpxStart::No},
+                    TStartCase{"Empty", "", TGpxStart::Undecided},
+                    TStartCase{"OnlyBlanks", "\xEF\xBB\xBF  \r\n", TGpxStart::Undecided},
+                    TStartCase{"HalfAMark", "\xEF\xBB", TGpxStart::Undecided},
+                    TStartCase{"HalfADeclaration", "  <?xm", TGpxStart::Undecided},
+                    TStartCase{"HalfAPrefix", "<gpxx", TGpxStart::Undecided},
+                    TStartCase{"GpxNameCut", "<gpx", TGpxStart::Undecided}),
+    [](const testing::TestParamInfo<TStartCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tarvik
