@@ -132,16 +132,18 @@ class TGpxCacheReader::TImpl {
   }
 
   // Line breaks as the parser counts them: a CR LF, a lone CR or a lone LF.
+  // Every LF is one; a CR is one unless an LF follows it.
   void CountLines(std::string_view piece) {
-    for (const char c : piece) {
-      if (c == '\n' && afterCr_) {
-        afterCr_ = false;
-        continue;
-      }
-      afterCr_ = c == '\r';
-      atLineStart_ = c == '\n' || c == '\r';
-      if (atLineStart_) ++breaks_;
+    if (piece.empty()) return;
+    if (afterCr_ && piece.front() == '\n') --breaks_;  // the LF of a CR LF cut between pieces
+    breaks_ += std::count(piece.begin(), piece.end(), '\n');
+    for (const char* cr = static_cast<const char*>(std::memchr(piece.data(), '\r', piece.size())); cr;) {
+      const std::size_t at = static_cast<std::size_t>(cr - piece.data()) + 1;
+      if (at == piece.size() || piece[at] != '\n') ++breaks_;
+      cr = static_cast<const char*>(std::memchr(piece.data() + at, '\r', piece.size() - at));
     }
+    afterCr_ = piece.back() == '\r';
+    atLineStart_ = afterCr_ || piece.back() == '\n';
   }
 
   void Stop(TGpxFault fault) {

@@ -103,7 +103,7 @@ TEST(ReadCommand, TakesGpxByContentAndAnyOtherFileAsItIs) {
     WriteBytes(dir.File(c.name), c.bytes);
     TScriptedDialog OpenDialog1;
     SetUpOpenDialog1(OpenDialog1);
-    OpenDialog1.choice = dir.File(c.name);
+    OpenDialog1.Choose(dir.File(c.name));
     TMemoryPane Memo1;
     RunReadCommand(OpenDialog1, Memo1);
     EXPECT_EQ(Memo1.PaneText(), c.pane) << c.name;
@@ -115,7 +115,7 @@ TEST(ReadCommand, AFaultyGpxFileLeavesMemo1AsItWas) {
   WriteBytes(dir.File("cut.gpx"), "<?xml version=\"1.0\"?>\n<gpx>\n<wpt lat=\"1\" lon=\"2\"><name>W1</name><cache>\n");
   TScriptedDialog OpenDialog1;
   SetUpOpenDialog1(OpenDialog1);
-  OpenDialog1.choice = dir.File("cut.gpx");
+  OpenDialog1.Choose(dir.File("cut.gpx"));
   TMemoryPane Memo1;
   Memo1.SetPaneText("kept");
   try {

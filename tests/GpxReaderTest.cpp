@@ -132,12 +132,18 @@ class GpxFaults : public testing::TestWithParam<TGpxFaultCase> {};
 
 TEST_P(GpxFaults, AreRefusedWithTheLine) {
   const TGpxFaultCase& c = GetParam();
-  try {
-    CacheListFromGpx(c.gpx, "q.gpx");
-    FAIL() << "accepted";
-  } catch (const EGpxError& e) {
-    EXPECT_EQ(e.Line(), c.line);
-    EXPECT_EQ(static_cast<int>(e.Fault()), static_cast<int>(c.fault));
+  // Whole, and one byte at a time (line breaks cut between pieces).
+  for (const std::size_t piece : {c.gpx.size() + 1, std::size_t{1}}) {
+    try {
+      TGpxCacheReader reader("q.gpx");
+      std::string lines;
+      for (std::size_t at = 0; at < c.gpx.size(); at += piece) reader.Feed(std::string_view(c.gpx).substr(at, piece), lines);
+      reader.Finish(lines);
+      ADD_FAILURE() << "accepted";
+    } catch (const EGpxError& e) {
+      EXPECT_EQ(e.Line(), c.line) << "pieces of " << piece;
+      EXPECT_EQ(static_cast<int>(e.Fault()), static_cast<int>(c.fault));
+    }
   }
 }
 
@@ -164,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Cut inside the second waypoint: the fault is where the file ends.
         TGpxFaultCase{"Truncated", std::string(kGpx10).substr(0, std::string(kGpx10).find("<type>Waypoint")), 24,
                       TGpxFault::EndsEarly},
+        TGpxFaultCase{"TruncatedAfterCrLfAndLoneCr", "<gpx>\r\n<wpt>\r<name>\r\n", 3, TGpxFault::EndsEarly},
         TGpxFaultCase{"TruncatedInsideATag", "<gpx>\n<wpt lat=\"1\"\n lon=", 3, TGpxFault::EndsEarly},
         TGpxFaultCase{"EntityBomb", kBomb, 2, TGpxFault::DtdRefused},
         TGpxFaultCase{"TagMismatch", "<gpx>\n<wpt>\n</name>\n</gpx>", 3, TGpxFault::TagMismatch},

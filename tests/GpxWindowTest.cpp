@@ -5,27 +5,15 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "WindowFixture.h"
 #include "panes/FileCommands.h"
+#include "tests/support/Files.h"
 #include "window/QtFileDialog.h"
 
 namespace tarvik {
 namespace {
-
-std::string ReadBytes(const QString& path) {
-  std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool WriteBytes(const QString& path, const std::string& bytes) {
-  std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
-}
 
 std::string Path(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -49,7 +37,7 @@ TOutcome ReadConvertWrite(const QString& input, const QString& output) {
   QTest::mouseClick(w.Button1, Qt::LeftButton);
   QTest::mouseClick(w.Button2, Qt::LeftButton);
   QTest::mouseClick(w.Button3, Qt::LeftButton);
-  return {ReadBytes(output), w.Label8->text() + " " + w.Label9->text() + " " + w.Label10->text(), f.BoxTexts()};
+  return {testing_support::ReadBytes(Path(output)), w.Label8->text() + " " + w.Label9->text() + " " + w.Label10->text(), f.BoxTexts()};
 }
 
 }  // namespace
@@ -90,7 +78,7 @@ void GpxWindowTest::APocketQueryGivesWhatItsListGives() {
 void GpxWindowTest::AFaultyGpxFileShowsOneBoxAndKeepsTheInput() {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("Gr\u00FC\u00DFe.gpx"));
-  QVERIFY(WriteBytes(file, "<?xml version=\"1.0\"?>\r\n<gpx>\r\n<wpt lat=\"1\" lon=\"2\">\r\n</gpx>\r\n"));
+  testing_support::WriteBytes(Path(file), "<?xml version=\"1.0\"?>\r\n<gpx>\r\n<wpt lat=\"1\" lon=\"2\">\r\n</gpx>\r\n");
   TWindowFixture f;
   QVERIFY(f.Show());
   TForm1& w = f.form;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "FileTestSupport.h"
+#include "tests/support/Files.h"
 #include "formats/PoiFormats.h"
 #include "platform/Exceptions.h"
 
