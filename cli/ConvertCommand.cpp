@@ -24,7 +24,9 @@
 #include <unistd.h>
 
 #include "cli/ByteStreams.h"
+#include "cli/CacheListSource.h"
 #include "cli/ConvertOptions.h"
+#include "cli/PoiFormatSink.h"
 #include "cli/StreamConvert.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
@@ -56,22 +58,27 @@ int Convert(const TConvertOptions& options) {
   // The input opens first, so that its failure is the one reported; the
   // output is created next, before any work, and put in place only once
   // every byte is written.
-  std::unique_ptr<TByteSource> source;
+  std::unique_ptr<TByteSource> input;
   if (options.Input == "-")
-    source = std::make_unique<TDescriptorSource>(STDIN_FILENO, options.Input);
+    input = std::make_unique<TDescriptorSource>(STDIN_FILENO, options.Input);
   else
-    source = std::make_unique<TFileSource>(options.Input);
+    input = std::make_unique<TFileSource>(options.Input);
+  // A GPX file gives the cache list of its caches.
+  TCacheListSource source(std::move(input), options.Input);
   std::unique_ptr<TByteSink> sink;
   if (options.Output.empty())
     sink = std::make_unique<TDescriptorSink>(STDOUT_FILENO);
   else
     sink = std::make_unique<TFileSink>(options.Output);
 
+  // The POI lines in the format asked for; the counters stay those of the
+  // conversion.
+  TPoiFormatSink formatted(*sink, options.Format);
   TStreamOptions stream;
   stream.Workers = options.Workers != 0 ? options.Workers : CoresAvailable();
   TFailureReport report;
   const TConvertCounters counters =
-      ConvertStream(*source, options.Settings, *sink, options.Report ? &report : nullptr, stream);
+      ConvertStream(source, options.Settings, formatted, options.Report ? &report : nullptr, stream);
   std::fprintf(stderr, "Records: %d  Size: %d  Errors: %d\n", counters.Records, counters.Size,
                counters.Errors);
   return 0;

@@ -17,7 +17,8 @@ namespace tarvik {
 const char* const ConvertUsage =
     "Usage: tarvik-convert [options] INPUT\n"
     "Converts a cache list file to a POI file, with the results of the window's\n"
-    "Read, Convert and Write. INPUT \"-\" reads standard input.\n"
+    "Read, Convert and Write. INPUT \"-\" reads standard input. A GPX file (a\n"
+    "pocket query, known by its content) is read as the cache list of its caches.\n"
     "\n"
     "  -o, --output FILE    write the POI file there (default: standard output)\n"
     "  --lon-min TEXT       bound texts, checked as the window's fields check them\n"
@@ -33,6 +34,9 @@ const char* const ConvertUsage =
     "                       \"line N: MESSAGE\" (N counted from 1)\n"
     "  -j, --jobs N         convert on N threads, 1 to 64 (default: one per core;\n"
     "                       1 keeps it on one thread); the output is the same\n"
+    "  --format FORMAT      the POI file's format: asc (the POI lines, default),\n"
+    "                       ov2 (binary records of car navigation devices) or gpx\n"
+    "                       (GPX 1.1, one waypoint per POI line)\n"
     "  -h, --help           this text\n"
     "  --version            the version\n"
     "\n"
@@ -58,6 +62,7 @@ enum TOptionCode : int {
   kTextLength,
   kReport,
   kVersion,
+  kFormat,
 };
 
 const option kLongOptions[] = {
@@ -71,6 +76,7 @@ const option kLongOptions[] = {
     {"text-length", required_argument, nullptr, kTextLength},
     {"report", no_argument, nullptr, kReport},
     {"jobs", required_argument, nullptr, kJobs},
+    {"format", required_argument, nullptr, kFormat},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -206,6 +212,18 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
           return BadUsage(std::string("option '-j' needs a number of workers from 1 to ") +
                           std::to_string(MaxWorkers) + ": '" + value + "'");
         break;
+      case kFormat: {
+        const std::string_view format(value);
+        if (format == "asc")
+          o.Format = TPoiFormat::Asc;
+        else if (format == "ov2")
+          o.Format = TPoiFormat::Ov2;
+        else if (format == "gpx")
+          o.Format = TPoiFormat::Gpx;
+        else
+          return BadUsage("unknown format '" + std::string(format) + "' (asc, ov2 or gpx)");
+        break;
+      }
       case kHelp:
         help = true;
         break;

@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "cli/PoiFormatSink.h"
 #include "convert/FilterSettings.h"
 
 namespace tarvik {
@@ -26,6 +27,7 @@ struct TConvertOptions {
   TFilterSettings Settings;   // the window's initial settings unless changed
   bool Report = false;        // list each failed line on standard error
   int Workers = 0;            // threads that convert, 1 to MaxWorkers; 0: one per core
+  TPoiFormat Format = TPoiFormat::Asc;  // --format asc|ov2|gpx
 };
 
 // The most workers -j takes.

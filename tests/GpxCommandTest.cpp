@@ -1,0 +1,115 @@
+// tarvik-convert with GPX in (by content, from a file or standard input) and
+// the POI formats out.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/Files.h"
+
+namespace tarvik {
+namespace {
+
+using namespace testing_support;
+
+const std::string kCommand = TARVIK_CONVERT_COMMAND;
+const std::string kData = TARVIK_TEST_DATA;
+
+TEST(GpxCommand, APocketQueryGivesWhatItsListGives) {
+  const TCommandResult list = RunCommand(kCommand, {kData + "/pocket-query.db"});
+  const TCommandResult file = RunCommand(kCommand, {kData + "/pocket-query.gpx"});
+  const TCommandResult piped = RunCommand(kCommand, {"-"}, ReadBytes(kData + "/pocket-query.gpx"));
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_EQ(list.err, "Records: 7  Size: " + std::to_string(list.out.size()) + "  Errors: 0\n");
+  for (const TCommandResult* gpx : {&file, &piped}) {
+    EXPECT_EQ(gpx->exitCode, 0) << gpx->err;
+    EXPECT_EQ(gpx->out, list.out);
+    EXPECT_EQ(gpx->err, list.err);
+  }
+}
+
+TEST(GpxCommand, WritesOv2RecordsAndAGpxFile) {
+  const std::string line = "x,\"Mill, old\",x,x,x,47.5,-8.25,Traditional,Small,W1\r\n";
+  const TCommandResult ov2 = RunCommand(kCommand, {"--format", "ov2", "-"}, line + line);
+  ASSERT_EQ(ov2.exitCode, 0) << ov2.err;
+  // Type 2, length 13 + 22 + 1, longitude -825000, latitude 4750000, the
+  // comment and a NUL; twice. The counters are those of the POI lines.
+  const std::string record = std::string("\x02\x24\x00\x00\x00\x58\x69\xF3\xFF\xB0\x7A\x48\x00", 13) +
+                             "W1;Trad;Smal;Mill, old" + std::string(1, '\0');
+  EXPECT_EQ(ov2.out, record + record);
+  EXPECT_EQ(ov2.err, "Records: 2  Size: 96  Errors: 0\n");
+
+  TTempDir dir;
+  const TCommandResult gpx = RunCommand(kCommand, {"--format=gpx", "-o", dir.File("poi.gpx"), "-"}, line);
+  ASSERT_EQ(gpx.exitCode, 0) << gpx.err;
+  EXPECT_EQ(ReadBytes(dir.File("poi.gpx")),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<gpx version=\"1.1\" creator=\"Tarvik\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+            "  <wpt lat=\"47.5000000\" lon=\"-8.2500000\">\n"
+            "    <name>W1;Trad;Smal;Mill, old</name>\n"
+            "  </wpt>\n"
+            "</gpx>\n");
+  // No POI line at all still gives a whole GPX file.
+  const TCommandResult empty = RunCommand(kCommand, {"--format", "gpx", "-o", dir.File("empty.gpx"), "-"}, "");
+  ASSERT_EQ(empty.exitCode, 0) << empty.err;
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint missing";
+  for (const char* name : {"poi.gpx", "empty.gpx"})
+    EXPECT_EQ(std::system(("xmllint --noout '" + dir.File(name) + "'").c_str()), 0) << name;
+}
+
+TEST(GpxCommand, AnUnknownFormatIsBadUsage) {
+  const TCommandResult r = RunCommand(kCommand, {"--format", "kml", "-"}, "");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.rfind("tarvik-convert: unknown format 'kml' (asc, ov2 or gpx)\n", 0), 0u) << r.err;
+}
+
+// A faulty GPX file: the message names the file, the line and the fault, and
+// no output file is left.
+TEST(GpxCommand, AFaultyFileIsRefusedWithItsLine) {
+  struct {
+    const char* name;
+    std::string gpx;
+    std::string message;
+  } cases[] = {
+      {"cut.gpx", "<?xml version=\"1.0\"?>\n<gpx>\n<wpt lat=\"1\" lon=\"2\"><name>W1",
+       " ist fehlerhaft in Zeile 3: die Datei endet vorzeitig.\n"},
+      {"bomb.gpx",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [\n <!ENTITY a \"aaaaaaaaaa\">\n <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+       "]>\n<gpx><wpt lat=\"1\" lon=\"2\"><name>&b;</name><cache/></wpt></gpx>\n",
+       " ist fehlerhaft in Zeile 2: eine Dokumenttyp-Deklaration (DTD) ist nicht erlaubt.\n"},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    WriteBytes(dir.File(c.name), c.gpx);
+    const TCommandResult r = RunCommand(kCommand, {dir.File(c.name), "-o", dir.File("poi.asc")});
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    EXPECT_EQ(r.err, "GPX-Datei " + dir.File(c.name) + c.message);
+    EXPECT_FALSE(Exists(dir.File("poi.asc"))) << c.name;
+  }
+}
+
+// A large GPX file whose caches are few: the memory held is that of the list,
+// not of the file.
+TEST(GpxCommand, ALargeFileStreamsInBoundedMemory) {
+  TTempDir dir;
+  {
+    std::ofstream out(dir.File("big.gpx"), std::ios::binary);
+    out << "<?xml version=\"1.0\"?>\n<gpx>\n";
+    const std::string filler = "<wpt lat=\"1\" lon=\"2\"><name>S</name><desc>" + std::string(4000, 'x') + "</desc></wpt>\n";
+    const std::string cache = "<wpt lat=\"47.5\" lon=\"8.25\"><name>W1</name><cache><name>Mill</name>"
+                              "<type>Traditional Cache</type><container>Small</container></cache></wpt>\n";
+    for (int i = 0; i < 25000; ++i) out << filler << (i % 1000 == 0 ? cache : "");  // about 100 MB
+    out << "</gpx>\n";
+  }
+  const TCommandResult r = RunCommand(kCommand, {dir.File("big.gpx"), "-o", dir.File("poi.asc")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "Records: 25  Size: 1050  Errors: 0\n");
+  EXPECT_LT(r.peakResidentKiB, 64 * 1024) << "a 100 MB file held whole";
+}
+
+}  // namespace
+}  // namespace tarvik
