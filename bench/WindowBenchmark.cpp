@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -97,15 +98,18 @@ int main(int argc, char* argv[]) {
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
   save->Choose(QFile::encodeName(dir.filePath("out.asc")).toStdString());
 
+  QPlainTextEdit reference;
+  reference.setLineWrapMode(QPlainTextEdit::NoWrap);
+  reference.show();
   std::vector<double> read, convert, write, setPlainText;
   for (int r = 0; r < runs; ++r) {
     const int k = r % 2;  // alternate the files, so that no Read meets an equal text
-    setPlainText.push_back(Milliseconds([&] { form.Memo1->setPlainText(plain[k]); }));
-    form.Memo1->setPlainText(QString());
+    setPlainText.push_back(Milliseconds([&] { reference.setPlainText(plain[k]); }));
+    reference.setPlainText(QString());
     QApplication::processEvents();
     open->Choose(QFile::encodeName(files[k]).toStdString());
     read.push_back(Milliseconds([&] { form.Button1->click(); }));
-    form.Memo2->setPlainText(QString());
+    form.Memo2->SetPaneText("");
     QApplication::processEvents();
     convert.push_back(Milliseconds([&] { form.Button2->click(); }));
     write.push_back(Milliseconds([&] { form.Button3->click(); }));

@@ -18,7 +18,8 @@
 //  - PaneText is the model's text: the normalised text cut at its first NUL
 //    (or unchanged when that equals the text held, or when it does not fit
 //    the capacity, which raises EInvalidOperation), and appended lines
-//    follow the last line break, or a CR LF put after an unbroken last line;
+//    follow the last line break, or a CR LF put after an unbroken last line,
+//    unless the text would then pass the capacity (the line is not added);
 //  - PaneTextLength, LineCount and every line (cut to LineReadLimit) agree
 //    with that text.
 
@@ -76,8 +77,9 @@ class TPaneScript {
   }
 
   void Append(std::string_view line) {
-    ModelAppendLine(model_, line);
     pane_.AppendLine(line);
+    if (model_.size() + ModelCutAtNul(line).size() + 2 > capacity_) return;  // no room: nothing added
+    ModelAppendLine(model_, line);
   }
 
   // Hands the pane its own text with every CR LF written as a lone LF (or a

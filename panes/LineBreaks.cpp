@@ -1,5 +1,6 @@
 #include "panes/LineBreaks.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarvik {
@@ -82,6 +83,30 @@ std::string NormaliseLineBreaks(std::string_view text) {
     pos = (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? at + 2 : at + 1;
   }
   return out;
+}
+
+std::string_view CutAtNul(std::string_view text) {
+  const void* nul = std::memchr(text.data(), '\0', text.size());
+  return nul ? text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())) : text;
+}
+
+std::size_t LongestPieceLength(std::string_view text) {
+  std::size_t longest = 0;
+  std::size_t begin = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const void* cr = std::memchr(text.data() + pos, '\r', text.size() - pos);
+    if (!cr) break;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
+    if (at + 1 < text.size() && text[at + 1] == '\n') {
+      longest = std::max(longest, at - begin);
+      begin = at + 2;
+      pos = at + 2;
+    } else {
+      pos = at + 1;
+    }
+  }
+  return std::max(longest, text.size() - begin);
 }
 
 }  // namespace tarvik

@@ -17,4 +17,11 @@ std::string NormaliseLineBreaks(std::string_view text);
 // True when NormaliseLineBreaks would change text (it holds a lone CR or LF).
 bool HasLoneLineBreak(std::string_view text);
 
+// text up to its first NUL, or all of it when it holds none.
+std::string_view CutAtNul(std::string_view text);
+
+// The length of the longest piece between CR LF breaks (a lone CR or LF is
+// no break here): "ab\r\nc" gives 2, "" gives 0.
+std::size_t LongestPieceLength(std::string_view text);
+
 }  // namespace tarvik

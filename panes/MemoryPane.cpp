@@ -3,75 +3,27 @@
 #include <cstring>
 #include <utility>
 
-#include "panes/LineBreaks.h"
-#include "platform/Exceptions.h"
-
 namespace tarvik {
 
-namespace {
-
-inline std::string_view CutAtNul(std::string_view s) {
-  const void* nul = std::memchr(s.data(), '\0', s.size());
-  return nul ? s.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - s.data())) : s;
-}
-
-inline bool EndsWithBreak(const std::string& text) {
-  return text.size() >= 2 && text[text.size() - 2] == '\r' && text.back() == '\n';
-}
-
-}  // namespace
-
-TMemoryPane::TMemoryPane(std::size_t capacity) : capacity_(capacity) {}
-
-int TMemoryPane::LineCount() const {
-  const std::size_t pieces = pieceStarts_.size();
-  const bool lastPieceEmpty = pieceStarts_.back() == text_.size();
-  return static_cast<int>(lastPieceEmpty ? pieces - 1 : pieces);
-}
-
-void TMemoryPane::CopyLineAt(int index, std::string& buffer) const {
+void TMemoryPane::AppendStoredPiece(int index, std::size_t limit, std::string& out) const {
   const std::size_t i = static_cast<std::size_t>(index);
   const std::size_t begin = pieceStarts_[i];
   const std::size_t end = i + 1 < pieceStarts_.size() ? pieceStarts_[i + 1] - 2 : text_.size();
   const std::size_t length = end - begin;
-  buffer.assign(text_, begin, length < LineReadLimit ? length : LineReadLimit);
+  out.append(text_, begin, length < limit ? length : limit);
 }
 
-void TMemoryPane::AppendLine(std::string_view s) {
-  s = CutAtNul(s);
-  const std::size_t from = text_.size();
-  if (text_.empty() || EndsWithBreak(text_)) {
-    text_.append(s);
-    text_ += "\r\n";
-    IndexFrom(from);
-  } else {
-    text_ += "\r\n";
-    text_.append(s);
-    IndexFrom(from >= 1 ? from - 1 : from);  // a CR LF may straddle the old end
-  }
-}
-
-void TMemoryPane::SetPaneText(std::string_view text) {
-  if (!HasLoneLineBreak(text)) {
-    if (text == std::string_view(text_)) return;
-    Replace(std::string(CutAtNul(text)));
-    return;
-  }
-  TakePaneText(NormaliseLineBreaks(text));
-}
-
-void TMemoryPane::TakePaneText(std::string&& text) {
-  if (HasLoneLineBreak(text)) text = NormaliseLineBreaks(text);
-  if (text == text_) return;
-  text.resize(CutAtNul(text).size());
-  Replace(std::move(text));
-}
-
-void TMemoryPane::Replace(std::string&& text) {
-  if (text.size() > capacity_) throw EInvalidOperation();
+void TMemoryPane::Store(std::string&& text) {
   text_ = std::move(text);
   pieceStarts_.assign(1, 0);
   IndexFrom(0);
+}
+
+void TMemoryPane::StoreAppend(std::string_view first, std::string_view second) {
+  const std::size_t from = text_.size();
+  text_.append(first);
+  text_.append(second);
+  IndexFrom(from >= 1 ? from - 1 : from);  // a CR LF may straddle the old end
 }
 
 // Records the start of every piece that begins after a CR LF found at or

@@ -1,7 +1,8 @@
 #pragma once
-// A byte-exact pane held in memory: the text as given, with an index of where
-// each line starts. It serves the command-line converter, the tests and the
-// benchmarks, and behaves as the window's panes do.
+// A byte-exact pane held in memory: the text as a string, with an index of
+// where each piece between CR LF breaks starts. It serves the command-line
+// converter, the tests and the benchmarks; the pane text rules are those of
+// every pane (TStoredPane).
 
 #include <cstdint>
 #include <limits>
@@ -9,23 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "panes/TextPane.h"
+#include "panes/StoredPane.h"
 
 namespace tarvik {
 
-class TMemoryPane : public TTextPane {
+class TMemoryPane : public TStoredPane {
  public:
-  // capacity: the longest text SetPaneText accepts; longer ones raise
-  // EInvalidOperation. The default keeps every figure within 32 bits.
-  explicit TMemoryPane(std::size_t capacity = std::numeric_limits<std::int32_t>::max());
+  // The default keeps every figure within 32 bits and sets no line limit of
+  // its own.
+  static constexpr std::int64_t kDefaultCapacity = std::numeric_limits<std::int32_t>::max();
 
-  int LineCount() const override;
-  void CopyLineAt(int index, std::string& buffer) const override;
-  void AppendLine(std::string_view s) override;
-  std::string PaneText() const override { return text_; }
-  std::int64_t PaneTextLength() const override { return static_cast<std::int64_t>(text_.size()); }
-  void SetPaneText(std::string_view text) override;
-  void TakePaneText(std::string&& text) override;
+  explicit TMemoryPane(std::int64_t capacity = kDefaultCapacity) : TMemoryPane({capacity, capacity}) {}
+  explicit TMemoryPane(TPaneCapacity capacity) : TStoredPane(capacity) {}
 
   // The text without a copy.
   const std::string& Text() const { return text_; }
@@ -37,11 +33,19 @@ class TMemoryPane : public TTextPane {
     pieceStarts_.reserve(lines + 1);
   }
 
+ protected:
+  std::int64_t StoredLength() const override { return static_cast<std::int64_t>(text_.size()); }
+  int StoredPieces() const override { return static_cast<int>(pieceStarts_.size()); }
+  bool StoredLastPieceEmpty() const override { return pieceStarts_.back() == text_.size(); }
+  void AppendStoredPiece(int index, std::size_t limit, std::string& out) const override;
+  std::string StoredText() const override { return text_; }
+  bool StoredTextEquals(std::string_view text) const override { return text == text_; }
+  void Store(std::string&& text) override;
+  void StoreAppend(std::string_view first, std::string_view second) override;
+
  private:
-  void Replace(std::string&& normalised);
   void IndexFrom(std::size_t pos);
 
-  std::size_t capacity_;
   std::string text_;
   // Start of every piece between CR LF breaks, the empty last piece included.
   std::vector<std::size_t> pieceStarts_{0};

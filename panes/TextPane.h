@@ -18,6 +18,13 @@ namespace tarvik {
 // The longest part of a line that is ever read back.
 inline constexpr int LineReadLimit = 4096;
 
+// How much a pane holds: at most Text characters in all (CR LF counting as
+// 2), and no line longer than Line characters.
+struct TPaneCapacity {
+  std::int64_t Text;
+  std::int64_t Line;
+};
+
 class TTextPane {
  public:
   virtual ~TTextPane() = default;
@@ -34,9 +41,15 @@ class TTextPane {
     return line;
   }
 
-  // Adds s (cut at a NUL) as a new last line: when the text is empty or ends
-  // with CR LF, s and CR LF go at its end; otherwise CR LF and s. Text already
-  // in the pane is never changed.
+  // Adds s as a new last line. s is first cut at its first NUL, and each lone
+  // CR or LF in it becomes CR LF, as SetPaneText does; so AppendLine("a\rb\nc")
+  // adds the three lines a, b, c in every pane. Then, when the text is empty
+  // or ends with CR LF, s and CR LF go at its end; otherwise CR LF and s. Text
+  // already in the pane is never changed.
+  // Capacity: a pane holds at most a set number of characters, and lines of at
+  // most a set length (TPaneCapacity). When the text with s added would pass
+  // either, nothing is added: the pane stays as it was (AppendLine reports no
+  // failure). Every pane follows the same rule.
   virtual void AppendLine(std::string_view s) = 0;
 
   // The whole text, CR LF between lines, a final CR LF only where the text
@@ -49,7 +62,8 @@ class TTextPane {
   // Replaces the whole text: line breaks normalised (NormaliseLineBreaks); left
   // untouched when the result equals the text held; else cut at its first NUL
   // and handed over. Raises EInvalidOperation "Text überschreitet
-  // Memo-Kapazität" when the pane refuses it for want of room.
+  // Memo-Kapazität" when the pane refuses it for want of room (the text or one
+  // of its lines longer than the pane's capacity), the pane unchanged.
   virtual void SetPaneText(std::string_view text) = 0;
   // SetPaneText for a text the caller gives away, which may spare a copy.
   virtual void TakePaneText(std::string&& text) { SetPaneText(std::string_view(text)); }

@@ -10,7 +10,7 @@ as_root=()
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev googletest libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libqscintilla2-qt6-dev
   xvfb xauth xdotool x11-utils fonts-dejavu-core fonts-liberation2 imagemagick
   hyperfine time locales
   clang libclang-rt-14-dev

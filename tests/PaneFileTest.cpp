@@ -27,10 +27,12 @@ const std::string kCreateTail = " kann nicht erstellt werden";
 class TCountingPane : public TMemoryPane {
  public:
   using TMemoryPane::TMemoryPane;
-  void BeginUpdate() override { ++begins; }
-  void EndUpdate() override { ++ends; }
   int begins = 0;
   int ends = 0;
+
+ protected:
+  void UpdateBegun() override { ++begins; }
+  void UpdateEnded() override { ++ends; }
 };
 
 // --- Loading -----------------------------------------------------------

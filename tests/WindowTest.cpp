@@ -12,6 +12,7 @@
 
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
+#include "platform/Windows1252.h"
 #include "tests/WindowFixture.h"
 #include "tests/support/Files.h"
 #include "tests/support/SampleLines.h"
@@ -26,7 +27,7 @@ QString Caption(const QWidget* w) {
   if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
   if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
   if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
-  if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) return m->toPlainText();
+  if (auto* m = qobject_cast<const TScreenPane*>(w)) return QString::fromStdString(Windows1252ToUtf8(m->PaneText()));
   return QString();
 }
 
@@ -101,9 +102,9 @@ void WindowTest::ControlsAtTheirPlaces_data() {
   row("Panel1", "", "QFrame", "", {8, 16, 705, 313});
   row("Splitter1", "Panel1", "QWidget", "", {1, 153, 703, 10});
   row("GroupBox2", "Panel1", "QGroupBox", "Output", {1, 163, 703, 149});
-  row("Memo2", "GroupBox2", "QPlainTextEdit", "", {2, 15, 699, 132});
+  row("Memo2", "GroupBox2", "tarvik::TScreenPane", "", {2, 15, 699, 132});
   row("GroupBox3", "Panel1", "QGroupBox", "Input", {1, 1, 703, 152});
-  row("Memo1", "GroupBox3", "QPlainTextEdit", "", {2, 15, 699, 135});
+  row("Memo1", "GroupBox3", "tarvik::TScreenPane", "", {2, 15, 699, 135});
   row("GroupBox1", "", "QGroupBox", "Filter", {8, 336, 573, 163});
   row("GroupBox4", "GroupBox1", "QGroupBox", "Cache types", {200, 24, 145, 121});
   row("CheckBox1", "GroupBox4", "QCheckBox", "Traditional", {16, 16, 97, 17});
@@ -170,7 +171,6 @@ void WindowTest::WindowSettings() {
   QCOMPARE(f.form.findChildren<QCheckBox*>().size(), 10);
   QCOMPARE(f.form.Memo1->PaneText(), std::string());
   QCOMPARE(f.form.Memo2->PaneText(), std::string());
-  QVERIFY(!f.form.Memo1->isReadOnly() && !f.form.Memo2->isReadOnly());
   QCOMPARE(f.form.Panel1->frameShadow(), QFrame::Raised);
   QCOMPARE(f.form.Panel1->frameWidth(), 1);
   QCOMPARE(f.form.Splitter1->cursor().shape(), Qt::SplitVCursor);
@@ -347,9 +347,9 @@ void WindowTest::WriteSavesTheOutputPaneAsEdited() {
   TForm1& w = f.form;
   w.Memo1->SetPaneText(kMill + "\r\n" + kMill);
   w.Button2->click();
-  w.Memo2->moveCursor(QTextCursor::End);
+  QTest::keyClick(w.Memo2, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClicks(w.Memo2, "typed ");  // the user's edit after Convert
-  w.Memo2->insertPlainText(QStringLiteral("\u00E4"));
+  QTest::sendKeyEvent(QTest::Click, w.Memo2, Qt::Key_Adiaeresis, QStringLiteral("\u00E4"), Qt::NoModifier);
   f.save->Answer = true;
   f.save->ChosenPath = Path(file);
   QTest::mouseClick(w.Button3, Qt::LeftButton);

@@ -1,7 +1,9 @@
 #include "window/QtText.h"
 
 #include <array>
+#include <cstring>
 
+#include "panes/LineBreaks.h"
 #include "platform/Windows1252.h"
 
 namespace tarvik {
@@ -41,6 +43,46 @@ std::string ToolTextFromQString(QStringView text) {
   char* dst = out.data();
   for (QChar c : text) *dst++ = ToolCharFromUnit(c.unicode());
   return out;
+}
+
+}  // namespace tarvik
+
+namespace tarvik {
+
+bool IsPlainAscii(std::string_view text) {
+  unsigned char any = 0;
+  for (char c : text) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
+std::string DocumentTextFromToolText(std::string_view bytes) {
+  if (IsPlainAscii(bytes)) return std::string(bytes);
+  return Windows1252ToUtf8(bytes);
+}
+
+void MakeDocumentText(std::string& text) {
+  if (!IsPlainAscii(text)) text = Windows1252ToUtf8(text);
+}
+
+void AppendToolTextFromDocument(std::string_view utf8, std::string& out) {
+  if (IsPlainAscii(utf8)) {
+    out.append(utf8);
+    return;
+  }
+  out += Utf8ToWindows1252(utf8);
+}
+
+std::int64_t ToolLengthOfDocumentText(std::string_view utf8) {
+  std::int64_t continuation = 0;
+  for (char c : utf8) continuation += (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+  return static_cast<std::int64_t>(utf8.size()) - continuation;
+}
+
+std::string AcceptedDocumentText(std::string_view utf8) {
+  std::string tool;
+  AppendToolTextFromDocument(CutAtNul(utf8), tool);
+  if (HasLoneLineBreak(tool)) tool = NormaliseLineBreaks(tool);
+  return DocumentTextFromToolText(tool);
 }
 
 }  // namespace tarvik

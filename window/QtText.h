@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,31 @@ char ToolCharFromUnit(char16_t unit);
 
 QString QStringFromToolText(std::string_view bytes);
 std::string ToolTextFromQString(QStringView text);
+
+}  // namespace tarvik
+
+namespace tarvik {
+
+// True when every byte of text is below 0x80 (its UTF-8 form is itself).
+bool IsPlainAscii(std::string_view text);
+
+// Tool text in an editor document that holds UTF-8: each byte becomes the
+// UTF-8 form of its Windows-1252 character (1 to 3 bytes), so every non-zero
+// byte shows as its own character and comes back unchanged.
+std::string DocumentTextFromToolText(std::string_view bytes);
+// The same in place, sparing the copy where the text is plain ASCII.
+void MakeDocumentText(std::string& text);
+// Appends the tool text of a document's UTF-8 to out: one byte per character,
+// "?" for a character that Windows-1252 lacks.
+void AppendToolTextFromDocument(std::string_view utf8, std::string& out);
+// The number of tool characters in a document's UTF-8 (its bytes less its
+// continuation bytes).
+std::int64_t ToolLengthOfDocumentText(std::string_view utf8);
+
+// What an insertion of UTF-8 typed, pasted or dropped by the user becomes in
+// the document, so that the pane holds what it shows: the text up to its first
+// NUL, each character that Windows-1252 lacks as "?" (one per character), each
+// lone CR or LF as CR LF. "a\r\xE6\x97\xA5" (a CR U+65E5) gives "a\r\n?".
+std::string AcceptedDocumentText(std::string_view utf8);
 
 }  // namespace tarvik

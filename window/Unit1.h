@@ -27,7 +27,7 @@
 #include "panes/FileDialog.h"
 #include "window/Anchors.h"
 #include "window/EntryGuards.h"
-#include "window/MemoPane.h"
+#include "window/ScreenPane.h"
 #include "window/QtFileDialog.h"
 #include "window/SplitPanel.h"
 
@@ -64,9 +64,9 @@ class TForm1 final : public QWidget {
   TSplitPanel* Panel1;
   TSplitter* Splitter1;
   TClientGroupBox* GroupBox2;
-  TMemoPane* Memo2;
+  TScreenPane* Memo2;
   TClientGroupBox* GroupBox3;
-  TMemoPane* Memo1;
+  TScreenPane* Memo1;
   QGroupBox* GroupBox1;
   QGroupBox* GroupBox4;
   QCheckBox* CheckBox1;

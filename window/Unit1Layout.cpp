@@ -65,8 +65,8 @@ QLineEdit* Edit(QWidget* parent, const char* name, const char* text, int left, i
   return edit;
 }
 
-TMemoPane* Memo(TClientGroupBox* group, const char* name, const char* accessibleName) {
-  auto* memo = new TMemoPane(group);
+TScreenPane* Memo(TClientGroupBox* group, const char* name, const char* accessibleName) {
+  auto* memo = new TScreenPane(group);
   memo->setObjectName(QString::fromLatin1(name));
   memo->setAccessibleName(QString::fromUtf8(accessibleName));
   group->SetClient(memo);

@@ -1,0 +1,253 @@
+#include "window/ScreenPane.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QFont>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "window/QtText.h"
+
+namespace tarvik {
+
+namespace {
+
+// The editor's own commands that the legacy memo does not have and that would
+// change the text behind the user's back: duplicate, cut, delete, copy and
+// transpose a line, change case, and overtype.
+struct TKey {
+  int key;
+  int modifiers;
+};
+constexpr TKey kRemovedKeys[] = {
+    {'D', QsciScintillaBase::SCMOD_CTRL},
+    {'L', QsciScintillaBase::SCMOD_CTRL},
+    {'L', QsciScintillaBase::SCMOD_CTRL | QsciScintillaBase::SCMOD_SHIFT},
+    {'T', QsciScintillaBase::SCMOD_CTRL},
+    {'T', QsciScintillaBase::SCMOD_CTRL | QsciScintillaBase::SCMOD_SHIFT},
+    {'U', QsciScintillaBase::SCMOD_CTRL},
+    {'U', QsciScintillaBase::SCMOD_CTRL | QsciScintillaBase::SCMOD_SHIFT},
+    {QsciScintillaBase::SCK_INSERT, 0},
+};
+
+// The document changes the pane follows: what the user's edits insert and
+// remove. The pane's own edits are told to nobody (the component would copy
+// every inserted text to tell it).
+constexpr unsigned long kUserEditEvents = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+
+QString Accepted(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  const std::string_view typed(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+  const std::string accepted = AcceptedDocumentText(typed);
+  if (accepted == typed) return text;
+  return QString::fromUtf8(accepted.data(), static_cast<qsizetype>(accepted.size()));
+}
+
+}  // namespace
+
+TScreenPane::TScreenPane(QWidget* parent, TPaneCapacity capacity)
+    : QsciScintillaBase(parent), TStoredPane(capacity) {
+  // A document without styles: the text alone, about its own size in memory.
+  void* document = reinterpret_cast<void*>(
+      SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
+  SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+  SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+  SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(SC_CP_UTF8));
+  SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(SC_EOL_CRLF));
+  SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
+  SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(SC_WRAP_NONE));
+  for (unsigned long margin = 0; margin < 5; ++margin) SendScintilla(SCI_SETMARGINWIDTHN, margin, 0L);
+  SendScintilla(SCI_SETHSCROLLBAR, 1UL);
+  SendScintilla(SCI_SETVSCROLLBAR, 1UL);
+  SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
+  SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
+  SendScintilla(SCI_SETMODEVENTMASK, kUserEditEvents);
+  for (const TKey& k : kRemovedKeys)
+    SendScintilla(SCI_CLEARCMDKEY, static_cast<unsigned long>(k.key + (k.modifiers << 16)));
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  ApplyLook();
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
+            DocumentModified(position, type, text, length);
+          });
+}
+
+TScreenPane::~TScreenPane() = default;
+
+long TScreenPane::DocumentLength() const { return SendScintilla(SCI_GETLENGTH); }
+
+void TScreenPane::ApplyLook() {
+  const QFont f = font();
+  SendScintilla(SCI_STYLESETFONT, static_cast<unsigned long>(STYLE_DEFAULT), f.family().toUtf8().constData());
+  double points = f.pointSizeF();
+  if (points <= 0) points = f.pixelSize() * 72.0 / logicalDpiY();
+  SendScintilla(SCI_STYLESETSIZEFRACTIONAL, static_cast<unsigned long>(STYLE_DEFAULT),
+                static_cast<long>(std::lround(points * 100)));
+  const QPalette p = palette();
+  SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_DEFAULT), p.color(QPalette::Text));
+  SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), QColor(Qt::white));
+  SendScintilla(SCI_STYLECLEARALL);
+  SendScintilla(SCI_SETSELFORE, 1UL, p.color(QPalette::HighlightedText));
+  SendScintilla(SCI_SETSELBACK, 1UL, p.color(QPalette::Highlight));
+  SendScintilla(SCI_SETCARETFORE, p.color(QPalette::Text));
+}
+
+void TScreenPane::changeEvent(QEvent* event) {
+  QsciScintillaBase::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) ApplyLook();
+}
+
+bool TScreenPane::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
+std::string_view TScreenPane::Range(long position, long length) const {
+  if (length <= 0) return {};
+  const char* data = reinterpret_cast<const char*>(
+      SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), length));
+  return std::string_view(data, static_cast<std::size_t>(length));
+}
+
+void TScreenPane::DocumentModified(int position, int type, const char* text, int length) {
+  if (type & SC_MOD_INSERTTEXT) {
+    const std::string_view inserted(text, static_cast<std::size_t>(length));
+    continuationBytes_ += length - ToolLengthOfDocumentText(inserted);
+  } else if (type & SC_MOD_BEFOREDELETE) {
+    const std::string_view removed = Range(position, length);
+    continuationBytes_ -= length - ToolLengthOfDocumentText(removed);
+  }
+}
+
+void TScreenPane::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  const QString accepted = Accepted(text);
+  if (accepted == text) {
+    QsciScintillaBase::keyPressEvent(event);
+    return;
+  }
+  QKeyEvent replaced(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                     event->nativeVirtualKey(), event->nativeModifiers(), accepted, event->isAutoRepeat(),
+                     static_cast<quint16>(event->count()));
+  QsciScintillaBase::keyPressEvent(&replaced);
+  event->setAccepted(replaced.isAccepted());
+}
+
+void TScreenPane::inputMethodEvent(QInputMethodEvent* event) {
+  const QString accepted = Accepted(event->commitString());
+  if (accepted == event->commitString()) {
+    QsciScintillaBase::inputMethodEvent(event);
+    return;
+  }
+  QInputMethodEvent replaced(event->preeditString(), event->attributes());
+  replaced.setCommitString(accepted, event->replacementStart(), event->replacementLength());
+  QsciScintillaBase::inputMethodEvent(&replaced);
+}
+
+// The legacy memo's menu: the edit commands, each enabled when it can act.
+void TScreenPane::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  auto add = [&](const char* text, QKeySequence::StandardKey key, unsigned int message, bool enabled) {
+    QAction* action = menu.addAction(QCoreApplication::translate("QWidgetTextControl", text));
+    action->setShortcut(QKeySequence(key));
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, [this, message] { SendScintilla(message); });
+  };
+  const bool selection = SendScintilla(SCI_GETSELECTIONEMPTY) == 0;
+  const bool editable = SendScintilla(SCI_GETREADONLY) == 0;
+  add("&Undo", QKeySequence::Undo, SCI_UNDO, editable && SendScintilla(SCI_CANUNDO) != 0);
+  add("&Redo", QKeySequence::Redo, SCI_REDO, editable && SendScintilla(SCI_CANREDO) != 0);
+  menu.addSeparator();
+  add("Cu&t", QKeySequence::Cut, SCI_CUT, editable && selection);
+  add("&Copy", QKeySequence::Copy, SCI_COPY, selection);
+  add("&Paste", QKeySequence::Paste, SCI_PASTE, editable && SendScintilla(SCI_CANPASTE) != 0);
+  add("Delete", QKeySequence::UnknownKey, SCI_CLEAR, editable && selection);
+  menu.addSeparator();
+  add("Select All", QKeySequence::SelectAll, SCI_SELECTALL, SendScintilla(SCI_GETLENGTH) > 0);
+  menu.exec(event->globalPos());
+}
+
+QByteArray TScreenPane::fromMimeData(const QMimeData* source, bool& rectangular) const {
+  const QByteArray utf8 = QsciScintillaBase::fromMimeData(source, rectangular);
+  const std::string accepted = AcceptedDocumentText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  return QByteArray(accepted.data(), static_cast<qsizetype>(accepted.size()));
+}
+
+std::int64_t TScreenPane::StoredLength() const {
+  return static_cast<std::int64_t>(SendScintilla(SCI_GETLENGTH)) - continuationBytes_;
+}
+
+int TScreenPane::StoredPieces() const { return static_cast<int>(SendScintilla(SCI_GETLINECOUNT)); }
+
+bool TScreenPane::StoredLastPieceEmpty() const {
+  const long lines = SendScintilla(SCI_GETLINECOUNT);
+  return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines - 1)) ==
+         SendScintilla(SCI_GETLENGTH);
+}
+
+void TScreenPane::AppendStoredPiece(int index, std::size_t limit, std::string& out) const {
+  const long begin = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
+  const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
+  // A character is at most 3 bytes here, so the first limit characters lie in
+  // the first 3 * limit bytes; a form cut at that end falls past them.
+  const long bytes = std::min<long>(end - begin, static_cast<long>(3 * limit));
+  const std::size_t before = out.size();
+  AppendToolTextFromDocument(Range(begin, bytes), out);
+  if (out.size() - before > limit) out.resize(before + limit);
+}
+
+std::string TScreenPane::StoredText() const {
+  const long length = SendScintilla(SCI_GETLENGTH);
+  std::string out;
+  if (length == 0) return out;
+  const char* data = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+  out.reserve(static_cast<std::size_t>(StoredLength()));
+  AppendToolTextFromDocument(std::string_view(data, static_cast<std::size_t>(length)), out);
+  return out;
+}
+
+void TScreenPane::InsertInternally(std::string_view utf8) {
+  if (utf8.empty()) return;
+  SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+  SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+  SendScintilla(SCI_SETMODEVENTMASK, kUserEditEvents);
+}
+
+void TScreenPane::Store(std::string&& text) {
+  const std::int64_t length = static_cast<std::int64_t>(text.size());
+  MakeDocumentText(text);
+  SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+  SendScintilla(SCI_CLEARALL);
+  SendScintilla(SCI_SETMODEVENTMASK, kUserEditEvents);
+  continuationBytes_ = static_cast<std::int64_t>(text.size()) - length;
+  InsertInternally(text);
+  std::string().swap(text);
+}
+
+void TScreenPane::StoreAppend(std::string_view first, std::string_view second) {
+  for (std::string_view part : {first, second}) {
+    if (IsPlainAscii(part)) {
+      InsertInternally(part);
+    } else {
+      const std::string utf8 = DocumentTextFromToolText(part);
+      continuationBytes_ += static_cast<std::int64_t>(utf8.size() - part.size());
+      InsertInternally(utf8);
+    }
+  }
+  SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH)));
+}
+
+void TScreenPane::UpdateBegun() { setUpdatesEnabled(false); }
+
+void TScreenPane::UpdateEnded() { setUpdatesEnabled(true); }
+
+}  // namespace tarvik
