@@ -1,18 +1,27 @@
-// Read, Convert and Write of a 100,000-line cache list in the real window
-// (offscreen), each against QPlainTextEdit::setPlainText of the same text in
-// the same pane. Each step is timed from the button's click until the events
-// it queued (repaints included) are processed; medians of several runs, and
-// the ratios of those medians, measured side by side in one process.
+// The real window (offscreen) on cache list files: Read, Convert and Write,
+// each timed from the button's click until the events it queued (repaints
+// included) are processed, side by side in the same runs with tarvik-convert's
+// whole run on the same file; the peak resident memory after Read and Convert;
+// and, with both panes full, select all, a window resize and Ctrl+End. With
+// --engines, also the panes' editor component against QPlainTextEdit taking
+// the same text. Medians of the runs, and ratios of medians.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/tarvik_window_bench [lines] [runs]
+//   QT_QPA_PLATFORM=offscreen build/bench/tarvik_window_bench [--engines] LIST... [--runs N]
+//
+// A list is made by build/bench/tarvik_gen_cachelist LINES SEED > file. Each
+// list gets a process of its own (the benchmark runs itself again), so that
+// its peak memory is its own.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,37 +31,6 @@
 namespace {
 
 using tarvik::testing_support::TScriptedDialog;
-
-// A plain cache list, about 100 bytes a line: quoted names with commas,
-// coordinates of 5 to 6 decimals inside the initial bounds, the usual types.
-std::string CacheList(int lines, char firstByte) {
-  static const char* const kTypes[] = {"Traditional Cache", "Multi-cache", "Unknown Cache", "Virtual Cache",
-                                       "Event Cache", "Webcam Cache", "Letterbox Hybrid"};
-  std::uint64_t state = 0x9E3779B97F4A7C15u;
-  auto next = [&state](std::uint64_t n) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return (state >> 33) % n;
-  };
-  std::string text;
-  text.reserve(static_cast<std::size_t>(lines) * 110);
-  char line[256];
-  for (int i = 0; i < lines; ++i) {
-    const unsigned id = 0x10000u + static_cast<unsigned>(i);
-    std::snprintf(line, sizeof line, "GC%X,\"Cache %d, by the %s\",owner%d,2004-05-06,N,%d.%06d,%d.%05d,%s,Regular,GC%X\r\n",
-                  id, i, next(2) ? "river" : "old mill", static_cast<int>(next(900)),
-                  static_cast<int>(next(170)) - 85, static_cast<int>(next(1000000)),
-                  static_cast<int>(next(350)) - 175, static_cast<int>(next(100000)), kTypes[next(7)], id);
-    text += line;
-  }
-  text[0] = firstByte;
-  return text;
-}
-
-bool WriteFile(const QString& path, const std::string& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                                                static_cast<qint64>(bytes.size());
-}
 
 template <typename Step>
 double Milliseconds(Step&& step) {
@@ -69,24 +47,27 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-}  // namespace
+// The process's peak resident memory in bytes (VmHWM).
+double PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024;
+  return 0;
+}
 
-int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
-  const int lines = argc > 1 ? std::atoi(argv[1]) : 100000;
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
+std::string ReadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
 
+// One list in this process: prints one result line.
+int RunList(const QString& list, int runs, bool engines) {
   QTemporaryDir dir;
-  const QString files[2] = {dir.filePath("a.db"), dir.filePath("b.db")};
-  const std::string lists[2] = {CacheList(lines, 'G'), CacheList(lines, 'H')};
-  if (!WriteFile(files[0], lists[0]) || !WriteFile(files[1], lists[1])) return 1;
-  // The same text as the document holds it.
-  QString plain[2];
-  for (int k = 0; k < 2; ++k) {
-    plain[k] = QString::fromLatin1(lists[k].data(), static_cast<qsizetype>(lists[k].size()));
-    plain[k].replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  }
-
+  const QString windowOut = dir.filePath("window.asc");
+  const QString commandOut = dir.filePath("command.asc");
   TScriptedDialog* open = nullptr;
   TScriptedDialog* save = nullptr;
   tarvik::TForm1 form([&](tarvik::TFileDialogKind kind, QWidget*) {
@@ -96,32 +77,104 @@ int main(int argc, char* argv[]) {
   });
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
-  save->Choose(QFile::encodeName(dir.filePath("out.asc")).toStdString());
+  open->Choose(QFile::encodeName(list).toStdString());
+  save->Choose(QFile::encodeName(windowOut).toStdString());
 
-  QPlainTextEdit reference;
-  reference.setLineWrapMode(QPlainTextEdit::NoWrap);
-  reference.show();
-  std::vector<double> read, convert, write, setPlainText;
+  std::vector<double> read, convert, write, command;
+  double peakAfterReadAndConvert = 0;
   for (int r = 0; r < runs; ++r) {
-    const int k = r % 2;  // alternate the files, so that no Read meets an equal text
-    setPlainText.push_back(Milliseconds([&] { reference.setPlainText(plain[k]); }));
-    reference.setPlainText(QString());
-    QApplication::processEvents();
-    open->Choose(QFile::encodeName(files[k]).toStdString());
-    read.push_back(Milliseconds([&] { form.Button1->click(); }));
+    command.push_back(Milliseconds([&] {
+      QProcess::execute(QString::fromUtf8(TARVIK_CONVERT_COMMAND), {QStringLiteral("-o"), commandOut, list});
+    }));
+    form.Memo1->SetPaneText("");  // so that no Read meets an equal text
     form.Memo2->SetPaneText("");
     QApplication::processEvents();
+    read.push_back(Milliseconds([&] { form.Button1->click(); }));
     convert.push_back(Milliseconds([&] { form.Button2->click(); }));
+    if (r == 0) peakAfterReadAndConvert = PeakResidentBytes();
     write.push_back(Milliseconds([&] { form.Button3->click(); }));
   }
+  const bool same = ReadFile(windowOut) == ReadFile(commandOut);
 
-  const double base = Median(setPlainText);
-  std::printf("%d lines, %zu bytes, %d runs; Records %s, Size %s, Errors %s\n", lines, lists[0].size(), runs,
-              qPrintable(form.Label8->text()), qPrintable(form.Label9->text()), qPrintable(form.Label10->text()));
-  std::printf("%-14s %10s %8s\n", "step", "median ms", "ratio");
-  std::printf("%-14s %10.1f %8.2f\n", "setPlainText", base, 1.0);
-  std::printf("%-14s %10.1f %8.2f\n", "Read", Median(read), Median(read) / base);
-  std::printf("%-14s %10.1f %8.2f\n", "Convert", Median(convert), Median(convert) / base);
-  std::printf("%-14s %10.1f %8.2f\n", "Write", Median(write), Median(write) / base);
-  return 0;
+  // Both panes full: the user's steps.
+  const double selectAll = Milliseconds([&] {
+    form.Memo1->setFocus();
+    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+    form.repaint();
+  });
+  const double ctrlEnd = Milliseconds([&] {
+    QTest::keyClick(form.Memo1, Qt::Key_End, Qt::ControlModifier);
+    form.repaint();
+  });
+  const double resize = Milliseconds([&] {
+    form.resize(form.width() + 80, form.height() + 60);
+    form.repaint();
+  });
+
+  const double size = static_cast<double>(QFile(list).size());
+  std::printf("%-28s %9d %8.1f | %8.1f %8.1f %8.1f %8.1f | %5.2f %5.2f %5.2f | %5.2f | %6.1f %6.1f %6.1f | %s\n",
+              qPrintable(QFileInfo(list).fileName()), form.Memo1->LineCount(), size / 1e6, Median(command),
+              Median(read), Median(convert), Median(write), Median(read) / Median(command),
+              Median(convert) / Median(command), Median(write) / Median(command), peakAfterReadAndConvert / size,
+              selectAll, resize, ctrlEnd, same ? "same bytes" : "BYTES DIFFER");
+
+  if (engines) {
+    // The same text into the editor component and into QPlainTextEdit.
+    std::string text = form.Memo1->PaneText();
+    QString plain = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QPlainTextEdit reference;
+    reference.setLineWrapMode(QPlainTextEdit::NoWrap);
+    reference.show();
+    std::vector<double> screen, plainEdit;
+    for (int r = 0; r < runs; ++r) {
+      form.Memo1->SetPaneText("");
+      screen.push_back(Milliseconds([&] { form.Memo1->SetPaneText(text); }));
+      plainEdit.push_back(Milliseconds([&] { reference.setPlainText(plain); }));
+      reference.setPlainText(QString());
+    }
+    std::printf("  set the text: editor component %.1f ms, QPlainTextEdit %.1f ms, ratio %.1f\n", Median(screen),
+                Median(plainEdit), Median(plainEdit) / Median(screen));
+  }
+  return same ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QStringList lists;
+  int runs = 5;
+  bool engines = false;
+  bool child = false;
+  const QStringList args = QApplication::arguments().mid(1);
+  for (int i = 0; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) runs = args[++i].toInt();
+    else if (args[i] == QLatin1String("--engines")) engines = true;
+    else if (args[i] == QLatin1String("--child")) child = true;
+    else lists << args[i];
+  }
+  if (lists.isEmpty()) {
+    std::fprintf(stderr, "usage: %s [--engines] LIST... [--runs N]\n", argv[0]);
+    return 2;
+  }
+  if (child) return RunList(lists.front(), runs, engines);
+
+  std::printf("%d runs a list; times in ms (medians), ratios against tarvik-convert's whole run\n", runs);
+  std::printf("%-28s %9s %8s | %8s %8s %8s %8s | %5s %5s %5s | %5s | %6s %6s %6s |\n", "list", "lines", "MB",
+              "command", "Read", "Convert", "Write", "Read", "Conv", "Write", "peak", "selAll", "resize",
+              "Ctrl+E");
+  std::fflush(stdout);
+  int status = 0;
+  for (const QString& list : lists) {
+    QStringList childArgs{QStringLiteral("--child"), QStringLiteral("--runs"), QString::number(runs), list};
+    if (engines) childArgs << QStringLiteral("--engines");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QApplication::applicationFilePath(), childArgs);
+    process.waitForFinished(-1);
+    status |= process.exitCode();
+  }
+  std::printf("peak: resident memory after Read and Convert, in list sizes\n");
+  return status;
 }

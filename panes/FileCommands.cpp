@@ -21,12 +21,16 @@ void SetUpSaveDialog1(TFileDialog& SaveDialog1) {
   SaveDialog1.Options = ofOverwritePrompt | ofHideReadOnly | ofExtensionDifferent | ofEnableSizing;
 }
 
-void RunReadCommand(TFileDialog& OpenDialog1, TTextPane& Memo1) {
-  if (OpenDialog1.Execute()) LoadCacheListFromFile(Memo1, OpenDialog1.FileName);
+void RunReadCommand(TFileDialog& OpenDialog1, TTextPane& Memo1, const std::function<void()>& working) {
+  if (!OpenDialog1.Execute()) return;
+  if (working) working();
+  LoadCacheListFromFile(Memo1, OpenDialog1.FileName);
 }
 
-void RunWriteCommand(TFileDialog& SaveDialog1, const TTextPane& Memo2) {
-  if (SaveDialog1.Execute()) SavePaneToFile(Memo2, SaveDialog1.FileName);
+void RunWriteCommand(TFileDialog& SaveDialog1, const TTextPane& Memo2, const std::function<void()>& working) {
+  if (!SaveDialog1.Execute()) return;
+  if (working) working();
+  SavePaneToFile(Memo2, SaveDialog1.FileName);
 }
 
 }  // namespace tarvik

@@ -5,6 +5,8 @@
 // the command for the error box. Neither touches the other pane, the counters
 // or the filter controls. A cancelled dialog makes a command do nothing.
 
+#include <functional>
+
 #include "panes/FileDialog.h"
 #include "panes/TextPane.h"
 
@@ -22,10 +24,12 @@ void SetUpSaveDialog1(TFileDialog& SaveDialog1);
 // Read (Button1Click): when OpenDialog1 is confirmed, Memo1's text becomes
 // the text of the chosen file; a GPX file gives its caches as cache list lines
 // (CacheListFile.h), whichever filter pair was chosen.
-void RunReadCommand(TFileDialog& OpenDialog1, TTextPane& Memo1);
+// working, when given, is called once the dialog is confirmed and closed,
+// just before the file work begins (the window shows that it is busy).
+void RunReadCommand(TFileDialog& OpenDialog1, TTextPane& Memo1, const std::function<void()>& working = {});
 
 // Write (Button3Click): when SaveDialog1 is confirmed, Memo2's text is saved
 // to the chosen file.
-void RunWriteCommand(TFileDialog& SaveDialog1, const TTextPane& Memo2);
+void RunWriteCommand(TFileDialog& SaveDialog1, const TTextPane& Memo2, const std::function<void()>& working = {});
 
 }  // namespace tarvik

@@ -8,6 +8,7 @@
 #include "convert/IntegerText.h"
 #include "panes/FileCommands.h"
 #include "platform/DecimalSeparator.h"
+#include "window/CommandFeedback.h"
 #include "window/ErrorBox.h"
 #include "window/QtText.h"
 
@@ -51,8 +52,27 @@ void TForm1::CreateDialogs(const TFileDialogFactory& makeDialog) {
   SetUpSaveDialog1(*SaveDialog1);
 }
 
+// Each command runs with its feedback: a busy cursor while it works, and the
+// clicks and keys given meanwhile dropped when it ends (CommandFeedback.h),
+// before an error box shows.
 void TForm1::BindClick(QPushButton* button, void (TForm1::*handler)()) {
-  connect(button, &QPushButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+  connect(button, &QPushButton::clicked, this, [this, handler] {
+    RunHandler([&] {
+      TCommandFeedback feedback(*this);
+      command_ = &feedback;
+      try {
+        (this->*handler)();
+      } catch (...) {
+        command_ = nullptr;
+        throw;
+      }
+      command_ = nullptr;
+    });
+  });
+}
+
+void TForm1::Working() {
+  if (command_) command_->Working();
 }
 
 void TForm1::BindHandlers() {
@@ -87,7 +107,7 @@ bool TForm1::focusNextPrevChild(bool next) {
 
 void TForm1::FormShow() { SetDecimalSeparator('.'); }
 
-void TForm1::Button1Click() { RunReadCommand(*OpenDialog1, *Memo1); }
+void TForm1::Button1Click() { RunReadCommand(*OpenDialog1, *Memo1, [this] { Working(); }); }
 
 void TForm1::Button2Click() {
   TFilterSettings settings;
@@ -106,13 +126,14 @@ void TForm1::Button2Click() {
   settings.AddCacheSize = CheckBox9->isChecked();
   settings.AddText = CheckBox10->isChecked();
   settings.TextLengthText = ToolText(Edit5);
+  Working();
   const TConvertCounters counters = ConvertCacheList(*Memo1, settings, *Memo2);
   SetCounter(Label8, counters.Records);
   SetCounter(Label9, counters.Size);
   SetCounter(Label10, counters.Errors);
 }
 
-void TForm1::Button3Click() { RunWriteCommand(*SaveDialog1, *Memo2); }
+void TForm1::Button3Click() { RunWriteCommand(*SaveDialog1, *Memo2, [this] { Working(); }); }
 
 // Backspace, "-", "." and the digits.
 void TForm1::Edit1KeyPress(QObject*, char& Key) {

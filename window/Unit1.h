@@ -33,6 +33,8 @@
 
 namespace tarvik {
 
+class TCommandFeedback;
+
 // Makes the file dialogs; tests put scripted ones in place of the system's.
 using TFileDialogFactory = std::function<std::unique_ptr<TFileDialog>(TFileDialogKind, QWidget* owner)>;
 
@@ -110,9 +112,11 @@ class TForm1 final : public QWidget {
   void CreateDialogs(const TFileDialogFactory& makeDialog);
   void BindHandlers();
   void BindClick(QPushButton* button, void (TForm1::*handler)());
+  void Working();  // the running command starts its work
 
   TAnchors anchors_{QSize(kClientWidth, kClientHeight)};
   TEntryGuards* guards_;
+  TCommandFeedback* command_ = nullptr;  // of the command that runs
 };
 
 }  // namespace tarvik
