@@ -200,9 +200,14 @@ class TReplacingWriter : public TFileWriter::TImpl {
     // A replaced file's text is the user's only until the old permissions
     // are taken over at Commit.
     const mode_t mode = writer->target_.Exists ? 0600 : 0666;
-    int fd;
-    do fd = ::openat(writer->target_.FolderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR);
+    // An unnamed file gets its name through /proc (without it, only with a
+    // privilege): no /proc, no unnamed file.
+    int fd = -1;
+    errno = EOPNOTSUPP;
+    if (::access("/proc/self/fd", X_OK) == 0) {
+      do fd = ::openat(writer->target_.FolderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+      while (fd < 0 && errno == EINTR);
+    }
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) fd = writer->CreateNamed(mode);
     if (fd < 0) {
       if (errno == EACCES || errno == EPERM || errno == EROFS) return nullptr;

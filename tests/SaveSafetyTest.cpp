@@ -512,23 +512,18 @@ TEST(ConvertCommandLimits, AFileSizeLimitGivesAWriteErrorAndLeavesNothing) {
   EXPECT_EQ(r.err, "Stream-Write-Fehler.\n");
 }
 
-TEST(ConvertCommandLimits, APipeWithoutReaderEndsTheCommandAtOnce) {
+// An output that cannot be written is refused when the command opens it,
+// before anything is written: a pipe without a reader (at once, without
+// waiting for one) and names the system refuses.
+TEST(ConvertCommandLimits, AnOutputThatCannotBeWrittenIsACreateError) {
   TTempDir dir;
   WriteBytes(dir.File("list"), kLine);
   ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
-  const TShellResult r = RunShell(dir.Path(), "exec \"$TARVIK\" -o pipe list");
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "Datei pipe kann nicht erstellt werden.\n");
-}
-
-TEST(ConvertCommandLimits, ANameTheSystemRefusesIsACreateError) {
-  TTempDir dir;
-  WriteBytes(dir.File("list"), kLine);
-  for (const std::string& out : {std::string(300, 'n'), Repeat("./", 2500) + "poi.asc"}) {
+  for (const std::string& out : {std::string("pipe"), std::string(300, 'n'), Repeat("./", 2500) + "poi.asc"}) {
     const TShellResult r = RunShell(dir.Path(), "exec \"$TARVIK\" -o " + out + " list");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Datei " + out + " kann nicht erstellt werden.\n");
-    EXPECT_EQ(dir.Names(), (std::set<std::string>{"list"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"list", "pipe"}));
   }
 }
 
