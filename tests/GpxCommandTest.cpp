@@ -108,7 +108,13 @@ TEST(GpxCommand, ALargeFileStreamsInBoundedMemory) {
   const TCommandResult r = RunCommand(kCommand, {dir.File("big.gpx"), "-o", dir.File("poi.asc")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "Records: 25  Size: 1050  Errors: 0\n");
+  // A sanitizer's shadow memory and allocator about double the resident
+  // pages; there the bound only catches a file held more than once.
+#ifdef TARVIK_SANITIZED
+  EXPECT_LT(r.peakResidentKiB, 128 * 1024) << "a 100 MB file held whole";
+#else
   EXPECT_LT(r.peakResidentKiB, 64 * 1024) << "a 100 MB file held whole";
+#endif
 }
 
 }  // namespace
