@@ -1,6 +1,7 @@
 #include "convert/ConvertCacheLine.h"
 
 #include "convert/DecimalFromText.h"
+#include "convert/FilterTables.h"
 #include "convert/FormatFixed.h"
 #include "convert/IntegerText.h"
 #include "convert/SplitCacheLine.h"
@@ -47,12 +48,8 @@ inline bool Coordinate(const TFieldList& fields, int index, char separator, doub
 }
 
 bool TypeTicked(const TFilterSettings& s, std::string_view prefix) {
-  if (TextEquals(prefix, "Trad")) return s.IncludeTraditional;
-  if (TextEquals(prefix, "Mult")) return s.IncludeMulti;
-  if (TextEquals(prefix, "Webc")) return s.IncludeWebcam;
-  if (TextEquals(prefix, "Even")) return s.IncludeEvent;
-  if (TextEquals(prefix, "Virt")) return s.IncludeVirtual;
-  if (TextEquals(prefix, "Unkn")) return s.IncludeUnknown;
+  for (const TCacheType& type : kCacheTypes)
+    if (TextEquals(prefix, type.Prefix)) return s.*type.Included;
   return false;
 }
 

@@ -10,8 +10,8 @@
 //   4.-7. keep it only when LonMin < lon, lon < LonMax, LatMin < lat,
 //      lat < LatMax, each bound read as extended when a line first reaches
 //      its test and compared with the coordinate widened exactly;
-//   8. keep it only when the first 4 characters of field 7 equal a ticked
-//      type prefix (Trad, Mult, Webc, Even, Virt, Unkn; case-sensitive);
+//   8. keep it only when the first 4 characters of field 7 equal the prefix
+//      of a ticked cache type of kCacheTypes (case-sensitive);
 //   9. lon with 6 decimals and "0", lat with 5 decimals and "00";
 //  10. the comment: a double quote, then field 9 and ";", the 4-character
 //      type and ";", the 4-character size and ";", the first TextLengthText

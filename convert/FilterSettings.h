@@ -13,14 +13,15 @@ struct TFilterSettings {
   std::string LonMaxText = "180.0";
   std::string LatMinText = "-180.0";
   std::string LatMaxText = "180.0";
-  // Cache types kept, by the first four characters of field 7.
-  bool IncludeTraditional = true;  // "Trad"
-  bool IncludeMulti = true;        // "Mult"
-  bool IncludeWebcam = true;       // "Webc"
-  bool IncludeEvent = true;        // "Even"
-  bool IncludeVirtual = true;      // "Virt"
-  bool IncludeUnknown = true;      // "Unkn"
-  // Comment parts, in this order.
+  // Cache types kept, by the first four characters of field 7 (kCacheTypes
+  // in FilterTables.h pairs each with its prefix).
+  bool IncludeTraditional = true;
+  bool IncludeMulti = true;
+  bool IncludeWebcam = true;
+  bool IncludeEvent = true;
+  bool IncludeVirtual = true;
+  bool IncludeUnknown = true;
+  // Comment parts, in this order (kCommentParts names them).
   bool AddWaypointId = true;  // field 9, then ";"
   bool AddCacheType = true;   // first 4 characters of field 7, then ";"
   bool AddCacheSize = true;   // first 4 characters of field 8, then ";"

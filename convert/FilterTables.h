@@ -24,10 +24,8 @@ inline constexpr TCacheType kCacheTypes[] = {
     {"Virt", &TFilterSettings::IncludeVirtual},     {"Unkn", &TFilterSettings::IncludeUnknown},
 };
 
-// The parts of a comment in the order they are written, by the names
-// tarvik-convert's --comment takes: the waypoint id (field 9), the type
-// prefix, the size prefix (field 8, four characters), each followed by ";",
-// and the text (field 1, cut to the text length).
+// The parts of a comment in the order they are written (TFilterSettings
+// says what each holds), by the names tarvik-convert's --comment takes.
 struct TCommentPart {
   std::string_view Name;
   bool TFilterSettings::*Added;
