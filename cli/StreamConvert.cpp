@@ -18,21 +18,55 @@ namespace tarvik {
 
 namespace {
 
+// The failed lines of a chunk, held until the chunk's turn to be reported.
+// A run of consecutive lines with the same message (a flood of empty lines,
+// say) is held once, so the list stays near the size of the chunk's text.
+class TFailureList : public TLineFailureListener {
+ public:
+  void LineFailed(int index, std::string_view message) override {
+    if (!runs_.empty()) {
+      TRun& last = runs_.back();
+      if (last.first + last.count == index && MessageOf(last) == message) {
+        ++last.count;
+        return;
+      }
+    }
+    runs_.push_back({index, 1, messages_.size(), message.size()});
+    messages_.append(message);
+  }
+
+  void Clear() {
+    runs_.clear();
+    messages_.clear();
+  }
+
+  // Tells listener of each failed line, its index counted on from base.
+  void Report(std::int64_t base, TStreamFailureListener& listener) const {
+    for (const TRun& run : runs_)
+      for (int i = 0; i < run.count; ++i) listener.LineFailed(base + run.first + i, MessageOf(run));
+  }
+
+ private:
+  struct TRun {
+    int first;
+    int count;
+    std::size_t at;  // the message in messages_
+    std::size_t length;
+  };
+  std::string_view MessageOf(const TRun& run) const {
+    return std::string_view(messages_).substr(run.at, run.length);
+  }
+
+  std::vector<TRun> runs_;
+  std::string messages_;
+};
+
 // What the conversion of one chunk gives.
 struct TChunkResult {
   TMemoryPane output;
   std::int64_t lines = 0;   // the chunk's input lines
   std::int64_t errors = 0;
-  std::vector<std::pair<int, std::string>> failures;  // index in the chunk, message
-};
-
-class TFailureCollector : public TLineFailureListener {
- public:
-  explicit TFailureCollector(std::vector<std::pair<int, std::string>>& failures) : failures_(failures) {}
-  void LineFailed(int index, std::string_view message) override { failures_.emplace_back(index, message); }
-
- private:
-  std::vector<std::pair<int, std::string>>& failures_;
+  TFailureList failures;
 };
 
 // The chunk's lines as the window converts a pane's: into an empty output pane.
@@ -41,9 +75,9 @@ void ConvertChunk(std::string&& chunk, const TFilterSettings& settings, bool rep
   input.TakePaneText(std::move(chunk));
   result.output = TMemoryPane();
   result.output.Reserve(input.Text().size(), static_cast<std::size_t>(input.LineCount()));
-  result.failures.clear();
-  TFailureCollector collector(result.failures);
-  const TConvertCounters counters = ConvertCacheList(input, settings, result.output, report ? &collector : nullptr);
+  result.failures.Clear();
+  const TConvertCounters counters =
+      ConvertCacheList(input, settings, result.output, report ? &result.failures : nullptr);
   result.lines = input.LineCount();
   result.errors = counters.Errors;
 }
@@ -59,8 +93,7 @@ class TOrderedOutput {
   TOrderedOutput(TByteSink& sink, TStreamFailureListener* listener) : sink_(sink), listener_(listener) {}
 
   void Deliver(const TChunkResult& chunk) {
-    if (listener_)
-      for (const auto& failure : chunk.failures) listener_->LineFailed(lines_ + failure.first, failure.second);
+    if (listener_) chunk.failures.Report(lines_, *listener_);
     sink_.Write(chunk.output.Text());
     lines_ += chunk.lines;
     records_ += chunk.output.LineCount();

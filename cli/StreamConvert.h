@@ -35,7 +35,7 @@ class TStreamFailureListener {
 
 struct TStreamOptions {
   int Workers = 1;                      // 1: everything on the caller's thread
-  std::size_t ChunkBytes = 1 << 20;     // the size a chunk of lines aims at
+  std::size_t ChunkBytes = 1 << 18;     // the size a chunk of lines aims at
 };
 
 // Converts all of source into sink and commits the sink. Raises what the

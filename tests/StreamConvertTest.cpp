@@ -180,6 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EdgeCase{"EmptyLastLine", kMixedLines + "\n\n"},
                     EdgeCase{"CutAtTheFirstNul", kMixedLines + "\r" + std::string(1, '\0') +
                                                      "\nGC8,after,o,d,x,1,2,Traditional,Small,GC8\r\n"},
+                    // Runs of failed lines with one message and with several.
+                    EdgeCase{"RunsOfFailures", "\n\n\r\rGC,a,b,c,d,e\r\nGC,a,b,c,d,f\r\n\n\n" + kMixedLines +
+                                                   "\n\n\n\n"},
                     EdgeCase{"CrBeforeANul", "GC8,a,o,d,x,1,2,Traditional,Small,GC8\r" + std::string(1, '\0') +
                                                  "\n\n"}),
     [](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
