@@ -1,9 +1,16 @@
 // The numeric entry fields: what typing lets through, which texts may leave
 // a field, and what happens to the focus, the error box and the other
 // controls when a text may not.
+//
+// ctest runs it also under a German locale: the window starts with the user's
+// decimal separator, ",", as the program does, and every rule below holds
+// all the same once the window is shown. TARVIK_EXPECT_SEPARATOR names the
+// separator that the locale must give.
 #include <QClipboard>
 #include <QtTest>
+#include <clocale>
 
+#include "platform/DecimalSeparator.h"
 #include "tests/WindowFixture.h"
 #include "tests/support/SampleLines.h"
 
@@ -43,9 +50,13 @@ class EntryFieldTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
+  void init();
   void TypedCharacters_data();
   void TypedCharacters();
   void EditingKeysWork();
+  void KeysWithTheTextsOfX_data();
+  void KeysWithTheTextsOfX();
   void PastingFromTheMenuIsNotFiltered();
   void LeavingByTab_data();
   void LeavingByTab();
@@ -55,6 +66,16 @@ class EntryFieldTest : public QObject {
   void EnterDoesNothing();
   void NoCheckWhenTheWindowLosesTheFocus();
 };
+
+void EntryFieldTest::initTestCase() {
+  std::setlocale(LC_ALL, "");
+  SetDecimalSeparatorFromUserLocale();
+  const QString expected = qEnvironmentVariable("TARVIK_EXPECT_SEPARATOR", QStringLiteral("."));
+  QCOMPARE(QString(QChar::fromLatin1(DecimalSeparator())), expected);
+}
+
+// Each test's window starts where the program's does.
+void EntryFieldTest::init() { SetDecimalSeparatorFromUserLocale(); }
 
 void EntryFieldTest::TypedCharacters_data() {
   QTest::addColumn<QString>("field");
@@ -109,6 +130,43 @@ void EntryFieldTest::EditingKeysWork() {
   edit->selectAll();
   QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("99"));
+  QVERIFY(f.boxes.empty());
+}
+
+// Key presses as X delivers them, with texts the offscreen platform leaves
+// out: X gives the Delete key, also the keypad's, the text 127. The caret
+// stands at the start of "180.0", or the whole text is selected.
+void EntryFieldTest::KeysWithTheTextsOfX_data() {
+  QTest::addColumn<bool>("selectAll");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("after");
+  const QString del(QChar(0x7F));
+  QTest::newRow("Delete") << false << int(Qt::Key_Delete) << int(Qt::NoModifier) << del << "80.0";
+  QTest::newRow("Delete a selection") << true << int(Qt::Key_Delete) << int(Qt::NoModifier) << del << "";
+  QTest::newRow("keypad Delete") << false << int(Qt::Key_Delete) << int(Qt::KeypadModifier) << del << "80.0";
+  QTest::newRow("Shift+Delete cuts") << true << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << del << "";
+  QTest::newRow("Ctrl+Delete") << false << int(Qt::Key_Delete) << int(Qt::ControlModifier) << del << ".0";
+  QTest::newRow("Ctrl+BackSpace still dropped")
+      << false << int(Qt::Key_Backspace) << int(Qt::ControlModifier) << del << "180.0";
+}
+
+void EntryFieldTest::KeysWithTheTextsOfX() {
+  QFETCH(bool, selectAll);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(QString, text);
+  QFETCH(QString, after);
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  QLineEdit* edit = f.form.Edit2;
+  edit->setFocus();
+  edit->setCursorPosition(0);
+  if (selectAll) edit->selectAll();
+  QTest::sendKeyEvent(QTest::Click, edit, static_cast<Qt::Key>(key), text,
+                      static_cast<Qt::KeyboardModifiers>(modifiers));
+  QCOMPARE(edit->text(), after);
   QVERIFY(f.boxes.empty());
 }
 

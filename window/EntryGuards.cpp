@@ -41,6 +41,7 @@ int TypedCharacter(const QKeyEvent& event) {
   switch (event.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
+    case Qt::Key_Delete:
       return kNoCharacter;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -7,8 +7,10 @@
 // Typed character: what the key produces as one 8-bit character. Enter is 13,
 // Escape 27, Backspace 8 (Ctrl+Backspace 127), Ctrl with a letter the control
 // character of that letter (Ctrl+C 3, Ctrl+V 22, Ctrl+X 24, Ctrl+Z 26), any
-// other key its text. Keys that produce no character (Delete, arrows, Home,
-// End, Shift+Insert, ...) and Tab and Shift+Tab are keys, never filtered. A
+// other key its text. Keys that produce no character (Delete with or without
+// Shift or Ctrl, also the keypad's, which X sends with the text 127; arrows,
+// Home, End, Shift+Insert, ...) and Tab and Shift+Tab are keys, never
+// filtered. A
 // character the filter sets to 0 does not reach the field. Text that arrives
 // otherwise (pasted from the context menu, dropped) is not filtered.
 //

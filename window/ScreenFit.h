@@ -1,0 +1,46 @@
+#pragma once
+// Keeps the main window whole on the screen when it opens.
+//
+// The stored position stands unless the window, frame included, would reach
+// past the right or bottom edge of its screen's available area; then it moves
+// left or up just as far as needed, but never past the left or top edge (a
+// window larger than the screen keeps its top-left corner, and so its title
+// bar, on the screen). The fit runs when the window is first shown and once
+// more when it is first exposed, by then inside the frame of a window manager
+// that puts one around it. Later moves are the user's; a window opened
+// maximised, minimised or full screen is left alone.
+//
+// At 144 dots per inch on a 1280 x 1024 screen, for example, the stored
+// 210, 105 and 720 x 535 (logical pixels, 1.5 device pixels each) would end at
+// 1395 device pixels; the window moves left until its frame ends at 1280.
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+class QWidget;
+
+namespace tarvik {
+
+// The frame's top-left corner after the fit, for a frame and an available
+// area in the same coordinates.
+QPoint FittedFramePosition(QRect frame, QRect available);
+
+class TScreenFit final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TScreenFit(QWidget& window);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Fit();
+
+  QWidget& window_;
+  bool shown_ = false;
+  bool exposed_ = false;
+};
+
+}  // namespace tarvik
