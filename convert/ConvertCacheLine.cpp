@@ -1,5 +1,7 @@
 #include "convert/ConvertCacheLine.h"
 
+#include <cstring>
+
 #include "convert/DecimalFromText.h"
 #include "convert/FormatFixed.h"
 #include "convert/IntegerText.h"
@@ -16,11 +18,17 @@ constexpr int kLatitude = 5;
 constexpr int kLongitude = 6;
 constexpr int kType = 7;
 constexpr int kSize = 8;
-constexpr int kWaypoint = 9;
+constexpr int kWaypoint = 9;  // the last field read
 constexpr int kPrefixLength = 4;
 
-inline bool Field(const TFieldList& fields, int index, std::string_view& field,
-                  TLineFailure& failure) {
+// Room a POI line needs beyond the text of its fields 1 and 9 (which are
+// distinct fields, so together no longer than the line): two columns with
+// their "0" or "00" and commas, the quotes, the type and size prefixes and
+// three semicolons.
+constexpr std::size_t kPoiLineOverhead = 2 * (kMaxFixedLength + 3) + 2 + 2 * kPrefixLength + 3;
+
+inline bool TryField(const TFieldList& fields, int index, std::string_view& field,
+                     TLineFailure& failure) {
   if (!fields.Has(index)) {
     failure = {TLineFailureKind::MissingField, index, {}};
     return false;
@@ -30,10 +38,10 @@ inline bool Field(const TFieldList& fields, int index, std::string_view& field,
 }
 
 // Reads a coordinate field and stores it as a double.
-inline bool Coordinate(const TFieldList& fields, int index, char separator, double& value,
-                       TLineFailure& failure) {
+inline bool TryCoordinate(const TFieldList& fields, int index, char separator, double& value,
+                          TLineFailure& failure) {
   std::string_view text;
-  if (!Field(fields, index, text, failure)) return false;
+  if (!TryField(fields, index, text, failure)) return false;
   Extended x;
   if (!TryDecimalFromText(text, separator, x)) {
     failure = {TLineFailureKind::NotAFloat, 0, text};
@@ -56,6 +64,11 @@ bool TypeTicked(const TFilterSettings& s, std::string_view prefix) {
   return false;
 }
 
+inline char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
 }  // namespace
 
 TConversionRun::TConversionRun(const TFilterSettings& settings)
@@ -66,7 +79,7 @@ TConversionRun::TConversionRun(const TFilterSettings& settings)
   latMax_.text = settings.LatMaxText;
 }
 
-bool TConversionRun::Bound(TLazyDecimal& bound, Extended& value, TLineFailure& failure) {
+bool TConversionRun::TryBound(TLazyDecimal& bound, Extended& value, TLineFailure& failure) {
   if (bound.state == TLazyDecimal::TState::Unread)
     bound.state = TryDecimalFromText(bound.text, separator_, bound.value)
                       ? TLazyDecimal::TState::Number
@@ -79,7 +92,7 @@ bool TConversionRun::Bound(TLazyDecimal& bound, Extended& value, TLineFailure& f
   return true;
 }
 
-bool TConversionRun::TextLength(int& length, TLineFailure& failure) {
+bool TConversionRun::TryTextLength(int& length, TLineFailure& failure) {
   if (lengthState_ == TLengthState::Unread) {
     std::int32_t n = 0;
     lengthState_ = TryIntegerFromText(settings_.TextLengthText, n) ? TLengthState::Number
@@ -94,68 +107,78 @@ bool TConversionRun::TextLength(int& length, TLineFailure& failure) {
   return true;
 }
 
+char* TConversionRun::PoiBuffer(std::size_t lineSize) {
+  const std::size_t room = lineSize + kPoiLineOverhead;
+  if (poiLine_.size() < room) poiLine_.resize(room < 2 * poiLine_.size() ? 2 * poiLine_.size() : room);
+  return poiLine_.data();
+}
+
 TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFieldList& fields,
-                                                     std::string& poiLine, TLineFailure& failure) {
-  SplitCacheLine(line, fields);
+                                                     std::string_view& poiLine,
+                                                     TLineFailure& failure) {
+  TSplitNotes notes;
+  SplitCacheLine(line, fields, kWaypoint + 1, notes);
 
   double lat, lon;
-  if (!Coordinate(fields, kLatitude, separator_, lat, failure)) return TOutcome::Failed;
-  if (!Coordinate(fields, kLongitude, separator_, lon, failure)) return TOutcome::Failed;
+  if (!TryCoordinate(fields, kLatitude, separator_, lat, failure)) return TOutcome::Failed;
+  if (!TryCoordinate(fields, kLongitude, separator_, lon, failure)) return TOutcome::Failed;
 
   // The strict box tests, the double widened exactly to extended.
   Extended bound;
-  if (!Bound(lonMin_, bound, failure)) return TOutcome::Failed;
+  if (!TryBound(lonMin_, bound, failure)) return TOutcome::Failed;
   if (!(bound < static_cast<Extended>(lon))) return TOutcome::Filtered;
-  if (!Bound(lonMax_, bound, failure)) return TOutcome::Failed;
+  if (!TryBound(lonMax_, bound, failure)) return TOutcome::Failed;
   if (!(static_cast<Extended>(lon) < bound)) return TOutcome::Filtered;
-  if (!Bound(latMin_, bound, failure)) return TOutcome::Failed;
+  if (!TryBound(latMin_, bound, failure)) return TOutcome::Failed;
   if (!(bound < static_cast<Extended>(lat))) return TOutcome::Filtered;
-  if (!Bound(latMax_, bound, failure)) return TOutcome::Failed;
+  if (!TryBound(latMax_, bound, failure)) return TOutcome::Failed;
   if (!(static_cast<Extended>(lat) < bound)) return TOutcome::Filtered;
 
   std::string_view type;
-  if (!Field(fields, kType, type, failure)) return TOutcome::Failed;
+  if (!TryField(fields, kType, type, failure)) return TOutcome::Failed;
   if (!TypeTicked(settings_, LeadingText(type, kPrefixLength))) return TOutcome::Filtered;
 
-  poiLine.clear();
-  AppendFixed(lon, 6, separator_, poiLine);
-  poiLine += "0,";
-  AppendFixed(lat, 5, separator_, poiLine);
-  poiLine += "00,\"";
+  char* const begin = PoiBuffer(line.size());
+  char* p = WriteFixed(lon, 6, separator_, begin);
+  p = Put(p, "0,");
+  p = WriteFixed(lat, 5, separator_, p);
+  p = Put(p, "00,\"");
 
   std::string_view part;
   if (settings_.AddWaypointId) {
-    if (!Field(fields, kWaypoint, part, failure)) return TOutcome::Failed;
-    poiLine.append(part);
-    poiLine += ';';
+    if (!TryField(fields, kWaypoint, part, failure)) return TOutcome::Failed;
+    p = Put(p, part);
+    *p++ = ';';
   }
   if (settings_.AddCacheType) {
-    poiLine.append(LeadingText(type, kPrefixLength));
-    poiLine += ';';
+    p = Put(p, LeadingText(type, kPrefixLength));
+    *p++ = ';';
   }
   if (settings_.AddCacheSize) {
-    if (!Field(fields, kSize, part, failure)) return TOutcome::Failed;
-    poiLine.append(LeadingText(part, kPrefixLength));
-    poiLine += ';';
+    if (!TryField(fields, kSize, part, failure)) return TOutcome::Failed;
+    p = Put(p, LeadingText(part, kPrefixLength));
+    *p++ = ';';
   }
   if (settings_.AddText) {
-    if (!Field(fields, kText, part, failure)) return TOutcome::Failed;
+    if (!TryField(fields, kText, part, failure)) return TOutcome::Failed;
     int length;
-    if (!TextLength(length, failure)) return TOutcome::Failed;
-    poiLine.append(LeadingText(part, length));
+    if (!TryTextLength(length, failure)) return TOutcome::Failed;
+    p = Put(p, LeadingText(part, length));
   }
-  poiLine += '"';
+  *p++ = '"';
+  poiLine = std::string_view(begin, static_cast<std::size_t>(p - begin));
+  poiLineIsPlain_ = !notes.lineBreakInQuotes;
   return TOutcome::Kept;
 }
 
 std::optional<std::string> ConvertCacheLine(std::string_view line, const TFilterSettings& settings,
                                             TFieldList& fields) {
   TConversionRun run(settings);
-  std::string poiLine;
+  std::string_view poiLine;
   TLineFailure failure;
   switch (run.ConvertLine(line, fields, poiLine, failure)) {
     case TConversionRun::TOutcome::Kept:
-      return poiLine;
+      return std::string(poiLine);
     case TConversionRun::TOutcome::Filtered:
       return std::nullopt;
     case TConversionRun::TOutcome::Failed:

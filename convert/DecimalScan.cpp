@@ -6,55 +6,92 @@ namespace {
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-inline std::size_t SkipSpaces(std::string_view s, std::size_t pos) {
-  while (pos < s.size() && s[pos] == ' ') ++pos;
-  return pos;
-}
+// M := M * 10 + d for the digits from p on; returns the first non-digit.
+// While M * 10 + 9 stays below 2^64 every step is exact in the extended type,
+// whose significand holds such integers whole, so those steps run in 64-bit
+// integers, and M goes over to the extended type, exactly, only once it has
+// grown past that; from there each step rounds.
+class TDigitAccumulator {
+ public:
+  const char* Add(const char* p, const char* end) {
+    if (!big_) {
+      for (; p < end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (d > 9) return p;
+        if (small_ > kExactLimit) {
+          big_ = true;
+          value_ = static_cast<Extended>(small_);
+          break;
+        }
+        small_ = small_ * 10 + d;
+      }
+      if (!big_) return p;
+    }
+    for (; p < end; ++p) {
+      const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+      if (d > 9) return p;
+      value_ = value_ * 10.0L;
+      value_ = value_ + static_cast<Extended>(d);
+    }
+    return p;
+  }
 
-inline std::size_t SkipDigits(std::string_view s, std::size_t pos) {
-  while (pos < s.size() && IsDigit(s[pos])) ++pos;
-  return pos;
-}
+  Extended Value() const { return big_ ? value_ : static_cast<Extended>(small_); }
+
+ private:
+  static constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;  // M * 10 + 9 < 2^64
+  std::uint64_t small_ = 0;
+  Extended value_ = 0;
+  bool big_ = false;
+};
 
 }  // namespace
 
 bool ScanDecimal(std::string_view text, char separator, TDecimalScan& scan) {
-  scan = TDecimalScan{};
-  std::size_t pos = SkipSpaces(text, 0);
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-    scan.negative = text[pos] == '-';
-    ++pos;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
   }
 
-  std::size_t start = pos;
-  pos = SkipDigits(text, pos);
-  scan.integerDigits = text.substr(start, pos - start);
-  bool tookSeparator = false;
-  if (pos < text.size() && text[pos] == separator) {
-    tookSeparator = true;
-    start = ++pos;
-    pos = SkipDigits(text, pos);
-    scan.fractionDigits = text.substr(start, pos - start);
+  TDigitAccumulator m;
+  const char* start = p;
+  p = m.Add(p, end);
+  bool tookAny = p != start;
+  std::int64_t fractionCount = 0;
+  if (p < end && *p == separator) {
+    tookAny = true;
+    start = ++p;
+    p = m.Add(p, end);
+    fractionCount = p - start;
   }
-  if (scan.integerDigits.empty() && scan.fractionDigits.empty() && !tookSeparator) return false;
+  if (!tookAny) return false;
 
-  if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
-    ++pos;
+  int x = 0;
+  if (p < end && (*p == 'E' || *p == 'e')) {
+    ++p;
     bool negativeExponent = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-      negativeExponent = text[pos] == '-';
-      ++pos;
+    if (p < end && (*p == '+' || *p == '-')) {
+      negativeExponent = *p == '-';
+      ++p;
     }
-    int x = 0;
-    while (pos < text.size() && IsDigit(text[pos]) && x < 500) {
-      x = x * 10 + (text[pos] - '0');
-      ++pos;
+    while (p < end && IsDigit(*p) && x < 500) {
+      x = x * 10 + (*p - '0');
+      ++p;
     }
-    scan.exponent = negativeExponent ? -x : x;
+    if (negativeExponent) x = -x;
   }
 
-  pos = SkipSpaces(text, pos);
-  return pos == text.size();
+  while (p < end && *p == ' ') ++p;
+  if (p != end) return false;
+  scan.negative = negative;
+  scan.digits = m.Value();
+  scan.fractionCount = fractionCount;
+  scan.exponent = x;
+  return true;
 }
 
 }  // namespace tarvik

@@ -30,11 +30,15 @@ int TMemoryPane::LineCount() const {
 }
 
 void TMemoryPane::CopyLineAt(int index, std::string& buffer) const {
+  buffer.assign(ViewLineAt(index, buffer));
+}
+
+std::string_view TMemoryPane::ViewLineAt(int index, std::string&) const {
   const std::size_t i = static_cast<std::size_t>(index);
   const std::size_t begin = pieceStarts_[i];
   const std::size_t end = i + 1 < pieceStarts_.size() ? pieceStarts_[i + 1] - 2 : text_.size();
   const std::size_t length = end - begin;
-  buffer.assign(text_, begin, length < LineReadLimit ? length : LineReadLimit);
+  return std::string_view(text_).substr(begin, length < LineReadLimit ? length : LineReadLimit);
 }
 
 void TMemoryPane::AppendLine(std::string_view s) {
@@ -49,6 +53,16 @@ void TMemoryPane::AppendLine(std::string_view s) {
     text_.append(s);
     IndexFrom(from >= 1 ? from - 1 : from);  // a CR LF may straddle the old end
   }
+}
+
+void TMemoryPane::AppendPlainLine(std::string_view s) {
+  if (!text_.empty() && !EndsWithBreak(text_)) {
+    AppendLine(s);
+    return;
+  }
+  text_.append(s);
+  text_.append("\r\n", 2);
+  pieceStarts_.push_back(text_.size());
 }
 
 void TMemoryPane::SetPaneText(std::string_view text) {

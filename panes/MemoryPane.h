@@ -21,7 +21,9 @@ class TMemoryPane : public TTextPane {
 
   int LineCount() const override;
   void CopyLineAt(int index, std::string& buffer) const override;
+  std::string_view ViewLineAt(int index, std::string& buffer) const override;
   void AppendLine(std::string_view s) override;
+  void AppendPlainLine(std::string_view s) override;
   std::string PaneText() const override { return text_; }
   std::int64_t PaneTextLength() const override { return static_cast<std::int64_t>(text_.size()); }
   void SetPaneText(std::string_view text) override;
