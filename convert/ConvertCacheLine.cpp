@@ -1,5 +1,6 @@
 #include "convert/ConvertCacheLine.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "convert/DecimalFromText.h"
@@ -42,16 +43,29 @@ inline bool TryCoordinate(const TFieldList& fields, int index, char separator, d
                           TLineFailure& failure) {
   std::string_view text;
   if (!TryField(fields, index, text, failure)) return false;
-  Extended x;
-  if (!TryDecimalFromText(text, separator, x)) {
-    failure = {TLineFailureKind::NotAFloat, 0, text};
-    return false;
+  switch (TryDoubleFromText(text, separator, value)) {
+    case TDoubleReading::Stored:
+      return true;
+    case TDoubleReading::NotANumber:
+      failure = {TLineFailureKind::NotAFloat, 0, text};
+      return false;
+    case TDoubleReading::Overflow:
+      break;
   }
-  if (!TryStoreAsDouble(x, value)) {
-    failure = {TLineFailureKind::Overflow, 0, {}};
-    return false;
-  }
-  return true;
+  failure = {TLineFailureKind::Overflow, 0, {}};
+  return false;
+}
+
+// The smallest double above b (infinity when there is none) and the largest
+// below it (minus infinity when there is none). The double nearest to b is
+// one of the two; the other is its neighbour.
+double DoubleAbove(Extended b) {
+  const double d = static_cast<double>(b);
+  return static_cast<Extended>(d) > b ? d : std::nextafter(d, HUGE_VAL);
+}
+double DoubleBelow(Extended b) {
+  const double d = static_cast<double>(b);
+  return static_cast<Extended>(d) < b ? d : std::nextafter(d, -HUGE_VAL);
 }
 
 bool TypeTicked(const TFilterSettings& s, std::string_view prefix) {
@@ -72,23 +86,29 @@ inline char* Put(char* out, std::string_view text) {
 }  // namespace
 
 TConversionRun::TConversionRun(const TFilterSettings& settings)
-    : settings_(settings), separator_(DecimalSeparator()) {
-  lonMin_.text = settings.LonMinText;
-  lonMax_.text = settings.LonMaxText;
-  latMin_.text = settings.LatMinText;
-  latMax_.text = settings.LatMaxText;
-}
+    : settings_(settings),
+      separator_(DecimalSeparator()),
+      lonMin_{settings.LonMinText, true},
+      lonMax_{settings.LonMaxText, false},
+      latMin_{settings.LatMinText, true},
+      latMax_{settings.LatMaxText, false} {}
 
-bool TConversionRun::TryBound(TLazyDecimal& bound, Extended& value, TLineFailure& failure) {
-  if (bound.state == TLazyDecimal::TState::Unread)
-    bound.state = TryDecimalFromText(bound.text, separator_, bound.value)
-                      ? TLazyDecimal::TState::Number
-                      : TLazyDecimal::TState::NotANumber;
-  if (bound.state == TLazyDecimal::TState::NotANumber) {
+bool TConversionRun::TryBoundTest(TLazyBound& bound, double coordinate, bool& inside,
+                                  TLineFailure& failure) {
+  if (bound.state == TLazyBound::TState::Unread) {
+    Extended value;
+    if (TryDecimalFromText(bound.text, separator_, value)) {
+      bound.state = TLazyBound::TState::Number;
+      bound.threshold = bound.lower ? DoubleAbove(value) : DoubleBelow(value);
+    } else {
+      bound.state = TLazyBound::TState::NotANumber;
+    }
+  }
+  if (bound.state == TLazyBound::TState::NotANumber) {
     failure = {TLineFailureKind::NotAFloat, 0, bound.text};
     return false;
   }
-  value = bound.value;
+  inside = bound.lower ? coordinate >= bound.threshold : coordinate <= bound.threshold;
   return true;
 }
 
@@ -123,16 +143,16 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
   if (!TryCoordinate(fields, kLatitude, separator_, lat, failure)) return TOutcome::Failed;
   if (!TryCoordinate(fields, kLongitude, separator_, lon, failure)) return TOutcome::Failed;
 
-  // The strict box tests, the double widened exactly to extended.
-  Extended bound;
-  if (!TryBound(lonMin_, bound, failure)) return TOutcome::Failed;
-  if (!(bound < static_cast<Extended>(lon))) return TOutcome::Filtered;
-  if (!TryBound(lonMax_, bound, failure)) return TOutcome::Failed;
-  if (!(static_cast<Extended>(lon) < bound)) return TOutcome::Filtered;
-  if (!TryBound(latMin_, bound, failure)) return TOutcome::Failed;
-  if (!(bound < static_cast<Extended>(lat))) return TOutcome::Filtered;
-  if (!TryBound(latMax_, bound, failure)) return TOutcome::Failed;
-  if (!(static_cast<Extended>(lat) < bound)) return TOutcome::Filtered;
+  // The strict box tests, in this order.
+  bool inside;
+  if (!TryBoundTest(lonMin_, lon, inside, failure)) return TOutcome::Failed;
+  if (!inside) return TOutcome::Filtered;
+  if (!TryBoundTest(lonMax_, lon, inside, failure)) return TOutcome::Failed;
+  if (!inside) return TOutcome::Filtered;
+  if (!TryBoundTest(latMin_, lat, inside, failure)) return TOutcome::Failed;
+  if (!inside) return TOutcome::Filtered;
+  if (!TryBoundTest(latMax_, lat, inside, failure)) return TOutcome::Failed;
+  if (!inside) return TOutcome::Filtered;
 
   std::string_view type;
   if (!TryField(fields, kType, type, failure)) return TOutcome::Failed;

@@ -53,18 +53,24 @@ class TConversionRun {
   bool PoiLineIsPlain() const { return poiLineIsPlain_; }
 
  private:
-  struct TLazyDecimal {
+  // A bound text, read when a line first reaches its test, and the test it
+  // gives: keep a coordinate c (widened exactly) when bound < c (a lower
+  // bound) or c < bound (an upper one). As the coordinate is a double, that
+  // is c >= the smallest double above the bound, or c <= the largest double
+  // below it: a double comparison where the extended one loads 80 bits.
+  struct TLazyBound {
     std::string_view text;
+    bool lower;
     enum class TState { Unread, Number, NotANumber } state = TState::Unread;
-    Extended value = 0;
+    double threshold = 0;
   };
-  bool TryBound(TLazyDecimal& bound, Extended& value, TLineFailure& failure);
+  bool TryBoundTest(TLazyBound& bound, double coordinate, bool& inside, TLineFailure& failure);
   bool TryTextLength(int& length, TLineFailure& failure);
   char* PoiBuffer(std::size_t lineSize);
 
   const TFilterSettings& settings_;
   char separator_;
-  TLazyDecimal lonMin_, lonMax_, latMin_, latMax_;
+  TLazyBound lonMin_, lonMax_, latMin_, latMax_;
   enum class TLengthState { Unread, Number, NotANumber } lengthState_ = TLengthState::Unread;
   int textLength_ = 0;
   std::string poiLine_;  // used as a buffer: its size is the room, not the line

@@ -21,23 +21,28 @@ inline Extended Scale(Extended m, std::int64_t n) {
   const int mid = static_cast<int>((a / 32) % 16);
   const int large = static_cast<int>(a / 512);  // at most 9: |n| < 5120
   if (n > 0) {
-    m = m * kPow10Small[small];
+    m = m * Pow10Small(small);
     if (mid != 0) m = m * kPow10Mid[mid];
     if (large != 0) m = m * kPow10Large[large];
   } else {
-    m = m / kPow10Small[small];
+    m = m / Pow10Small(small);
     if (mid != 0) m = m / kPow10Mid[mid];
     if (large != 0) m = m / kPow10Large[large];
   }
   return m;
 }
 
-}  // namespace
+// M of a scan in the extended type, exactly (a wide M is one already).
+inline Extended DigitsValue(const TDecimalScan& scan) {
+  if (scan.wide) return scan.wideDigits;
+  if (scan.digits <= static_cast<std::uint64_t>(INT64_MAX))  // one integer load
+    return static_cast<Extended>(static_cast<std::int64_t>(scan.digits));
+  return static_cast<Extended>(scan.digits);
+}
 
-bool TryDecimalFromText(std::string_view text, char separator, Extended& value) {
-  TDecimalScan scan;
-  if (!ScanDecimal(text, separator, scan)) return false;
-  Extended m = scan.digits;
+// The value of a scanned text; false when it overflows the extended range.
+inline bool TryValue(const TDecimalScan& scan, Extended& value) {
+  Extended m = DigitsValue(scan);
   if (std::isinf(m)) return false;
   m = Scale(m, static_cast<std::int64_t>(scan.exponent) - scan.fractionCount);
   if (std::isinf(m)) return false;
@@ -45,21 +50,28 @@ bool TryDecimalFromText(std::string_view text, char separator, Extended& value) 
   return true;
 }
 
+}  // namespace
+
+bool TryDecimalFromText(std::string_view text, char separator, Extended& value) {
+  TDecimalScan scan;
+  return ScanDecimal(text, separator, scan) && TryValue(scan, value);
+}
+
 bool TryDecimalFromText(std::string_view text, Extended& value) {
   return TryDecimalFromText(text, DecimalSeparator(), value);
+}
+
+TDoubleReading TryDoubleFromText(std::string_view text, char separator, double& value) {
+  TDecimalScan scan;
+  Extended x;
+  if (!ScanDecimal(text, separator, scan) || !TryValue(scan, x)) return TDoubleReading::NotANumber;
+  return TryStoreAsDouble(x, value) ? TDoubleReading::Stored : TDoubleReading::Overflow;
 }
 
 Extended DecimalFromText(std::string_view text) {
   Extended value;
   if (!TryDecimalFromText(text, value)) throw EConvertError::NotAFloat(text);
   return value;
-}
-
-bool TryStoreAsDouble(Extended value, double& result) {
-  const double d = static_cast<double>(value);
-  if (std::isinf(d)) return false;
-  result = d;
-  return true;
 }
 
 double StoreAsDouble(Extended value) {

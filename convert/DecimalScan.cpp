@@ -6,71 +6,60 @@ namespace {
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+inline unsigned DigitValue(char c) {  // above 9 for a character that is no digit
+  return static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+}
+
 // M := M * 10 + d for the digits from p on; returns the first non-digit.
-// While M * 10 + 9 stays below 2^64 every step is exact in the extended type,
-// whose significand holds such integers whole, so those steps run in 64-bit
-// integers, and M goes over to the extended type, exactly, only once it has
-// grown past that; from there each step rounds.
-class TDigitAccumulator {
- public:
-  const char* Add(const char* p, const char* end) {
-    if (!big_) {
-      for (; p < end; ++p) {
-        const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-        if (d > 9) return p;
-        if (small_ > kExactLimit) {
-          big_ = true;
-          value_ = static_cast<Extended>(small_);
-          break;
-        }
-        small_ = small_ * 10 + d;
-      }
-      if (!big_) return p;
-    }
+const char* AddDigits(const char* p, const char* end, TDecimalScan& scan) {
+  constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;  // M * 10 + 9 < 2^64
+  if (!scan.wide) {
     for (; p < end; ++p) {
-      const unsigned d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+      const unsigned d = DigitValue(*p);
       if (d > 9) return p;
-      value_ = value_ * 10.0L;
-      value_ = value_ + static_cast<Extended>(d);
+      if (scan.digits > kExactLimit) {
+        scan.wide = true;
+        scan.wideDigits = static_cast<Extended>(scan.digits);
+        break;
+      }
+      scan.digits = scan.digits * 10 + d;
     }
-    return p;
+    if (!scan.wide) return p;
   }
-
-  Extended Value() const { return big_ ? value_ : static_cast<Extended>(small_); }
-
- private:
-  static constexpr std::uint64_t kExactLimit = (UINT64_MAX - 9) / 10;  // M * 10 + 9 < 2^64
-  std::uint64_t small_ = 0;
-  Extended value_ = 0;
-  bool big_ = false;
-};
+  Extended m = scan.wideDigits;
+  for (; p < end; ++p) {
+    const unsigned d = DigitValue(*p);
+    if (d > 9) break;
+    m = m * 10.0L;
+    m = m + static_cast<Extended>(d);
+  }
+  scan.wideDigits = m;
+  return p;
+}
 
 }  // namespace
 
 bool ScanDecimal(std::string_view text, char separator, TDecimalScan& scan) {
+  scan = TDecimalScan{};
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end && *p == ' ') ++p;
-  bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) {
-    negative = *p == '-';
+    scan.negative = *p == '-';
     ++p;
   }
 
-  TDigitAccumulator m;
   const char* start = p;
-  p = m.Add(p, end);
+  p = AddDigits(p, end, scan);
   bool tookAny = p != start;
-  std::int64_t fractionCount = 0;
   if (p < end && *p == separator) {
     tookAny = true;
     start = ++p;
-    p = m.Add(p, end);
-    fractionCount = p - start;
+    p = AddDigits(p, end, scan);
+    scan.fractionCount = p - start;
   }
   if (!tookAny) return false;
 
-  int x = 0;
   if (p < end && (*p == 'E' || *p == 'e')) {
     ++p;
     bool negativeExponent = false;
@@ -78,20 +67,16 @@ bool ScanDecimal(std::string_view text, char separator, TDecimalScan& scan) {
       negativeExponent = *p == '-';
       ++p;
     }
+    int x = 0;
     while (p < end && IsDigit(*p) && x < 500) {
       x = x * 10 + (*p - '0');
       ++p;
     }
-    if (negativeExponent) x = -x;
+    scan.exponent = negativeExponent ? -x : x;
   }
 
   while (p < end && *p == ' ') ++p;
-  if (p != end) return false;
-  scan.negative = negative;
-  scan.digits = m.Value();
-  scan.fractionCount = fractionCount;
-  scan.exponent = x;
-  return true;
+  return p == end;
 }
 
 }  // namespace tarvik

@@ -12,7 +12,10 @@
 //
 // M := M * 10 + d over the integer and then the fraction digits, each
 // operation rounded to the extended type: "12.50" gives M = 1250 with two
-// fraction digits.
+// fraction digits. While M * 10 + 9 stays below 2^64 every step is exact in
+// the extended type, whose significand holds such integers whole, so those
+// steps run in 64-bit integers; M goes over to the extended type, exactly,
+// only once it has grown past that, and from there each step rounds.
 
 #include <cstdint>
 #include <string_view>
@@ -23,9 +26,11 @@ namespace tarvik {
 
 struct TDecimalScan {
   bool negative = false;
-  Extended digits = 0;              // M; may be infinite for thousands of digits
-  std::int64_t fractionCount = 0;   // digits after the separator
-  int exponent = 0;                 // signed, |exponent| below 5000
+  bool wide = false;               // M is wideDigits, else it is digits
+  std::uint64_t digits = 0;        // M while it fits, exactly
+  Extended wideDigits = 0;         // M past 2^64; may be infinite
+  std::int64_t fractionCount = 0;  // digits after the separator
+  int exponent = 0;                // signed, |exponent| below 5000
 };
 
 // Fills scan and returns true when text is a number in the syntax above,

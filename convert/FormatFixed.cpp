@@ -15,28 +15,9 @@ namespace {
 
 constexpr int kDigits = 18;
 
-constexpr std::uint64_t kPow10[kDigits + 1] = {
-    1ull,
-    10ull,
-    100ull,
-    1000ull,
-    10000ull,
-    100000ull,
-    1000000ull,
-    10000000ull,
-    100000000ull,
-    1000000000ull,
-    10000000000ull,
-    100000000000ull,
-    1000000000000ull,
-    10000000000000ull,
-    100000000000000ull,
-    1000000000000000ull,
-    10000000000000000ull,
-    100000000000000000ull,
-    1000000000000000000ull,
-};
-constexpr std::uint64_t kTenTo18 = kPow10[kDigits];
+// 10^0 to 10^18.
+inline std::uint64_t Pow10(int k) { return static_cast<std::uint64_t>(kPow10Integer[k]); }
+constexpr std::uint64_t kTenTo18 = kPow10Integer[kDigits];
 
 // floor(a / b) for b > 0.
 inline int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -78,10 +59,10 @@ inline TEighteenDigits EighteenDigits(double x) {
   const int p = kDigits - decimalExponent;
   const int m = p < 0 ? -p : p;  // below 512 for any double
   if (p > 0) {
-    s = s * kPow10Small[m % 32];
+    s = s * Pow10Small(m % 32);
     if (m / 32 != 0) s = s * kPow10Mid[m / 32];
   } else if (p < 0) {
-    s = s / kPow10Small[m % 32];
+    s = s / Pow10Small(m % 32);
     if (m / 32 != 0) s = s / kPow10Mid[m / 32];
   }
   // 2^e lies below 1.02 times 10^E, so s stays below about 2.04 * 10^18 for
@@ -116,7 +97,7 @@ inline void WriteDigits(std::uint64_t v, int width, char* out) {
 // Writes v in decimal without leading zeros ("0" for 0); returns the end.
 inline char* WriteInteger(std::uint64_t v, char* out) {
   int width = 1;
-  while (width <= kDigits && v >= kPow10[width]) ++width;  // v <= 10^18 here
+  while (width <= kDigits && v >= Pow10(width)) ++width;  // v <= 10^18 here
   WriteDigits(v, width, out);
   return out + width;
 }
@@ -134,18 +115,18 @@ char* WriteFixedForm(bool negative, TEighteenDigits g, int d, char separator, ch
   if (k < kDigits) {
     std::uint64_t units = 0;  // k < 0: no digit stays
     if (k >= 0) {
-      const std::uint64_t divisor = kPow10[kDigits - k];
+      const std::uint64_t divisor = Pow10(kDigits - k);
       units = g.value / divisor;
       if (g.value - units * divisor >= divisor / 2) ++units;
     }
-    integer = units / kPow10[d];
-    fraction = units % kPow10[d];
+    integer = units / Pow10(d);
+    fraction = units % Pow10(d);
     width = d;
     zero = units == 0;
   } else {
     // All 18 digits stay; k >= 18 and d <= 18 make E >= 0. For E >= 1 the
     // scaling left G1 above 0, so the integer has exactly E digits.
-    const std::uint64_t divisor = kPow10[kDigits - g.exponent];
+    const std::uint64_t divisor = Pow10(kDigits - g.exponent);
     integer = g.value / divisor;
     fraction = g.value % divisor;
     width = kDigits - g.exponent;
