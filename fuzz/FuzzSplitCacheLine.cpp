@@ -66,7 +66,7 @@ void FuzzOne(TFuzzInput& in) {
   FUZZ_CHECK(got == model, "line [" + Printable(line) + "]\n  got   " + Show(got) +
                                "\n  model " + Show(model));
 
-  const int limit = static_cast<int>(size % 13);
+  const int limit = static_cast<int>(line.size() % 13);
   TSplitNotes notes;
   SplitCacheLine(line, fields, limit, notes);
   std::vector<std::string> prefix;
