@@ -79,7 +79,7 @@ bool TypeTicked(const TFilterSettings& s, std::string_view prefix) {
 }
 
 inline char* Put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());  // an empty view may hold no pointer
   return out + text.size();
 }
 
