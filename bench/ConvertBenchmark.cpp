@@ -26,7 +26,8 @@ std::vector<std::string> CoordinateTexts(int count) {
   TFieldList fields;
   std::vector<std::string> texts;
   while (static_cast<int>(texts.size()) < count) {
-    SplitCacheLine(generator.NextLine(), fields);
+    const std::string line = generator.NextLine();  // the fields are views of it
+    SplitCacheLine(line, fields);
     Extended x;
     for (int i : {5, 6})
       if (fields.Has(i) && TryDecimalFromText(fields.Unchecked(i), '.', x))

@@ -1,5 +1,8 @@
 #include "convert/ConvertCacheLine.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "convert/DecimalFromText.h"
 #include "convert/FilterTables.h"
 #include "convert/FormatFixed.h"
@@ -17,11 +20,17 @@ constexpr int kLatitude = 5;
 constexpr int kLongitude = 6;
 constexpr int kType = 7;
 constexpr int kSize = 8;
-constexpr int kWaypoint = 9;
+constexpr int kWaypoint = 9;  // the last field read
 constexpr int kPrefixLength = 4;
 
-inline bool Field(const TFieldList& fields, int index, std::string_view& field,
-                  TLineFailure& failure) {
+// Room a POI line needs beyond the text of its fields 1 and 9 (which are
+// distinct fields, so together no longer than the line): two columns with
+// their "0" or "00" and commas, the quotes, the type and size prefixes and
+// three semicolons.
+constexpr std::size_t kPoiLineOverhead = 2 * (kMaxFixedLength + 3) + 2 + 2 * kPrefixLength + 3;
+
+inline bool TryField(const TFieldList& fields, int index, std::string_view& field,
+                     TLineFailure& failure) {
   if (!fields.Has(index)) {
     failure = {TLineFailureKind::MissingField, index, {}};
     return false;
@@ -31,20 +40,33 @@ inline bool Field(const TFieldList& fields, int index, std::string_view& field,
 }
 
 // Reads a coordinate field and stores it as a double.
-inline bool Coordinate(const TFieldList& fields, int index, char separator, double& value,
-                       TLineFailure& failure) {
+inline bool TryCoordinate(const TFieldList& fields, int index, char separator, double& value,
+                          TLineFailure& failure) {
   std::string_view text;
-  if (!Field(fields, index, text, failure)) return false;
-  Extended x;
-  if (!TryDecimalFromText(text, separator, x)) {
-    failure = {TLineFailureKind::NotAFloat, 0, text};
-    return false;
+  if (!TryField(fields, index, text, failure)) return false;
+  switch (TryDoubleFromText(text, separator, value)) {
+    case TDoubleReading::Stored:
+      return true;
+    case TDoubleReading::NotANumber:
+      failure = {TLineFailureKind::NotAFloat, 0, text};
+      return false;
+    case TDoubleReading::Overflow:
+      break;
   }
-  if (!TryStoreAsDouble(x, value)) {
-    failure = {TLineFailureKind::Overflow, 0, {}};
-    return false;
-  }
-  return true;
+  failure = {TLineFailureKind::Overflow, 0, {}};
+  return false;
+}
+
+// The smallest double above b (infinity when there is none) and the largest
+// below it (minus infinity when there is none). The double nearest to b is
+// one of the two; the other is its neighbour.
+double DoubleAbove(Extended b) {
+  const double d = static_cast<double>(b);
+  return static_cast<Extended>(d) > b ? d : std::nextafter(d, HUGE_VAL);
+}
+double DoubleBelow(Extended b) {
+  const double d = static_cast<double>(b);
+  return static_cast<Extended>(d) < b ? d : std::nextafter(d, -HUGE_VAL);
 }
 
 bool TypeTicked(const TFilterSettings& s, std::string_view prefix) {
@@ -53,30 +75,41 @@ bool TypeTicked(const TFilterSettings& s, std::string_view prefix) {
   return false;
 }
 
+inline char* Put(char* out, std::string_view text) {
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());  // an empty view may hold no pointer
+  return out + text.size();
+}
+
 }  // namespace
 
 TConversionRun::TConversionRun(const TFilterSettings& settings)
-    : settings_(settings), separator_(DecimalSeparator()) {
-  lonMin_.text = settings.LonMinText;
-  lonMax_.text = settings.LonMaxText;
-  latMin_.text = settings.LatMinText;
-  latMax_.text = settings.LatMaxText;
-}
+    : settings_(settings),
+      separator_(DecimalSeparator()),
+      lonMin_{settings.LonMinText, true},
+      lonMax_{settings.LonMaxText, false},
+      latMin_{settings.LatMinText, true},
+      latMax_{settings.LatMaxText, false} {}
 
-bool TConversionRun::Bound(TLazyDecimal& bound, Extended& value, TLineFailure& failure) {
-  if (bound.state == TLazyDecimal::TState::Unread)
-    bound.state = TryDecimalFromText(bound.text, separator_, bound.value)
-                      ? TLazyDecimal::TState::Number
-                      : TLazyDecimal::TState::NotANumber;
-  if (bound.state == TLazyDecimal::TState::NotANumber) {
+bool TConversionRun::TryBoundTest(TLazyBound& bound, double coordinate, bool& inside,
+                                  TLineFailure& failure) {
+  if (bound.state == TLazyBound::TState::Unread) {
+    Extended value;
+    if (TryDecimalFromText(bound.text, separator_, value)) {
+      bound.state = TLazyBound::TState::Number;
+      bound.threshold = bound.lower ? DoubleAbove(value) : DoubleBelow(value);
+    } else {
+      bound.state = TLazyBound::TState::NotANumber;
+    }
+  }
+  if (bound.state == TLazyBound::TState::NotANumber) {
     failure = {TLineFailureKind::NotAFloat, 0, bound.text};
     return false;
   }
-  value = bound.value;
+  inside = bound.lower ? coordinate >= bound.threshold : coordinate <= bound.threshold;
   return true;
 }
 
-bool TConversionRun::TextLength(int& length, TLineFailure& failure) {
+bool TConversionRun::TryTextLength(int& length, TLineFailure& failure) {
   if (lengthState_ == TLengthState::Unread) {
     std::int32_t n = 0;
     lengthState_ = TryIntegerFromText(settings_.TextLengthText, n) ? TLengthState::Number
@@ -91,68 +124,78 @@ bool TConversionRun::TextLength(int& length, TLineFailure& failure) {
   return true;
 }
 
+char* TConversionRun::PoiBuffer(std::size_t lineSize) {
+  const std::size_t room = lineSize + kPoiLineOverhead;
+  if (poiLine_.size() < room) poiLine_.resize(room < 2 * poiLine_.size() ? 2 * poiLine_.size() : room);
+  return poiLine_.data();
+}
+
 TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFieldList& fields,
-                                                     std::string& poiLine, TLineFailure& failure) {
-  SplitCacheLine(line, fields);
+                                                     std::string_view& poiLine,
+                                                     TLineFailure& failure) {
+  TSplitNotes notes;
+  SplitCacheLine(line, fields, kWaypoint + 1, notes);
 
   double lat, lon;
-  if (!Coordinate(fields, kLatitude, separator_, lat, failure)) return TOutcome::Failed;
-  if (!Coordinate(fields, kLongitude, separator_, lon, failure)) return TOutcome::Failed;
+  if (!TryCoordinate(fields, kLatitude, separator_, lat, failure)) return TOutcome::Failed;
+  if (!TryCoordinate(fields, kLongitude, separator_, lon, failure)) return TOutcome::Failed;
 
-  // The strict box tests, the double widened exactly to extended.
-  Extended bound;
-  if (!Bound(lonMin_, bound, failure)) return TOutcome::Failed;
-  if (!(bound < static_cast<Extended>(lon))) return TOutcome::Filtered;
-  if (!Bound(lonMax_, bound, failure)) return TOutcome::Failed;
-  if (!(static_cast<Extended>(lon) < bound)) return TOutcome::Filtered;
-  if (!Bound(latMin_, bound, failure)) return TOutcome::Failed;
-  if (!(bound < static_cast<Extended>(lat))) return TOutcome::Filtered;
-  if (!Bound(latMax_, bound, failure)) return TOutcome::Failed;
-  if (!(static_cast<Extended>(lat) < bound)) return TOutcome::Filtered;
+  // The strict box tests, in this order.
+  bool inside;
+  if (!TryBoundTest(lonMin_, lon, inside, failure)) return TOutcome::Failed;
+  if (!inside) return TOutcome::Filtered;
+  if (!TryBoundTest(lonMax_, lon, inside, failure)) return TOutcome::Failed;
+  if (!inside) return TOutcome::Filtered;
+  if (!TryBoundTest(latMin_, lat, inside, failure)) return TOutcome::Failed;
+  if (!inside) return TOutcome::Filtered;
+  if (!TryBoundTest(latMax_, lat, inside, failure)) return TOutcome::Failed;
+  if (!inside) return TOutcome::Filtered;
 
   std::string_view type;
-  if (!Field(fields, kType, type, failure)) return TOutcome::Failed;
+  if (!TryField(fields, kType, type, failure)) return TOutcome::Failed;
   if (!TypeTicked(settings_, LeadingText(type, kPrefixLength))) return TOutcome::Filtered;
 
-  poiLine.clear();
-  AppendFixed(lon, 6, separator_, poiLine);
-  poiLine += "0,";
-  AppendFixed(lat, 5, separator_, poiLine);
-  poiLine += "00,\"";
+  char* const begin = PoiBuffer(line.size());
+  char* p = WriteFixed(lon, 6, separator_, begin);
+  p = Put(p, "0,");
+  p = WriteFixed(lat, 5, separator_, p);
+  p = Put(p, "00,\"");
 
   std::string_view part;
   if (settings_.AddWaypointId) {
-    if (!Field(fields, kWaypoint, part, failure)) return TOutcome::Failed;
-    poiLine.append(part);
-    poiLine += ';';
+    if (!TryField(fields, kWaypoint, part, failure)) return TOutcome::Failed;
+    p = Put(p, part);
+    *p++ = ';';
   }
   if (settings_.AddCacheType) {
-    poiLine.append(LeadingText(type, kPrefixLength));
-    poiLine += ';';
+    p = Put(p, LeadingText(type, kPrefixLength));
+    *p++ = ';';
   }
   if (settings_.AddCacheSize) {
-    if (!Field(fields, kSize, part, failure)) return TOutcome::Failed;
-    poiLine.append(LeadingText(part, kPrefixLength));
-    poiLine += ';';
+    if (!TryField(fields, kSize, part, failure)) return TOutcome::Failed;
+    p = Put(p, LeadingText(part, kPrefixLength));
+    *p++ = ';';
   }
   if (settings_.AddText) {
-    if (!Field(fields, kText, part, failure)) return TOutcome::Failed;
+    if (!TryField(fields, kText, part, failure)) return TOutcome::Failed;
     int length;
-    if (!TextLength(length, failure)) return TOutcome::Failed;
-    poiLine.append(LeadingText(part, length));
+    if (!TryTextLength(length, failure)) return TOutcome::Failed;
+    p = Put(p, LeadingText(part, length));
   }
-  poiLine += '"';
+  *p++ = '"';
+  poiLine = std::string_view(begin, static_cast<std::size_t>(p - begin));
+  poiLineIsPlain_ = !notes.lineBreakInQuotes;
   return TOutcome::Kept;
 }
 
 std::optional<std::string> ConvertCacheLine(std::string_view line, const TFilterSettings& settings,
                                             TFieldList& fields) {
   TConversionRun run(settings);
-  std::string poiLine;
+  std::string_view poiLine;
   TLineFailure failure;
   switch (run.ConvertLine(line, fields, poiLine, failure)) {
     case TConversionRun::TOutcome::Kept:
-      return poiLine;
+      return std::string(poiLine);
     case TConversionRun::TOutcome::Filtered:
       return std::nullopt;
     case TConversionRun::TOutcome::Failed:

@@ -31,9 +31,9 @@
 
 namespace tarvik {
 
-// The settings of one run, with each number text read at most once: a text
-// that is not a number still fails every line that reaches its step, and no
-// other line. Keeps a reference to the settings.
+// The settings of one run (filter and comment alike), with each number text
+// read at most once: a text that is not a number still fails every line that
+// reaches its step, and no other line. Keeps a reference to the settings.
 class TConversionRun {
  public:
   explicit TConversionRun(const TFilterSettings& settings);
@@ -42,24 +42,39 @@ class TConversionRun {
 
   enum class TOutcome { Kept, Filtered, Failed };
 
-  // Converts line into poiLine (replacing its contents) or reports why not.
-  TOutcome ConvertLine(std::string_view line, TFieldList& fields, std::string& poiLine,
+  // Converts line. Kept: poiLine views the POI line, held by the run until
+  // its next line. Failed: failure says why; its text views line or the
+  // settings. fields is refilled and views line.
+  TOutcome ConvertLine(std::string_view line, TFieldList& fields, std::string_view& poiLine,
                        TLineFailure& failure);
 
+  // Whether the last POI line holds no NUL, CR or LF (a line can bring a CR or
+  // LF into a comment only inside a quoted field).
+  bool PoiLineIsPlain() const { return poiLineIsPlain_; }
+
  private:
-  struct TLazyDecimal {
+  // A bound text, read when a line first reaches its test, and the test it
+  // gives: keep a coordinate c (widened exactly) when bound < c (a lower
+  // bound) or c < bound (an upper one). As the coordinate is a double, that
+  // is c >= the smallest double above the bound, or c <= the largest double
+  // below it: a double comparison where the extended one loads 80 bits.
+  struct TLazyBound {
     std::string_view text;
+    bool lower;
     enum class TState { Unread, Number, NotANumber } state = TState::Unread;
-    Extended value = 0;
+    double threshold = 0;
   };
-  bool Bound(TLazyDecimal& bound, Extended& value, TLineFailure& failure);
-  bool TextLength(int& length, TLineFailure& failure);
+  bool TryBoundTest(TLazyBound& bound, double coordinate, bool& inside, TLineFailure& failure);
+  bool TryTextLength(int& length, TLineFailure& failure);
+  char* PoiBuffer(std::size_t lineSize);
 
   const TFilterSettings& settings_;
   char separator_;
-  TLazyDecimal lonMin_, lonMax_, latMin_, latMax_;
+  TLazyBound lonMin_, lonMax_, latMin_, latMax_;
   enum class TLengthState { Unread, Number, NotANumber } lengthState_ = TLengthState::Unread;
   int textLength_ = 0;
+  std::string poiLine_;  // used as a buffer: its size is the room, not the line
+  bool poiLineIsPlain_ = true;
 };
 
 // The POI line of one cache line, or none when the line is filtered out.

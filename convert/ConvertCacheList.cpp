@@ -4,8 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "convert/ConvertCacheLine.h"
-#include "platform/Exceptions.h"
+#include "convert/LineFailure.h"
 #include "platform/FieldList.h"
 
 namespace tarvik {
@@ -17,60 +16,59 @@ std::int32_t Saturated(std::int64_t n) {
   return static_cast<std::int32_t>(n < kMax ? n : kMax);
 }
 
-void Report(TLineFailureListener* listener, int index, const TLineFailure& failure) {
-  if (!listener) return;
-  try {
-    RaiseLineFailure(failure);
-  } catch (const Exception& e) {
-    listener->LineFailed(index, e.DisplayMessage());
-  }
-}
-
 }  // namespace
+
+std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TConversionRun& run,
+                               TTextPane& output, TLineFailureListener* listener) {
+  std::int64_t errors = 0;
+  TFieldList fields;
+  std::string lineBuffer;
+  std::string message;
+  std::string otherMessage;
+  std::string_view poiLine;
+  TLineFailure failure;
+  for (int i = first; i < last; ++i) {
+    TConversionRun::TOutcome outcome;
+    // Whatever a line raises (exhausted memory) fails that line alone.
+    try {
+      outcome = run.ConvertLine(input.ViewLineAt(i, lineBuffer), fields, poiLine, failure);
+      if (outcome == TConversionRun::TOutcome::Kept) {
+        if (run.PoiLineIsPlain())
+          output.AppendPlainLine(poiLine);
+        else
+          output.AppendLine(poiLine);
+      }
+    } catch (const Exception& e) {
+      otherMessage = e.DisplayMessage();
+      failure = {TLineFailureKind::Other, 0, otherMessage};
+      outcome = TConversionRun::TOutcome::Failed;
+    } catch (const std::exception& e) {
+      otherMessage = e.what();
+      failure = {TLineFailureKind::Other, 0, otherMessage};
+      outcome = TConversionRun::TOutcome::Failed;
+    } catch (...) {
+      failure = {TLineFailureKind::Other, 0, {}};
+      outcome = TConversionRun::TOutcome::Failed;
+    }
+    if (outcome == TConversionRun::TOutcome::Failed) {
+      ++errors;
+      if (listener) {
+        message.clear();
+        AppendLineFailureMessage(failure, TMessageEncoding::Utf8, message);
+        listener->LineFailed(i, message);
+      }
+    }
+  }
+  return errors;
+}
 
 TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings& settings,
                                   TTextPane& output, TLineFailureListener* listener) {
   TConvertCounters counters;
   TConversionRun run(settings);
-  TFieldList fields;
-  std::string line;
-  std::string poiLine;
-  TLineFailure failure;
   {
     TPaneUpdate update(output);
-    const int n = input.LineCount();
-    for (int i = 0; i < n; ++i) {
-      bool failed = false;
-      try {
-        input.CopyLineAt(i, line);
-        switch (run.ConvertLine(line, fields, poiLine, failure)) {
-          case TConversionRun::TOutcome::Kept:
-            output.AppendLine(poiLine);
-            break;
-          case TConversionRun::TOutcome::Filtered:
-            break;
-          case TConversionRun::TOutcome::Failed:
-            failed = true;
-            break;
-        }
-      } catch (const Exception& e) {
-        ++counters.Errors;
-        if (listener) listener->LineFailed(i, e.DisplayMessage());
-        continue;
-      } catch (const std::exception& e) {
-        ++counters.Errors;
-        if (listener) listener->LineFailed(i, e.what());
-        continue;
-      } catch (...) {
-        ++counters.Errors;
-        if (listener) listener->LineFailed(i, "");
-        continue;
-      }
-      if (failed) {
-        ++counters.Errors;
-        Report(listener, i, failure);
-      }
-    }
+    counters.Errors = Saturated(ConvertCacheLines(input, 0, input.LineCount(), run, output, listener));
   }
   counters.Records = output.LineCount();
   counters.Size = Saturated(output.PaneTextLength());

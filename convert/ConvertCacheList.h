@@ -9,8 +9,10 @@
 // Size the length of its text: they count everything the pane holds, earlier
 // runs and typed lines included, while Errors counts this run's failures.
 
+#include <cstdint>
 #include <string_view>
 
+#include "convert/ConvertCacheLine.h"
 #include "convert/FilterSettings.h"
 #include "panes/TextPane.h"
 
@@ -26,5 +28,13 @@ class TLineFailureListener {
 
 TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings& settings,
                                   TTextPane& output, TLineFailureListener* listener = nullptr);
+
+// The loop of ConvertCacheList over the input lines first to last - 1 alone,
+// for a caller that converts a list in parts: appends each kept line's POI
+// line to output, tells listener of each failed line with its index in
+// input, and returns the number of failed lines. Takes no counters and
+// brackets no update; run carries the settings from part to part.
+std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TConversionRun& run,
+                               TTextPane& output, TLineFailureListener* listener = nullptr);
 
 }  // namespace tarvik

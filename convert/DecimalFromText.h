@@ -17,6 +17,7 @@
 // (an extended value, too large for a double); "1E4999" and "1,5" (with the
 // separator ".") are not numbers.
 
+#include <cmath>
 #include <string_view>
 
 #include "platform/Extended.h"
@@ -35,6 +36,16 @@ bool TryDecimalFromText(std::string_view text, char separator, Extended& value);
 // even). Raises EOverflow "Gleitkommaüberlauf" when the magnitude rounds above
 // the largest double; a value too small becomes a denormal or 0.
 double StoreAsDouble(Extended value);
-bool TryStoreAsDouble(Extended value, double& result);
+inline bool TryStoreAsDouble(Extended value, double& result) {
+  const double d = static_cast<double>(value);
+  if (std::isinf(d)) return false;
+  result = d;
+  return true;
+}
+
+// TryDecimalFromText and then TryStoreAsDouble in one call, the extended value
+// never leaving the processor's registers: what a coordinate field takes.
+enum class TDoubleReading { Stored, NotANumber, Overflow };
+TDoubleReading TryDoubleFromText(std::string_view text, char separator, double& value);
 
 }  // namespace tarvik

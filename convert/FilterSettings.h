@@ -1,6 +1,8 @@
 #pragma once
 // The options of one conversion run, taken unparsed from the window's
-// controls, and the three figures a run reports.
+// controls, and the three figures a run reports. TFilterSettings holds all
+// fifteen options: the filter (the box and the cache types) and also the
+// comment settings (which parts the comment takes, and how much cache text).
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/DecimalSeparator.h"
 #include "platform/Extended.h"
@@ -13,7 +14,10 @@ namespace tarvik {
 namespace {
 
 constexpr int kDigits = 18;
-constexpr Extended kTenTo18 = 1e18L;  // exact
+
+// 10^0 to 10^18.
+inline std::uint64_t Pow10(int k) { return static_cast<std::uint64_t>(kPow10Integer[k]); }
+constexpr std::uint64_t kTenTo18 = kPow10Integer[kDigits];
 
 // floor(a / b) for b > 0.
 inline int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -28,136 +32,149 @@ inline int BinaryExponent(double x) {
   return -1074 + 63 - __builtin_clzll(fraction);
 }
 
-// "00" to "99".
-constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-
-// Writes v < 10^9 as exactly 9 digits, leading zeros included, two at a time.
-inline void WriteNineDigits(std::uint32_t v, char* out) {
-  for (int i = 7; i >= 1; i -= 2) {
-    std::memcpy(out + i, kDigitPairs + 2 * (v % 100), 2);
-    v /= 100;
-  }
-  out[0] = static_cast<char>('0' + v);
+// s rounded to an integer by the x87 rounding in force (to nearest, ties to
+// even), as rint does, for 0 <= s < 2^63: one integer store, where rint and a
+// conversion take a rounding, an 80-bit store and a load. From 2^63 on the
+// store would raise the invalid exception (masked, but slow).
+inline std::uint64_t RoundToInteger(Extended s) {
+  std::int64_t i;
+  asm("fistpll %0" : "=m"(i) : "t"(s) : "st");
+  return static_cast<std::uint64_t>(i);
 }
 
-// Writes v < 10^18 as exactly 18 digits: two 9-digit halves, which the
-// processor can work on side by side.
-inline void WriteEighteenDigits(std::uint64_t v, char digits[kDigits]) {
-  constexpr std::uint64_t kBillion = 1000000000;
-  WriteNineDigits(static_cast<std::uint32_t>(v / kBillion), digits);
-  WriteNineDigits(static_cast<std::uint32_t>(v % kBillion), digits + 9);
-}
+// The 18 digits of step 3 as one integer below 10^18, G1 its most
+// significant digit, and their decimal exponent: |x| is about
+// 0.G1...G18 * 10^exponent.
+struct TEighteenDigits {
+  std::uint64_t value;
+  int exponent;
+};
 
-// The 18 decimal digits of |x| and their decimal exponent E, so that |x| is
-// about 0.G1...G18 * 10^E. x is not zero.
-inline int EighteenDigits(double x, char digits[kDigits]) {
+// x is finite and not zero.
+inline TEighteenDigits EighteenDigits(double x) {
   const int e = BinaryExponent(x);
-  int decimalExponent = FloorDiv(e * 19728, 65536) + 1;
+  const int decimalExponent = FloorDiv(e * 19728, 65536) + 1;
 
   Extended s = std::fabs(static_cast<Extended>(x));
   const int p = kDigits - decimalExponent;
   const int m = p < 0 ? -p : p;  // below 512 for any double
   if (p > 0) {
-    s = s * kPow10Small[m % 32];
+    s = s * Pow10Small(m % 32);
     if (m / 32 != 0) s = s * kPow10Mid[m / 32];
   } else if (p < 0) {
-    s = s / kPow10Small[m % 32];
+    s = s / Pow10Small(m % 32);
     if (m / 32 != 0) s = s / kPow10Mid[m / 32];
   }
-  s = std::rint(s);
-  if (s >= kTenTo18) {
-    s = s / 10.0L;
-    ++decimalExponent;
+  // 2^e lies below 1.02 times 10^E, so s stays below about 2.04 * 10^18 for
+  // every double and the check never fails; it keeps the integer store in
+  // its domain should the estimate of E ever change.
+  if (s < 0x1p63L) {
+    const std::uint64_t v = RoundToInteger(s);
+    if (v < kTenTo18) return {v, decimalExponent};
+    s = static_cast<Extended>(v);  // exact: below 2^63
+  } else {
+    s = std::rint(s);
   }
-  s = std::rint(s);
-
-  WriteEighteenDigits(IntegralExtendedToUnsigned(s), digits);
-  return decimalExponent;
+  return {RoundToInteger(s / 10.0L), decimalExponent + 1};
 }
 
-// Keeps the first k of the 18 digits with one round-half-up on G(k+1); drops
-// trailing zeros. Returns the number of digits kept; may change E.
-inline int RoundDigits(char digits[kDigits], int d, int& decimalExponent) {
-  const int k = decimalExponent + d;
-  int count;
-  if (k < 0) {
-    decimalExponent = 0;
-    return 0;
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// Writes v < 10^width as exactly width digits, leading zeros included.
+inline void WriteDigits(std::uint64_t v, int width, char* out) {
+  char* p = out + width;
+  for (; width >= 2; width -= 2) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
   }
-  if (k >= kDigits) {
-    count = kDigits;
-  } else {
-    count = k;
-    if (digits[k] >= '5') {
-      int i = k - 1;
-      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-      if (i >= 0) {
-        ++digits[i];
-      } else {  // the carry ran past G1
-        digits[0] = '1';
-        count = 1;
-        ++decimalExponent;
-      }
+  if (width == 1) p[-1] = static_cast<char>('0' + v);
+}
+
+// Writes v in decimal without leading zeros ("0" for 0); returns the end.
+inline char* WriteInteger(std::uint64_t v, char* out) {
+  int width = 1;
+  while (width <= kDigits && v >= Pow10(width)) ++width;  // v <= 10^18 here
+  WriteDigits(v, width, out);
+  return out + width;
+}
+
+// The fixed form, for an exponent of at most 18: [-]integer[sep d decimals].
+// The kept digits are counted in units of 10^-d: keeping the first k = E + d
+// of the 18 digits is dividing by 10^(18 - k), and G(k+1) >= 5 is a
+// remainder of at least half that divisor. A carry past G1 needs no care of
+// its own: the units become 10^k, whose text is the one the carry gives.
+char* WriteFixedForm(bool negative, TEighteenDigits g, int d, char separator, char* out) {
+  const int k = g.exponent + d;
+  std::uint64_t integer, fraction;
+  int width;  // the decimals are fraction as width digits, then zeros
+  bool zero;
+  if (k < kDigits) {
+    std::uint64_t units = 0;  // k < 0: no digit stays
+    if (k >= 0) {
+      const std::uint64_t divisor = Pow10(kDigits - k);
+      units = g.value / divisor;
+      if (g.value - units * divisor >= divisor / 2) ++units;
     }
+    integer = units / Pow10(d);
+    fraction = units % Pow10(d);
+    width = d;
+    zero = units == 0;
+  } else {
+    // All 18 digits stay; k >= 18 and d <= 18 make E >= 0. For E >= 1 the
+    // scaling left G1 above 0, so the integer has exactly E digits.
+    const std::uint64_t divisor = Pow10(kDigits - g.exponent);
+    integer = g.value / divisor;
+    fraction = g.value % divisor;
+    width = kDigits - g.exponent;
+    zero = g.value == 0;
   }
+  if (negative && !zero) *out++ = '-';
+  out = WriteInteger(integer, out);
+  if (d > 0) {
+    *out++ = separator;
+    WriteDigits(fraction, width, out);
+    std::memset(out + width, '0', static_cast<std::size_t>(d - width));
+    out += d;
+  }
+  return out;
+}
+
+// The E form, for an exponent above 18 (so k > 18 and all digits stay):
+// [-]G1[sep G2...]E<E-1>, trailing zeros dropped.
+char* WriteExponentForm(bool negative, TEighteenDigits g, char separator, char* out) {
+  char digits[kDigits];
+  WriteDigits(g.value, kDigits, digits);
+  int count = kDigits;
   while (count > 0 && digits[count - 1] == '0') --count;
-  return count;
+  if (negative) *out++ = '-';
+  *out++ = digits[0];
+  if (count > 1) {
+    *out++ = separator;
+    std::memcpy(out, digits + 1, static_cast<std::size_t>(count - 1));
+    out += count - 1;
+  }
+  *out++ = 'E';
+  return WriteInteger(static_cast<std::uint64_t>(g.exponent - 1), out);
 }
 
 }  // namespace
 
-void AppendFixed(double x, int d, char separator, std::string& out) {
-  char digits[kDigits];
-  int count = 0;
-  int decimalExponent = 0;
-  if (x != 0.0) {
-    decimalExponent = EighteenDigits(x, digits);
-    count = RoundDigits(digits, d, decimalExponent);
-  }
+char* WriteFixed(double x, int d, char separator, char* out) {
+  if (d < 0 || d > kMaxDecimals) throw std::out_of_range("FormatFixed: decimals outside 0 to 18");
+  TEighteenDigits g{0, 0};  // zero: no digits, E = 0
+  if (x != 0.0) g = EighteenDigits(x);
   const bool negative = std::signbit(x);
+  if (g.exponent > kDigits) return WriteExponentForm(negative, g, separator, out);
+  return WriteFixedForm(negative, g, d, separator, out);
+}
 
-  // At most a sign, 18 integer digits, the separator and d decimals; d above
-  // 18, which this system never asks for, gets a buffer of its own.
-  char local[2 * kDigits + 2];
-  std::string wide;
-  char* text = local;
-  if (d > kDigits) {
-    wide.resize(static_cast<std::size_t>(d) + kDigits + 2);
-    text = wide.data();
-  }
-  char* p = text;
-  if (decimalExponent > kDigits) {
-    if (negative) *p++ = '-';
-    *p++ = digits[0];
-    if (count > 1) {
-      *p++ = separator;
-      for (int i = 1; i < count; ++i) *p++ = digits[i];
-    }
-    *p++ = 'E';
-    out.append(text, static_cast<std::size_t>(p - text));
-    out += std::to_string(decimalExponent - 1);
-    return;
-  }
-
-  if (negative && count > 0) *p++ = '-';
-  int next = 0;  // the next digit of the digit string to write
-  if (decimalExponent <= 0) {
-    *p++ = '0';
-  } else {
-    for (int i = 0; i < decimalExponent; ++i) *p++ = next < count ? digits[next++] : '0';
-  }
-  if (d > 0) {
-    *p++ = separator;
-    int written = 0;
-    if (decimalExponent < 0) {
-      const int zeros = d < -decimalExponent ? d : -decimalExponent;
-      for (; written < zeros; ++written) *p++ = '0';
-    }
-    for (; written < d; ++written) *p++ = next < count ? digits[next++] : '0';
-  }
-  out.append(text, static_cast<std::size_t>(p - text));
+void AppendFixed(double x, int d, char separator, std::string& out) {
+  char text[kMaxFixedLength];
+  out.append(text, static_cast<std::size_t>(WriteFixed(x, d, separator, text) - text));
 }
 
 std::string FormatFixed(double x, int d) {

@@ -1,16 +1,17 @@
 #pragma once
-// Fixed-point writing of a double with d decimals (0 to 18), in the legacy
-// two-rounding way. It does NOT round the exact binary value once; it
+// Fixed-point writing of a double with d decimals (0 to kMaxDecimals), in the
+// legacy two-rounding way. It does NOT round the exact binary value once; it
 //   1. estimates the decimal exponent E := floor(e * 19728 / 2^16) + 1 from
 //      the binary exponent e of |x| (2^e <= |x| < 2^(e+1));
 //   2. scales s := |x| * 10^(18 - E) in extended arithmetic, the power applied
 //      as 10^(m mod 32) then 10^(32 * floor(m / 32)), m = |18 - E|, each factor
 //      a rounded 64-bit-significand power and each step rounded;
 //   3. rounds s to an integer (ties to even); when s >= 10^18, s := s / 10
-//      (rounded) and E := E + 1; rounds again; takes 18 digits G1..G18;
+//      (rounded) and E := E + 1; rounds again: the 18 digits G1..G18 of s;
 //   4. keeps k = E + d digits, adding one unit when G(k+1) >= 5 (the digits
 //      after G(k+1) play no part), then drops trailing zeros;
-//   5. writes [-]integer[sep d decimals], or, when E > 18, [-]D[sep more]E<E-1>.
+//   5. writes [-]integer[sep d decimals] (the fixed form), or, when E > 18,
+//      [-]D[sep more]E<E-1> (the E form).
 // Negative values that end up as zero, and -0, get no sign.
 //
 // x must be finite: the conversion passes stored coordinates only, which
@@ -19,11 +20,22 @@
 //
 // So 10.5490195 (the double just below ...0195) gives "10.549020" with d = 6,
 // and 12.475555 gives "12.47556" with d = 5, where one exact rounding would
-// give "10.549019" and "12.47555". 1.5e20 gives "1.5E20". Never fails.
+// give "10.549019" and "12.47555". 1.5e20 gives "1.5E20". A d outside 0 to
+// kMaxDecimals raises std::out_of_range; nothing else fails.
 
 #include <string>
 
 namespace tarvik {
+
+// The most decimals a text can have: the 18 digits of step 3.
+inline constexpr int kMaxDecimals = 18;
+
+// The longest text: a sign, 18 integer digits, the separator, 18 decimals.
+inline constexpr int kMaxFixedLength = 1 + 18 + 1 + kMaxDecimals;
+
+// Writes the text of x with d decimals at out, using separator; returns the
+// end of the text, at most kMaxFixedLength characters on.
+char* WriteFixed(double x, int d, char separator, char* out);
 
 // Appends the text of x with d decimals to out, using separator.
 void AppendFixed(double x, int d, char separator, std::string& out);

@@ -1,9 +1,12 @@
 #pragma once
-// Why one cache line failed: the failures of a line, named once, with the
-// exception each one raises.
+// Why one cache line failed, as a value: the failures of a line, named once,
+// each with the exception it raises and the message it gives.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "platform/Exceptions.h"
 
 namespace tarvik {
 
@@ -13,15 +16,22 @@ enum class TLineFailureKind : std::uint8_t {
   NotAFloat,     // EConvertError with the text
   NotAnInteger,  // EConvertError with the text
   Overflow,      // EOverflow: a coordinate too large for a double
+  Other,         // any other exception, exhausted memory among them: its text
 };
 
 struct TLineFailure {
   TLineFailureKind kind = TLineFailureKind::None;
   int index = 0;          // MissingField: the index asked for
-  std::string_view text;  // NotAFloat, NotAnInteger: the whole text
+  std::string_view text;  // NotAFloat, NotAnInteger: the whole text; Other: the message
 };
 
 // Throws the exception that names this failure.
 [[noreturn]] void RaiseLineFailure(const TLineFailure& failure);
+
+// Appends the message of that exception to out, raising nothing: the same text
+// as the exception's Message() or DisplayMessage(). An Other failure's text is
+// appended as it stands.
+void AppendLineFailureMessage(const TLineFailure& failure, TMessageEncoding encoding,
+                              std::string& out);
 
 }  // namespace tarvik

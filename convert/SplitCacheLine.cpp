@@ -1,6 +1,8 @@
 #include "convert/SplitCacheLine.h"
 
-#include <cstdint>
+#include <emmintrin.h>
+
+#include <climits>
 #include <cstring>
 
 namespace tarvik {
@@ -9,28 +11,53 @@ namespace {
 
 inline bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
 
-// The position of the first comma or blank at or after pos, or size. Looks at
-// eight bytes at a time: in each, the flags mark bytes below 33 (a line copy
-// holds no byte 0) and bytes equal to ','; a flag can be wrong only above a
-// right one, so the lowest flag is the first such byte.
-inline std::size_t FieldEnd(const char* s, std::size_t size, std::size_t pos) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  for (; pos + 8 <= size; pos += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, s + pos, sizeof x);
-    const std::uint64_t below33 = (x - 33 * kOnes) & ~x & kHighs;
-    const std::uint64_t commas = x ^ (',' * kOnes);
-    const std::uint64_t isComma = (commas - kOnes) & ~commas & kHighs;
-    if (const std::uint64_t flags = below33 | isComma)
-      return pos + static_cast<std::size_t>(__builtin_ctzll(flags)) / 8;
+// Reads a line 16 bytes at a time with SSE2, from any position: where fewer
+// than 16 bytes are left it reads a copy of the line's last bytes followed by
+// zeros, so no read goes past the line.
+class TBlocks {
+ public:
+  TBlocks(const char* s, std::size_t size) : s_(s), size_(size) {
+    tailStart_ = size >= 16 ? size - 16 : 0;
+    std::memset(tail_, 0, sizeof tail_);
+    if (size != 0) std::memcpy(tail_, s + tailStart_, size - tailStart_);
   }
-  while (pos < size) {
-    const unsigned char c = static_cast<unsigned char>(s[pos]);
-    if (c == ',' || IsBlank(c)) break;
-    ++pos;
+
+  __m128i At(std::size_t pos) const {
+    if (pos + 16 <= size_) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s_ + pos));
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail_ + (pos - tailStart_)));
   }
-  return pos;
+
+  // The first position at or after pos whose byte matches (a mask of 16 byte
+  // results per block), or size when none does before the end.
+  template <typename Match>
+  std::size_t Find(std::size_t pos, Match match) const {
+    for (; pos < size_; pos += 16) {
+      const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(match(At(pos))));
+      if (bits) {
+        const std::size_t found = pos + static_cast<std::size_t>(__builtin_ctz(bits));
+        return found < size_ ? found : size_;
+      }
+    }
+    return size_;
+  }
+
+ private:
+  const char* s_;
+  std::size_t size_;
+  std::size_t tailStart_;
+  alignas(16) char tail_[32];
+};
+
+// Bytes 0 to 32 (a blank or a NUL) and commas: where an unquoted field ends.
+inline __m128i FieldEnds(__m128i v) {
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(32)), v);
+  return _mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8(',')));
+}
+
+// Double quotes and bytes 0 to 31: what a quoted field's reading stops at.
+inline __m128i QuoteStops(__m128i v) {
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v);
+  return _mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
 }
 
 inline std::size_t SkipBlanks(const char* s, std::size_t size, std::size_t pos) {
@@ -38,61 +65,78 @@ inline std::size_t SkipBlanks(const char* s, std::size_t size, std::size_t pos) 
   return pos;
 }
 
-// Reads the quoted field whose opening quote is at pos in the line copy s,
-// folding each doubled quote to one in place: the field's text is written
-// from pos + 1 on and is never longer than what it was read from, so the
-// writing stays behind the reading. Adds the field; returns the position right
-// after the closing quote, or the end of the line when none follows.
-std::size_t ReadQuotedField(char* s, std::size_t size, std::size_t pos, TFieldList& fields) {
+// Reads the quoted field whose opening quote is at pos and adds it: a view of
+// the line when it holds no doubled quote, else a copy with each doubled
+// quote taken as one. Returns the position right after the closing quote, or
+// where the line ends (its end or a NUL) when none follows; size becomes that
+// NUL's position.
+std::size_t ReadQuotedField(const char* s, std::size_t& size, const TBlocks& blocks,
+                            std::size_t pos, TFieldList& fields, TSplitNotes& notes) {
   const std::size_t begin = pos + 1;
-  std::size_t read = begin;
-  std::size_t write = begin;
-  auto keep = [&](std::size_t end) {  // moves s[read, end) to the write position
-    if (write != read) std::memmove(s + write, s + read, end - read);
-    write += end - read;
-  };
-  for (;;) {
-    const void* found = std::memchr(s + read, '"', size - read);
-    if (!found) {
-      keep(size);
-      read = size;
-      break;
+  std::size_t read = begin;  // the start of the text not yet taken
+  bool copied = false;
+  auto take = [&](std::size_t end) {
+    if (!copied) {
+      fields.StartField();
+      copied = true;
     }
-    const std::size_t quote = static_cast<std::size_t>(static_cast<const char*>(found) - s);
-    if (quote + 1 < size && s[quote + 1] == '"') {
-      keep(quote + 1);  // keeps one quote
-      read = quote + 2;
+    fields.AppendToField(std::string_view(s + read, end - read));
+  };
+  auto finish = [&](std::size_t end) {
+    if (!copied) {
+      fields.AddSpan(begin, end - begin);
+      return;
+    }
+    take(end);
+    fields.EndField();
+  };
+  for (std::size_t at = read;;) {
+    const std::size_t stop = blocks.Find(at, QuoteStops);
+    if (stop == size || s[stop] == '\0') {
+      size = stop;
+      finish(stop);
+      return stop;
+    }
+    if (s[stop] != '"') {  // a control character other than NUL
+      if (s[stop] == '\r' || s[stop] == '\n') notes.lineBreakInQuotes = true;
+      at = stop + 1;
       continue;
     }
-    keep(quote);
-    read = quote + 1;
-    break;
+    if (stop + 1 < size && s[stop + 1] == '"') {
+      take(stop + 1);  // keeps one quote
+      read = at = stop + 2;
+      continue;
+    }
+    finish(stop);
+    return stop + 1;
   }
-  fields.AddSpan(begin, write - begin);
-  return read;
 }
 
 }  // namespace
 
-void SplitCacheLine(std::string_view line, TFieldList& fields) {
-  if (const void* nul = std::memchr(line.data(), '\0', line.size()))
-    line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - line.data()));
+void SplitCacheLine(std::string_view line, TFieldList& fields, int fieldLimit, TSplitNotes& notes) {
   fields.StartLine(line);
-  char* s = fields.LineData();
-  const std::size_t size = line.size();
+  const char* s = line.data();
+  std::size_t size = line.size();
+  const TBlocks blocks(s, size);
 
   std::size_t pos = SkipBlanks(s, size, 0);
-  while (pos < size) {
+  while (pos < size && s[pos] != '\0' && fields.Count() < fieldLimit) {
     if (s[pos] == '"') {
-      pos = ReadQuotedField(s, size, pos, fields);
+      pos = ReadQuotedField(s, size, blocks, pos, fields, notes);
     } else {
-      const std::size_t end = FieldEnd(s, size, pos);
+      const std::size_t end = blocks.Find(pos, FieldEnds);
       fields.AddSpan(pos, end - pos);
       pos = end;
     }
     pos = SkipBlanks(s, size, pos);
     if (pos < size && s[pos] == ',') pos = SkipBlanks(s, size, pos + 1);
   }
+}
+
+void SplitCacheLine(std::string_view line, TFieldList& fields) {
+  TSplitNotes notes;
+  SplitCacheLine(line, fields, INT_MAX, notes);
 }
 
 }  // namespace tarvik

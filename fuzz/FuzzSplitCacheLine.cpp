@@ -3,11 +3,14 @@
 // Properties:
 //  - the fields are those of the character-by-character splitter in Models.h;
 //  - nothing of the list's previous contents survives;
+//  - split up to a limit (the line's length mod 13), the fields are the first
+//    ones of the whole split;
 //  - the fields, each written back in double quotes (inner quotes doubled)
 //    and joined by commas, split into the same fields again;
 //  - when no field is empty or holds a blank, a comma or a leading double
 //    quote, the fields joined by commas alone split into the same fields.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,6 +65,16 @@ void FuzzOne(TFuzzInput& in) {
   const std::vector<std::string> model = ModelSplit(line);
   FUZZ_CHECK(got == model, "line [" + Printable(line) + "]\n  got   " + Show(got) +
                                "\n  model " + Show(model));
+
+  const int limit = static_cast<int>(line.size() % 13);
+  TSplitNotes notes;
+  SplitCacheLine(line, fields, limit, notes);
+  std::vector<std::string> prefix;
+  for (int i = 0; i < fields.Count(); ++i) prefix.emplace_back(fields[i]);
+  const std::vector<std::string> expected(got.begin(),
+                                          got.begin() + std::min<std::size_t>(got.size(), limit));
+  FUZZ_CHECK(prefix == expected, "line [" + Printable(line) + "] up to " + std::to_string(limit) +
+                                     " fields\n  got   " + Show(prefix) + "\n  whole " + Show(got));
 
   std::string quoted;
   bool plain = true;

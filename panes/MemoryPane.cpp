@@ -6,11 +6,16 @@
 namespace tarvik {
 
 void TMemoryPane::AppendStoredPiece(int index, std::size_t limit, std::string& out) const {
+  std::string unused;
+  out.append(ViewStoredPiece(index, limit, unused));
+}
+
+std::string_view TMemoryPane::ViewStoredPiece(int index, std::size_t limit, std::string&) const {
   const std::size_t i = static_cast<std::size_t>(index);
   const std::size_t begin = pieceStarts_[i];
   const std::size_t end = i + 1 < pieceStarts_.size() ? pieceStarts_[i + 1] - 2 : text_.size();
   const std::size_t length = end - begin;
-  out.append(text_, begin, length < limit ? length : limit);
+  return std::string_view(text_).substr(begin, length < limit ? length : limit);
 }
 
 void TMemoryPane::Store(std::string&& text) {
@@ -24,6 +29,12 @@ void TMemoryPane::StoreAppend(std::string_view first, std::string_view second) {
   text_.append(first);
   text_.append(second);
   IndexFrom(from >= 1 ? from - 1 : from);  // a CR LF may straddle the old end
+}
+
+void TMemoryPane::StorePlainLine(std::string_view line) {
+  text_.append(line);
+  text_.append("\r\n", 2);
+  pieceStarts_.push_back(text_.size());
 }
 
 // Records the start of every piece that begins after a CR LF found at or

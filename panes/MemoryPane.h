@@ -38,10 +38,12 @@ class TMemoryPane : public TStoredPane {
   int StoredPieces() const override { return static_cast<int>(pieceStarts_.size()); }
   bool StoredLastPieceEmpty() const override { return pieceStarts_.back() == text_.size(); }
   void AppendStoredPiece(int index, std::size_t limit, std::string& out) const override;
+  std::string_view ViewStoredPiece(int index, std::size_t limit, std::string& buffer) const override;
   std::string StoredText() const override { return text_; }
   bool StoredTextEquals(std::string_view text) const override { return text == text_; }
   void Store(std::string&& text) override;
   void StoreAppend(std::string_view first, std::string_view second) override;
+  void StorePlainLine(std::string_view line) override;
 
  private:
   void IndexFrom(std::size_t pos);

@@ -43,6 +43,29 @@ void TStoredPane::CopyLineAt(int index, std::string& buffer) const {
   AppendCut(buffer, std::string_view(tail_).substr(begin, end - begin));
 }
 
+std::string_view TStoredPane::ViewLineAt(int index, std::string& buffer) const {
+  if (index < StoredPieces() - 1 || (index == StoredPieces() - 1 && tail_.empty()))
+    return ViewStoredPiece(index, LineReadLimit, buffer);
+  CopyLineAt(index, buffer);
+  return buffer;
+}
+
+// AppendLine's rules for an s without NUL, CR or LF, so without its scans.
+void TStoredPane::AppendPlainLine(std::string_view s) {
+  if (static_cast<std::int64_t>(s.size()) > capacity_.Line || !EndsWithBreakOrEmpty()) {
+    AppendLine(s);
+    return;
+  }
+  if (PaneTextLength() + static_cast<std::int64_t>(s.size()) + 2 > capacity_.Text) return;
+  if (tail_.empty() && (updateDepth_ == 0 || !HoldsAppends())) {
+    StorePlainLine(s);
+    return;
+  }
+  tail_.append(s);
+  tail_.append("\r\n", 2);
+  tailPieceStarts_.push_back(tail_.size());
+}
+
 void TStoredPane::AppendLine(std::string_view s) {
   s = CutAtNul(s);
   std::string normalised;

@@ -30,7 +30,9 @@ class TStoredPane : public TTextPane {
 
   int LineCount() const final;
   void CopyLineAt(int index, std::string& buffer) const final;
+  std::string_view ViewLineAt(int index, std::string& buffer) const final;
   void AppendLine(std::string_view s) final;
+  void AppendPlainLine(std::string_view s) final;
   std::string PaneText() const final;
   std::int64_t PaneTextLength() const final;
   void SetPaneText(std::string_view text) final;
@@ -48,6 +50,13 @@ class TStoredPane : public TTextPane {
   virtual bool StoredLastPieceEmpty() const = 0;
   // Appends to out at most limit characters from the start of piece index.
   virtual void AppendStoredPiece(int index, std::size_t limit, std::string& out) const = 0;
+  // Piece index cut to limit characters: a view of the store's own bytes
+  // where it keeps them as pane bytes, else copied into buffer.
+  virtual std::string_view ViewStoredPiece(int index, std::size_t limit, std::string& buffer) const {
+    buffer.clear();
+    AppendStoredPiece(index, limit, buffer);
+    return buffer;
+  }
   virtual std::string StoredText() const = 0;
   // Whether the store holds exactly text (same length known to match).
   virtual bool StoredTextEquals(std::string_view text) const { return StoredText() == text; }
@@ -56,6 +65,9 @@ class TStoredPane : public TTextPane {
   // Adds first and then second (which together follow the rules and fit) at
   // the end of the store.
   virtual void StoreAppend(std::string_view first, std::string_view second) = 0;
+  // Adds line and CR LF at the end of a store that is empty or ends with CR
+  // LF; line holds no NUL, CR or LF and fits.
+  virtual void StorePlainLine(std::string_view line) { StoreAppend(line, "\r\n"); }
   // True when appends inside an update should wait for its end.
   virtual bool HoldsAppends() const { return false; }
   // Told when the outermost update begins and ends (after the tail is stored).

@@ -6,7 +6,7 @@
 // text has no lines). So "x" has one line, "x\r\n" one, "x\r\n\r\n" two (the
 // second empty), and "\r\n" one empty line. A pane never holds a NUL.
 //
-// LineCount, CopyLineAt, AppendLine, PaneText and the update brackets never
+// LineCount, CopyLineAt, ViewLineAt, AppendLine, PaneText and the update brackets never
 // fail; SetPaneText raises EInvalidOperation when the pane has no room.
 
 #include <cstdint>
@@ -35,6 +35,14 @@ class TTextPane {
   // LineReadLimit characters, copied into buffer (which keeps its capacity).
   virtual void CopyLineAt(int index, std::string& buffer) const = 0;
 
+  // The same line as a view: of the pane's own bytes where it holds the line
+  // as bytes, else of buffer, into which it is then copied. The view is valid
+  // until the pane or buffer changes.
+  virtual std::string_view ViewLineAt(int index, std::string& buffer) const {
+    CopyLineAt(index, buffer);
+    return buffer;
+  }
+
   std::string LineAt(int index) const {
     std::string line;
     CopyLineAt(index, line);
@@ -51,6 +59,9 @@ class TTextPane {
   // either, nothing is added: the pane stays as it was (AppendLine reports no
   // failure). Every pane follows the same rule.
   virtual void AppendLine(std::string_view s) = 0;
+  // AppendLine for an s known to hold no NUL, CR or LF, which a pane may
+  // then append without looking for them.
+  virtual void AppendPlainLine(std::string_view s) { AppendLine(s); }
 
   // The whole text, CR LF between lines, a final CR LF only where the text
   // ends with one.

@@ -1,5 +1,6 @@
 #include "platform/Exceptions.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -56,7 +57,48 @@ std::pair<std::string, std::string> PathMessage(std::string_view path,
           Join({Windows1252ToUtf8(kFileWord), path, Windows1252ToUtf8(tail)})};
 }
 
+// Appends Windows-1252 text in the encoding asked for: runs below 0x80 are the
+// same bytes in both.
+void AppendText(std::string_view text, TMessageEncoding encoding, std::string& out) {
+  if (encoding == TMessageEncoding::Windows1252) {
+    out.append(text);
+    return;
+  }
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) continue;
+    out.append(text.substr(run, i - run));
+    out += Windows1252ToUtf8(text.substr(i, 1));
+    run = i + 1;
+  }
+  out.append(text.substr(run));
+}
+
 }  // namespace
+
+void AppendNotAFloatMessage(std::string_view text, TMessageEncoding encoding, std::string& out) {
+  out += '\'';
+  AppendText(text, encoding, out);
+  AppendText(kNotAFloat, encoding, out);
+}
+
+void AppendNotAnIntegerMessage(std::string_view text, TMessageEncoding encoding, std::string& out) {
+  out += '\'';
+  AppendText(text, encoding, out);
+  AppendText(kNotAnInteger, encoding, out);
+}
+
+void AppendListIndexMessage(int index, TMessageEncoding encoding, std::string& out) {
+  AppendText(kListIndex, encoding, out);
+  char digits[16];
+  const int n = std::snprintf(digits, sizeof digits, "%d", index);
+  out.append(digits, static_cast<std::size_t>(n));
+  out += ')';
+}
+
+void AppendOverflowMessage(TMessageEncoding encoding, std::string& out) {
+  AppendText(kOverflow, encoding, out);
+}
 
 Exception::Exception(std::string message)
     : message_(std::move(message)), display_(Windows1252ToUtf8(message_)) {}
@@ -65,15 +107,23 @@ Exception::Exception(std::string message, std::string display)
     : message_(std::move(message)), display_(std::move(display)) {}
 
 EConvertError EConvertError::NotAFloat(std::string_view text) {
-  return EConvertError(Join({"'", text, kNotAFloat}));
+  std::string message;
+  AppendNotAFloatMessage(text, TMessageEncoding::Windows1252, message);
+  return EConvertError(std::move(message));
 }
 
 EConvertError EConvertError::NotAnInteger(std::string_view text) {
-  return EConvertError(Join({"'", text, kNotAnInteger}));
+  std::string message;
+  AppendNotAnIntegerMessage(text, TMessageEncoding::Windows1252, message);
+  return EConvertError(std::move(message));
 }
 
 EStringListError::EStringListError(int index)
-    : Exception(Join({kListIndex, std::to_string(index), ")"})) {}
+    : Exception([index] {
+        std::string message;
+        AppendListIndexMessage(index, TMessageEncoding::Windows1252, message);
+        return message;
+      }()) {}
 
 EOverflow::EOverflow() : Exception(std::string(kOverflow)) {}
 

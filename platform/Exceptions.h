@@ -3,10 +3,11 @@
 // each with its fixed German message. Every message text of the tool is
 // written once, in Exceptions.cpp.
 //
-// A message is kept twice: as Windows-1252 bytes (tool text, what the legacy
-// error box showed) and as UTF-8 for display in a window or on a terminal. The
-// two differ only in encoding, except for file paths, which are file-system
-// names rather than tool text: they enter both forms as the user gave them.
+// A message is kept twice: Message() gives it as Windows-1252 bytes (tool
+// text, what the legacy error box showed), DisplayMessage() as UTF-8 for
+// display in a window or on a terminal. The two differ only in encoding, except
+// for file paths, which are file-system names rather than tool text: they
+// enter both forms as the user gave them.
 
 #include <exception>
 #include <string>
@@ -16,10 +17,11 @@ namespace tarvik {
 
 class Exception : public std::exception {
  public:
-  // The message as Windows-1252 bytes.
+  // The message in Windows-1252, one byte a character: the tool's own text.
   const std::string& Message() const noexcept { return message_; }
-  // The message as UTF-8.
+  // The message in UTF-8, for a window or a terminal.
   const std::string& DisplayMessage() const noexcept { return display_; }
+  // The Windows-1252 message.
   const char* what() const noexcept override { return message_.c_str(); }
 
  protected:
@@ -116,6 +118,16 @@ class EGpxError : public Exception {
   long line_;
   TGpxFault fault_;
 };
+
+// The messages of the conversion's failures, appended to out without raising
+// anything, in either encoding; EConvertError, EStringListError and EOverflow
+// carry exactly these texts.
+// For a caller that reports many failures and raises none of them.
+enum class TMessageEncoding { Windows1252, Utf8 };
+void AppendNotAFloatMessage(std::string_view text, TMessageEncoding encoding, std::string& out);
+void AppendNotAnIntegerMessage(std::string_view text, TMessageEncoding encoding, std::string& out);
+void AppendListIndexMessage(int index, TMessageEncoding encoding, std::string& out);
+void AppendOverflowMessage(TMessageEncoding encoding, std::string& out);
 
 // The error box text rule: a "." is appended when the message is not empty and
 // its last character's code is above that of "." (0x2E). Works on either form

@@ -1,15 +1,17 @@
 #pragma once
 // The checked field list of one cache line: an ordered list of texts indexed
 // from 0. Reading an index below 0 or not below the count raises
-// EStringListError with that index. The fields live in one buffer that keeps
-// its capacity across lines, so refilling the list for every line of a run
-// allocates nothing once the buffer has grown to the longest line.
+// EStringListError with that index.
 //
-// A splitter may fill the list in one of two ways: field by field (Add, or
-// StartField, AppendToField, EndField), or by copying the whole line into the
-// buffer once (StartLine) and naming each field as a span of that copy
-// (AddSpan), after rewriting the copy in place where a field's text is
-// shorter than its source (LineData).
+// A field is a view: of the line being split, for a field that the line holds
+// as it stands, or of the list's own buffer, for a field whose text had to be
+// rewritten (a quoted field with doubled quotes) or that was added as a copy.
+// So the line must outlive the reading of its fields. The buffer keeps its
+// capacity across lines: refilling the list allocates nothing once it has
+// grown to the longest line.
+//
+// A splitter fills the list with StartLine, then AddSpan for a field of the
+// line, or StartField, AppendToField and EndField for a rewritten one.
 
 #include <cstdint>
 #include <string>
@@ -22,10 +24,7 @@ namespace tarvik {
 
 class TFieldList {
  public:
-  void Clear() {
-    text_.clear();
-    fields_.clear();
-  }
+  void Clear() { StartLine({}); }
 
   int Count() const { return static_cast<int>(fields_.size()); }
   bool Has(int index) const { return index >= 0 && index < Count(); }
@@ -40,32 +39,33 @@ class TFieldList {
   // The field at an index for which Has() is true.
   std::string_view Unchecked(int index) const {
     const Span& s = fields_[static_cast<std::size_t>(index)];
-    return std::string_view(text_).substr(s.begin, s.length);
+    if (s.begin & kOwn) return std::string_view(own_).substr(s.begin & ~kOwn, s.length);
+    return line_.substr(s.begin, s.length);
   }
 
-  // Building a field: StartField, any number of AppendToField, EndField.
-  void StartField() { start_ = text_.size(); }
-  void AppendToField(std::string_view part) { text_.append(part); }
-  void EndField() {
-    fields_.emplace_back(start_, text_.size() - start_);
+  // Empties the list for the fields of line.
+  void StartLine(std::string_view line) {
+    line_ = line;
+    own_.clear();
+    fields_.clear();
   }
+  // Adds the field line[begin, begin + length).
+  void AddSpan(std::size_t begin, std::size_t length) { fields_.emplace_back(begin, length); }
+
+  // Building a field in the list's own buffer: StartField, any number of
+  // AppendToField, EndField.
+  void StartField() { start_ = own_.size(); }
+  void AppendToField(std::string_view part) { own_.append(part); }
+  void EndField() { fields_.emplace_back(start_ | kOwn, own_.size() - start_); }
   void Add(std::string_view field) {
     StartField();
     AppendToField(field);
     EndField();
   }
 
-  // Empties the list and copies line into the buffer, at offset 0.
-  void StartLine(std::string_view line) {
-    text_.assign(line.data(), line.size());
-    fields_.clear();
-  }
-  // The buffer's bytes, for rewriting the copied line in place.
-  char* LineData() { return text_.data(); }
-  // Adds the field held at buffer offsets [begin, begin + length).
-  void AddSpan(std::size_t begin, std::size_t length) { fields_.emplace_back(begin, length); }
-
  private:
+  // Marks a span of the own buffer rather than of the line.
+  static constexpr std::size_t kOwn = std::size_t{1} << (sizeof(std::size_t) * 8 - 1);
   struct Span {
     // Built in place by emplace_back: a braced temporary went through the
     // stack, a measurable cost per field.
@@ -73,7 +73,8 @@ class TFieldList {
     std::size_t begin;
     std::size_t length;
   };
-  std::string text_;
+  std::string_view line_;
+  std::string own_;
   std::vector<Span> fields_;
   std::size_t start_ = 0;
 };

@@ -7,6 +7,8 @@
 // Scaling by 10^n uses up to three of them, each step rounded:
 //   kPow10Small[n % 32], kPow10Mid[(n / 32) % 16], kPow10Large[n / 512].
 
+#include <cstdint>
+
 #include "platform/Extended.h"
 
 namespace tarvik {
@@ -77,5 +79,35 @@ inline constexpr Extended kPow10Large[10] = {
     0xC46052028A20979Bp+13543L,  // 1e4096
     0xAE3511626ED559F0p+15244L,  // 1e4608
 };
+
+// 10^0 to 10^18 as 64-bit integers.
+inline constexpr std::int64_t kPow10Integer[19] = {
+    1,
+    10,
+    100,
+    1000,
+    10000,
+    100000,
+    1000000,
+    10000000,
+    100000000,
+    1000000000,
+    10000000000,
+    100000000000,
+    1000000000000,
+    10000000000000,
+    100000000000000,
+    1000000000000000,
+    10000000000000000,
+    100000000000000000,
+    1000000000000000000,
+};
+
+// kPow10Small[k] for k from 0 to 31, the same value: up to 10^18 converted
+// from the integer, exactly, which is one integer load where the 80-bit
+// constant is a slow one.
+inline Extended Pow10Small(int k) {
+  return k <= 18 ? static_cast<Extended>(kPow10Integer[k]) : kPow10Small[k];
+}
 
 }  // namespace tarvik

@@ -113,6 +113,27 @@ INSTANTIATE_TEST_SUITE_P(
                  Set([](auto& s) { s.LonMaxText = "8.1"; }), "8.1000000,1.0000000,\"W;Trad;S;b\""},
         LineCase{"LonMinBelowItsDouble", "a,b,c,d,e,1,47.1,Trad,S,W",
                  Set([](auto& s) { s.LonMinText = "47.1"; }), "47.1000000,1.0000000,\"W;Trad;S;b\""},
+        // Bounds at zero, at the ends of the double range and past them.
+        LineCase{"LonMinMinusZeroAboveZero", "a,b,c,d,e,1,0,Trad,S,W",
+                 Set([](auto& s) { s.LonMinText = "-0"; }), "filtered"},
+        LineCase{"LonMinTinyNegativeBelowMinusZero", "a,b,c,d,e,1,-0,Trad,S,W",
+                 Set([](auto& s) { s.LonMinText = "-1E-400"; }), "0.0000000,1.0000000,\"W;Trad;S;b\""},
+        LineCase{"LonMaxTinyAboveMinusZero", "a,b,c,d,e,1,-0,Trad,S,W",
+                 Set([](auto& s) { s.LonMaxText = "1E-400"; }), "0.0000000,1.0000000,\"W;Trad;S;b\""},
+        LineCase{"LonMaxZeroNotAboveMinusZero", "a,b,c,d,e,1,-0,Trad,S,W",
+                 Set([](auto& s) { s.LonMaxText = "0"; }), "filtered"},
+        LineCase{"LonMinPastTheLargestDouble", "a,b,c,d,e,1,1.7976931348623157E308,Trad,S,W",
+                 Set([](auto& s) { s.LonMinText = "1.7976931348623158E308"; s.LonMaxText = "1E400"; }),
+                 "filtered"},
+        LineCase{"LonMinBelowTheLowestDouble", "a,b,c,d,e,1,-1.7976931348623157E308,Trad,S,W",
+                 Set([](auto& s) { s.LonMinText = "-1.7976931348623158E308"; }),
+                 "-1.79769313486231571E3080,1.0000000,\"W;Trad;S;b\""},
+        LineCase{"LatMaxPastTheLargestDouble", "a,b,c,d,e,1.7976931348623157E308,1,Trad,S,W",
+                 Set([](auto& s) { s.LatMaxText = "1.7976931348623158E308"; }),
+                 "1.0000000,1.79769313486231571E30800,\"W;Trad;S;b\""},
+        LineCase{"LatMaxJustBelowTheLargestDouble", "a,b,c,d,e,1.7976931348623157E308,1,Trad,S,W",
+                 Set([](auto& s) { s.LatMaxText = "1.7976931348623157E308"; }), "filtered"},
+        LineCase{"LatMaxHugeNegative", kMill, Set([](auto& s) { s.LatMaxText = "-1E400"; }), "filtered"},
         LineCase{"LowerNotBelowUpper", kMill,
                  Set([](auto& s) { s.LatMinText = "50"; s.LatMaxText = "40"; }), "filtered"},
         LineCase{"HugeBoundWorks", kMill, Set([](auto& s) { s.LonMaxText = "1E400"; }),
@@ -250,6 +271,42 @@ TEST_F(ConvertListTest, TellsAListenerOfEachFailureInUtf8) {
                                                           "berschreitet das Maximum (5)")));
   EXPECT_EQ(report.seen[1], std::make_pair(2, std::string("'x' ist kein g\xC3\xBCltiger "
                                                           "Gleitkommawert")));
+}
+
+// A listener's message is built without raising anything; it must be the
+// UTF-8 form of what the same line raises, for every kind of failure.
+TEST_F(ConvertListTest, ListenerMessagesAreTheRaisedMessagesInUtf8) {
+  struct Case {
+    std::string line;
+    std::function<void(TFilterSettings&)> adjust;
+  };
+  const Case cases[] = {
+      {"", nullptr},                                                // missing field 5
+      {"a,b,c,d,e,1,2,Trad,S", nullptr},                            // missing field 9
+      {"a,b,c,d,e,\xFC" "ber,2", nullptr},                           // not a number, high byte
+      {"a,b,c,d,e,1E400,2", nullptr},                               // overflow
+      {kMill, [](TFilterSettings& s) { s.LonMinText = "\xB0W"; }},  // a bound
+      {kMill, [](TFilterSettings& s) { s.TextLengthText = "vierzig\xE4"; }},
+  };
+  for (const Case& c : cases) {
+    TFilterSettings s;
+    if (c.adjust) c.adjust(s);
+    std::string raised;
+    try {
+      TFieldList fields;
+      ConvertCacheLine(c.line, s, fields);
+      ADD_FAILURE() << "no failure for " << c.line;
+      continue;
+    } catch (const Exception& e) {
+      raised = e.DisplayMessage();
+    }
+    TMemoryPane in, out;
+    in.SetPaneText(c.line + "\r\n");
+    Collect report;
+    EXPECT_EQ(ConvertCacheList(in, s, out, &report).Errors, 1);
+    ASSERT_EQ(report.seen.size(), 1u) << c.line;
+    EXPECT_EQ(report.seen[0].second, raised) << c.line;
+  }
 }
 
 }  // namespace

@@ -114,9 +114,11 @@ TEST(SoftFloat, RoundsHalfwayToEvenAndOverflowsAtTheRangeEnd) {
 }
 
 TEST(PowersOfTen, EveryEntryIsTheRoundedBigInteger) {
-  for (int i = 0; i < 32; ++i)
+  for (int i = 0; i < 32; ++i) {
     EXPECT_EQ(HexExtended(BytesOf(kPow10Small[i])), HexExtended(ToExtendedBytes(ExtendedPowerOfTen(i))))
         << "1e" << i;
+    EXPECT_EQ(HexExtended(BytesOf(Pow10Small(i))), HexExtended(BytesOf(kPow10Small[i]))) << "1e" << i;
+  }
   for (int i = 0; i < 16; ++i)
     EXPECT_EQ(HexExtended(BytesOf(kPow10Mid[i])),
               HexExtended(ToExtendedBytes(ExtendedPowerOfTen(32 * i))))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <stdexcept>
 #include <string>
 
 #include "convert/DecimalFromText.h"
@@ -69,6 +70,11 @@ TEST(FormatFixed, UsesTheSeparatorAtEachCall) {
   EXPECT_EQ(FormatFixed(1.5e20, 6), "1,5E20");
   SetDecimalSeparator('.');
   EXPECT_EQ(FormatFixed(8.25, 6), "8.250000");
+}
+
+TEST(FormatFixed, DecimalsOutsideTheDomainRaise) {
+  for (int d : {-1, kMaxDecimals + 1, 1000})
+    EXPECT_THROW(FormatFixed(8.25, d), std::out_of_range) << d;
 }
 
 TEST(FormatFixed, NeverWritesMoreThanTheDecimalsAskedFor) {

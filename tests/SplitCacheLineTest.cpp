@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -112,14 +113,40 @@ std::vector<std::string> SplitByteByByte(const std::string& line) {
   return fields;
 }
 
+// Whether a quoted field among the first limit fields of line (as the
+// byte-by-byte split reads it) holds a CR or LF.
+bool LineBreakInQuotes(const std::string& line, int limit) {
+  const std::vector<std::string> fields = SplitByteByByte(line);
+  const std::size_t n = std::min<std::size_t>(fields.size(), static_cast<std::size_t>(limit));
+  for (std::size_t i = 0; i < n; ++i)
+    if (fields[i].find_first_of("\r\n") != std::string::npos) return true;  // only quoted fields can
+  return false;
+}
+
+// Random lines long enough to cross the splitter's 16-byte blocks, with NULs
+// (which end the line), CR and LF (which only a quoted field keeps), split
+// whole and up to a random number of fields.
 TEST(SplitCacheLine, MatchesAByteByByteSplitOnRandomLines) {
-  const char alphabet[] = {'a', 'b', ',', ',', ' ', '\t', '\x01', '\x20', '\x21', '+', '-',
-                           '"', '"', '\x80', '\xFF', '\xA0', '0', '.'};
+  const char alphabet[] = {'a', 'b', ',', ',', ' ', '\t', '\x01', '\x20', '\x21', '+', '-', '"',
+                           '"', '\x80', '\xFF', '\xA0', '0', '.', '\r', '\n', '\x1F', '\0'};
   std::mt19937 rng(5);
   for (int n = 0; n < 20000; ++n) {
-    std::string line(rng() % 40, ' ');
-    for (char& c : line) c = alphabet[rng() % sizeof alphabet];
-    ASSERT_EQ(Split(line), SplitByteByByte(line)) << testing::PrintToString(line);
+    std::string line(rng() % 70, ' ');
+    for (char& c : line) c = alphabet[rng() % (sizeof alphabet - (n % 2))];  // half without NUL
+    const std::string upToNul = line.substr(0, line.find('\0'));
+    const std::vector<std::string> all = SplitByteByByte(upToNul);
+    ASSERT_EQ(Split(line), all) << testing::PrintToString(line);
+
+    const int limit = static_cast<int>(rng() % 12);
+    TFieldList fields;
+    TSplitNotes notes;
+    SplitCacheLine(line, fields, limit, notes);
+    std::vector<std::string> got;
+    for (int i = 0; i < fields.Count(); ++i) got.emplace_back(fields[i]);
+    const std::vector<std::string> prefix(all.begin(), all.begin() + std::min<std::size_t>(all.size(), limit));
+    ASSERT_EQ(got, prefix) << testing::PrintToString(line) << " limit " << limit;
+    ASSERT_EQ(notes.lineBreakInQuotes, LineBreakInQuotes(upToNul, limit))
+        << testing::PrintToString(line) << " limit " << limit;
   }
 }
 
