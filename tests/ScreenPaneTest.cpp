@@ -51,8 +51,12 @@ void ExpectSameModel(const TTextPane& screen, const TTextPane& memory, int step)
   QVERIFY2(screen.PaneText() == memory.PaneText(), qPrintable(QStringLiteral("PaneText after op %1").arg(step)));
   QCOMPARE(screen.PaneTextLength(), memory.PaneTextLength());
   QCOMPARE(screen.LineCount(), memory.LineCount());
-  for (int i = 0; i < memory.LineCount(); ++i)
+  std::string buffer;
+  for (int i = 0; i < memory.LineCount(); ++i) {
     QVERIFY2(screen.LineAt(i) == memory.LineAt(i), qPrintable(QStringLiteral("line %1 after op %2").arg(i).arg(step)));
+    QVERIFY2(screen.ViewLineAt(i, buffer) == memory.LineAt(i),
+             qPrintable(QStringLiteral("view of line %1 after op %2").arg(i).arg(step)));
+  }
 }
 
 void Paste(TScreenPane& pane, const QString& text) {
@@ -84,8 +88,10 @@ class ScreenPaneTest : public QObject {
   void ContextMenuOffersTheEditCommands();
 };
 
-// Ops: 'S' SetPaneText, 'A' AppendLine, 'B' BeginUpdate, 'E' EndUpdate. Both
-// panes get the same capacity; a refused SetPaneText must be refused by both.
+// Ops: 'S' SetPaneText, 'A' AppendLine, 'B' BeginUpdate, 'E' EndUpdate, 'P'
+// AppendPlainLine in the screen pane and AppendLine in the byte pane (a line
+// without NUL, CR or LF appends the same either way). Both panes get the same
+// capacity; a refused SetPaneText must be refused by both.
 void ScreenPaneTest::SameModelAsMemoryPane_data() {
   QTest::addColumn<QByteArrayList>("ops");
   QTest::addColumn<TPaneCapacity>("capacity");
@@ -154,6 +160,14 @@ void ScreenPaneTest::SameModelAsMemoryPane_data() {
                                          << small;
   QTest::newRow("set a line past its capacity") << QByteArrayList{Op('S', "ab"), Op('S', "abc\r\nabcde")}
                                                 << small;
+  QTest::newRow("plain lines") << QByteArrayList{Op('P', "a"), Op('S', "x"), Op('P', "b"), Op('P', ""), Op('P', "c")}
+                               << wide;
+  QTest::newRow("plain lines in update")
+      << QByteArrayList{Op('S', "x"), Op('B'), Op('P', "a"), Op('A', "b\nc"), Op('P', ""), Op('P', "d"), Op('E')}
+      << wide;
+  QTest::newRow("plain lines past the capacity")
+      << QByteArrayList{Op('P', "abcd"), Op('P', "abcde"), Op('B'), Op('P', "efgh"), Op('P', "ef"), Op('E')}
+      << small;
   QTest::newRow("set within the capacity once cut")
       << QByteArrayList{Op('S', std::string("1234\r\n5678\0tail", 15))} << small;
 }
@@ -175,6 +189,9 @@ void ScreenPaneTest::SameModelAsMemoryPane() {
         switch (op.at(0)) {
           case 'S': pane->SetPaneText(text); break;
           case 'A': pane->AppendLine(text); break;
+          case 'P':
+            if (pane == &screen) pane->AppendPlainLine(text); else pane->AppendLine(text);
+            break;
           case 'B': pane->BeginUpdate(); break;
           case 'E': pane->EndUpdate(); break;
         }

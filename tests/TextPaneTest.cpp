@@ -69,6 +69,27 @@ TEST(MemoryPane, AppendLineFollowsTheLastBreak) {
   EXPECT_EQ(Lines(typed), (std::vector<std::string>{"x", "a", "b"}));
 }
 
+// A line without NUL, CR or LF appends the same by either call, also after
+// a text without a final break, in an update and at the capacity; and a view
+// of a line reads what a copy reads.
+TEST(MemoryPane, PlainAppendsAndViewsMatchTheGeneralOnes) {
+  const TPaneCapacity capacity{16, 4};
+  for (const char* start : {"", "x", "x\r\n"}) {
+    TMemoryPane plain(capacity), general(capacity);
+    plain.SetPaneText(start);
+    general.SetPaneText(start);
+    for (std::string_view line : {"ab", "", "abcde", "abcd", "c", "d"}) {
+      plain.AppendPlainLine(line);
+      general.AppendLine(line);
+      ASSERT_EQ(plain.PaneText(), general.PaneText()) << start << "|" << line;
+    }
+    TPaneUpdate update(plain);
+    plain.AppendPlainLine("e");
+    std::string buffer;
+    for (int i = 0; i < plain.LineCount(); ++i) EXPECT_EQ(plain.ViewLineAt(i, buffer), plain.LineAt(i));
+  }
+}
+
 TEST(MemoryPane, AppendingAnEmptyLine) {
   TMemoryPane pane;
   pane.SetPaneText("x");
