@@ -114,27 +114,27 @@ void WindowTest::ControlsAtTheirPlaces_data() {
   row("CheckBox5", "GroupBox4", "QCheckBox", "Virtual", {16, 80, 97, 17});
   row("CheckBox6", "GroupBox4", "QCheckBox", "Unknown", {16, 96, 97, 17});
   row("GroupBox5", "GroupBox1", "QGroupBox", "Comment", {368, 24, 185, 121});
-  row("Label3", "GroupBox5", "QLabel", "max.", {80, 75, 0, 0});
-  row("Label4", "GroupBox5", "QLabel", "Char.", {140, 75, 0, 0});
+  row("Label3", "GroupBox5", "QLabel", "max.", {80, 75, 22, 13});
+  row("Label4", "GroupBox5", "QLabel", "Char.", {140, 75, 25, 13});
   row("CheckBox7", "GroupBox5", "QCheckBox", "Waypoint ID", {16, 16, 97, 17});
   row("CheckBox8", "GroupBox5", "QCheckBox", "Cachetype", {16, 32, 97, 17});
   row("CheckBox9", "GroupBox5", "QCheckBox", "Cachesize", {16, 48, 97, 17});
   row("CheckBox10", "GroupBox5", "QCheckBox", "Text", {16, 72, 57, 17});
   row("Edit5", "GroupBox5", "QLineEdit", "40", {104, 72, 33, 21});
   row("GroupBox6", "GroupBox1", "QGroupBox", "Location", {16, 24, 161, 97});
-  row("Label1", "GroupBox6", "QLabel", "< LON <", {56, 24, 0, 0});
-  row("Label2", "GroupBox6", "QLabel", "< LAT <", {56, 56, 0, 0});
+  row("Label1", "GroupBox6", "QLabel", "< LON <", {56, 24, 47, 16});
+  row("Label2", "GroupBox6", "QLabel", "< LAT <", {56, 56, 45, 16});
   row("Edit1", "GroupBox6", "QLineEdit", "-180.0", {8, 24, 41, 21});
   row("Edit2", "GroupBox6", "QLineEdit", "180.0", {112, 24, 41, 21});
   row("Edit3", "GroupBox6", "QLineEdit", "-180.0", {8, 56, 41, 21});
   row("Edit4", "GroupBox6", "QLineEdit", "180.0", {112, 56, 41, 21});
   row("GroupBox7", "", "QGroupBox", "Status", {600, 336, 113, 89});
-  row("Label5", "GroupBox7", "QLabel", "Records:", {8, 24, 0, 0});
-  row("Label6", "GroupBox7", "QLabel", "Size:", {26, 40, 0, 0});
-  row("Label7", "GroupBox7", "QLabel", "Errors:", {20, 56, 0, 0});
-  row("Label8", "GroupBox7", "QLabel", "0", {56, 24, 0, 0});
-  row("Label9", "GroupBox7", "QLabel", "0", {56, 40, 0, 0});
-  row("Label10", "GroupBox7", "QLabel", "0", {56, 56, 0, 0});
+  row("Label5", "GroupBox7", "QLabel", "Records:", {8, 24, 43, 13});
+  row("Label6", "GroupBox7", "QLabel", "Size:", {26, 40, 23, 13});
+  row("Label7", "GroupBox7", "QLabel", "Errors:", {20, 56, 30, 13});
+  row("Label8", "GroupBox7", "QLabel", "0", {56, 24, 6, 13});
+  row("Label9", "GroupBox7", "QLabel", "0", {56, 40, 6, 13});
+  row("Label10", "GroupBox7", "QLabel", "0", {56, 56, 6, 13});
 }
 
 void WindowTest::ControlsAtTheirPlaces() {

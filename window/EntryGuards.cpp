@@ -38,6 +38,7 @@ QWidget* ClickFocusTarget(QWidget* pressed, QPoint localPos) {
 int TypedCharacter(const QKeyEvent& event) {
   const Qt::KeyboardModifiers mods = event.modifiers();
   const bool control = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+  if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier)) return kNoCharacter;  // types nothing
   switch (event.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:

@@ -9,7 +9,8 @@
 // character of that letter (Ctrl+C 3, Ctrl+V 22, Ctrl+X 24, Ctrl+Z 26), any
 // other key its text. Keys that produce no character (Delete with or without
 // Shift or Ctrl, also the keypad's, which X sends with the text 127; arrows,
-// Home, End, Shift+Insert, ...) and Tab and Shift+Tab are keys, never
+// Home, End, Shift+Insert, ...), Tab and Shift+Tab, and every key pressed
+// with Alt but not Ctrl (KeyboardRules.h: it types nothing) are keys, never
 // filtered. A
 // character the filter sets to 0 does not reach the field. Text that arrives
 // otherwise (pasted from the context menu, dropped) is not filtered.

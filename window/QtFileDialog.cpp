@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
 
 namespace tarvik {
 
@@ -56,9 +58,19 @@ void TQtFileDialog::Confirm(const QFileDialog& dialog) {
   Options &= ~ofReadOnly;
 }
 
+// Afterwards the owner is the active window again, as when a modal dialog of
+// the legacy platform closes; without a window manager nobody else would
+// make it so.
 bool TQtFileDialog::Execute() {
   QFileDialog dialog(owner_);
   Configure(dialog);
+  const QPointer<QWidget> owner = owner_;
+  struct Reactivate {
+    const QPointer<QWidget>& owner;
+    ~Reactivate() {
+      if (owner) owner->window()->activateWindow();
+    }
+  } reactivate{owner};
   for (;;) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     const QFileInfo chosen(dialog.selectedFiles().first());

@@ -16,27 +16,38 @@ QPoint FittedFramePosition(QRect frame, QRect available) {
   return at;
 }
 
-TScreenFit::TScreenFit(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+TScreenFit::TScreenFit(QWidget& window) : QObject(&window), window_(window) {
+  if (!window.testAttribute(Qt::WA_WState_Created)) Fit(false);
+  window.installEventFilter(this);
+}
 
-void TScreenFit::Fit() {
+// Before the window exists a window manager's frame is not known yet: the
+// window alone stands for it, never too large, so the fit never moves too
+// far. A move then places the frame's corner; once the window exists and is
+// not yet mapped, a move would place the client area's corner instead.
+void TScreenFit::Fit(bool frameKnown) {
   if (window_.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
   const QScreen* screen = window_.screen();
   if (!screen) return;
-  const QRect frame = window_.frameGeometry();
+  const QRect frame = frameKnown ? window_.frameGeometry() : QRect(window_.pos(), window_.size());
   const QPoint at = FittedFramePosition(frame, screen->availableGeometry());
-  if (at != frame.topLeft()) window_.move(at);
+  if (at == frame.topLeft()) return;
+  QWindow* handle = window_.windowHandle();
+  if (frameKnown && handle)
+    handle->setFramePosition(at);  // the frame's corner, without a round trip through the client's
+  else
+    window_.move(at);
 }
 
 bool TScreenFit::eventFilter(QObject* watched, QEvent* event) {
   if (watched == &window_ && event->type() == QEvent::Show && !shown_) {
     shown_ = true;
-    Fit();
     if (QWindow* handle = window_.windowHandle()) handle->installEventFilter(this);
   } else if (watched == window_.windowHandle() && event->type() == QEvent::Expose && !exposed_ &&
              window_.windowHandle()->isExposed()) {
     exposed_ = true;
     window_.windowHandle()->removeEventFilter(this);
-    Fit();
+    Fit(true);
   }
   return QObject::eventFilter(watched, event);
 }

@@ -5,9 +5,9 @@
 // past the right or bottom edge of its screen's available area; then it moves
 // left or up just as far as needed, but never past the left or top edge (a
 // window larger than the screen keeps its top-left corner, and so its title
-// bar, on the screen). The fit runs when the window is first shown and once
-// more when it is first exposed, by then inside the frame of a window manager
-// that puts one around it. Later moves are the user's; a window opened
+// bar, on the screen). The fit runs before the window is first shown (its
+// size standing for its frame's) and once more when it is first exposed, by
+// then inside the frame of a window manager that puts one around it. Later moves are the user's; a window opened
 // maximised, minimised or full screen is left alone.
 //
 // At 144 dots per inch on a 1280 x 1024 screen, for example, the stored
@@ -36,7 +36,7 @@ class TScreenFit final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Fit();
+  void Fit(bool frameKnown);
 
   QWidget& window_;
   bool shown_ = false;

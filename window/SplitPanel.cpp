@@ -37,7 +37,7 @@ void TClientGroupBox::SetClient(QWidget* client) {
 }
 
 void TClientGroupBox::resizeEvent(QResizeEvent* event) {
-  if (event) QGroupBox::resizeEvent(event);
+  if (event) TGroupBox::resizeEvent(event);
   if (client_)
     client_->setGeometry(kGroupSide, kGroupTop, std::max(0, width() - 2 * kGroupSide),
                          std::max(0, height() - kGroupTop - kGroupSide));
@@ -112,6 +112,8 @@ void TSplitPanel::SetTopHeight(int height) {
   Arrange();
 }
 
+int TSplitPanel::TopHeight() const { return std::min(topHeight_, std::max(0, height() - kClientReserve)); }
+
 int TSplitPanel::HeldTopHeight(int h) const {
   h = std::min(h, this->height() - kClientReserve);
   return h <= kCollapseAt ? 0 : h;
@@ -125,8 +127,9 @@ void TSplitPanel::resizeEvent(QResizeEvent* event) {
 void TSplitPanel::Arrange() {
   const QRect inner = contentsRect();
   int y = inner.top();
-  if (top_) top_->setGeometry(inner.left(), y, inner.width(), topHeight_);
-  y += topHeight_;
+  const int topHeight = TopHeight();
+  if (top_) top_->setGeometry(inner.left(), y, inner.width(), topHeight);
+  y += topHeight;
   splitter_->setGeometry(inner.left(), y, inner.width(), kSplitterHeight);
   y += kSplitterHeight;
   if (client_) client_->setGeometry(inner.left(), y, inner.width(), std::max(0, inner.bottom() + 1 - y));

@@ -8,20 +8,27 @@
 // panel's height less 40, and a drag that would leave it at 30 pixels or less
 // collapses it to 0, from where it can be dragged open again. Escape during a
 // drag abandons it.
+//
+// The height the user gave is kept through every resize, but the top group is
+// never shown higher than the panel's height less 40, so that the splitter and
+// the client group stay inside the panel at every size: after maximising,
+// dragging low and restoring, the top group shows at that limit, and at its
+// chosen height again once the panel is large enough.
 
 #include <QFrame>
-#include <QGroupBox>
 #include <QPointer>
 #include <QWidget>
+
+#include "window/GroupBox.h"
 
 namespace tarvik {
 
 // A group box whose one client widget fills it inside its frame and caption.
-class TClientGroupBox final : public QGroupBox {
+class TClientGroupBox final : public TGroupBox {
   Q_OBJECT
 
  public:
-  using QGroupBox::QGroupBox;
+  using TGroupBox::TGroupBox;
   void SetClient(QWidget* client);
 
  protected:
@@ -72,7 +79,8 @@ class TSplitPanel final : public QFrame {
   void SetGroups(QWidget* top, QWidget* client);
   TSplitter* Splitter() const { return splitter_; }
 
-  int TopHeight() const { return topHeight_; }
+  // The top group's height as shown, and the one the user gave.
+  int TopHeight() const;
   void SetTopHeight(int height);
   // The height a drag to height would give.
   int HeldTopHeight(int height) const;
@@ -86,7 +94,7 @@ class TSplitPanel final : public QFrame {
   TSplitter* splitter_;
   QPointer<QWidget> top_;
   QPointer<QWidget> client_;
-  int topHeight_ = 0;
+  int topHeight_ = 0;  // as given
 };
 
 }  // namespace tarvik

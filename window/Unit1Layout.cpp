@@ -3,8 +3,12 @@
 // top-left corner, a group box's caption line included), its initial state
 // and its place in the focus order.
 #include <QFont>
+#include <QFontMetrics>
+#include <algorithm>
 
 #include "window/ApplicationTitle.h"
+#include "window/GroupBox.h"
+#include "window/KeyboardRules.h"
 #include "window/Unit1.h"
 
 namespace tarvik {
@@ -35,7 +39,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, int 
 
 // A group box is named by its caption (a screen reader would otherwise take
 // the caption of the group around it).
-template <typename Group = QGroupBox>
+template <typename Group = TGroupBox>
 Group* GroupBox(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
                 int height) {
   Group* group = Place(new Group(QString::fromUtf8(caption), parent), name, left, top, width, height);
@@ -49,10 +53,31 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, const char* caption, int 
   return box;
 }
 
-// Labels size themselves to their text.
-QLabel* Label(QWidget* parent, const char* name, const char* caption, int left, int top) {
-  QLabel* label = Place(new QLabel(QString::fromUtf8(caption), parent), name, left, top, 0, 0);
-  label->adjustSize();
+// The narrowest the window font is drawn to fit a label's stored width.
+constexpr int kNarrowestStretch = 50;
+
+// A label keeps its stored size, which is its caption's size in the legacy
+// font. Where this font draws the caption wider, the font is narrowed just
+// enough (its stretch, in percent) for the caption to fit, so the label
+// neither cuts its caption nor reaches its neighbour. A label that gets
+// another caption (a counter) sizes itself to it in the narrowed font.
+void FitCaption(QLabel* label) {
+  QFont font = label->font();
+  const int natural = QFontMetrics(font).horizontalAdvance(label->text());
+  if (natural <= label->width()) return;
+  for (int stretch = std::max(kNarrowestStretch, 100 * label->width() / natural); stretch >= kNarrowestStretch;
+       --stretch) {
+    font.setStretch(stretch);
+    if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width()) break;
+  }
+  label->setFont(font);
+}
+
+QLabel* Label(QWidget* parent, const char* name, const char* caption, int left, int top, int width, int height,
+              int fontPixels = 11) {
+  QLabel* label = Place(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, height);
+  if (fontPixels != 11) label->setFont(WindowFont(fontPixels));
+  FitCaption(label);
   return label;
 }
 
@@ -105,8 +130,8 @@ void TForm1::CreateControls() {
   CheckBox6 = CheckBox(GroupBox4, "CheckBox6", "Unknown", 96);
 
   GroupBox5 = GroupBox(GroupBox1, "GroupBox5", "Comment", 368, 24, 185, 121);
-  Label3 = Label(GroupBox5, "Label3", "max.", 80, 75);
-  Label4 = Label(GroupBox5, "Label4", "Char.", 140, 75);
+  Label3 = Label(GroupBox5, "Label3", "max.", 80, 75, 22, 13);
+  Label4 = Label(GroupBox5, "Label4", "Char.", 140, 75, 25, 13);
   CheckBox7 = CheckBox(GroupBox5, "CheckBox7", "Waypoint ID", 16);
   CheckBox8 = CheckBox(GroupBox5, "CheckBox8", "Cachetype", 32);
   CheckBox9 = CheckBox(GroupBox5, "CheckBox9", "Cachesize", 48);
@@ -114,24 +139,20 @@ void TForm1::CreateControls() {
   Edit5 = Edit(GroupBox5, "Edit5", "40", 104, 72, 33, "Greatest number of text characters");
 
   GroupBox6 = GroupBox(GroupBox1, "GroupBox6", "Location", 16, 24, 161, 97);
-  Label1 = Label(GroupBox6, "Label1", "< LON <", 56, 24);
-  Label2 = Label(GroupBox6, "Label2", "< LAT <", 56, 56);
-  for (QLabel* label : {Label1, Label2}) {
-    label->setFont(WindowFont(15));
-    label->adjustSize();
-  }
+  Label1 = Label(GroupBox6, "Label1", "< LON <", 56, 24, 47, 16, 15);
+  Label2 = Label(GroupBox6, "Label2", "< LAT <", 56, 56, 45, 16, 15);
   Edit1 = Edit(GroupBox6, "Edit1", "-180.0", 8, 24, 41, "Longitude lower bound");
   Edit2 = Edit(GroupBox6, "Edit2", "180.0", 112, 24, 41, "Longitude upper bound");
   Edit3 = Edit(GroupBox6, "Edit3", "-180.0", 8, 56, 41, "Latitude lower bound");
   Edit4 = Edit(GroupBox6, "Edit4", "180.0", 112, 56, 41, "Latitude upper bound");
 
   GroupBox7 = GroupBox(this, "GroupBox7", "Status", 600, 336, 113, 89);
-  Label5 = Label(GroupBox7, "Label5", "Records:", 8, 24);
-  Label6 = Label(GroupBox7, "Label6", "Size:", 26, 40);
-  Label7 = Label(GroupBox7, "Label7", "Errors:", 20, 56);
-  Label8 = Label(GroupBox7, "Label8", "0", 56, 24);
-  Label9 = Label(GroupBox7, "Label9", "0", 56, 40);
-  Label10 = Label(GroupBox7, "Label10", "0", 56, 56);
+  Label5 = Label(GroupBox7, "Label5", "Records:", 8, 24, 43, 13);
+  Label6 = Label(GroupBox7, "Label6", "Size:", 26, 40, 23, 13);
+  Label7 = Label(GroupBox7, "Label7", "Errors:", 20, 56, 30, 13);
+  Label8 = Label(GroupBox7, "Label8", "0", 56, 24, 6, 13);
+  Label9 = Label(GroupBox7, "Label9", "0", 56, 40, 6, 13);
+  Label10 = Label(GroupBox7, "Label10", "0", 56, 56, 6, 13);
 
   for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2),
                      static_cast<QWidget*>(Button3), static_cast<QWidget*>(GroupBox1),
@@ -146,6 +167,8 @@ void TForm1::CreateControls() {
   for (std::size_t i = 0; i + 1 < std::size(order); ++i)
     setTabOrder(order[i], order[i + 1]);
   Button1->setFocus();
+  // Alt types nothing, Enter clicks the focused button, the focus shows.
+  new TKeyboardRules(this);
 }
 
 }  // namespace tarvik

@@ -11,6 +11,7 @@
 // separator of the user's locale, TARVIK_EXPECT_LANGUAGE ("de" or "en") the
 // language of Qt's own texts.
 #include <QDeadlineTimer>
+#include <algorithm>
 #include <QJsonArray>
 #include <QThread>
 #include <QtTest>
@@ -82,9 +83,22 @@ class RealInputTest : public QObject {
   void ClicksOnEachKindOfControl();
   void ClicksFromAFailingField();
   void ContextMenuPaste();
+  void EnterClicksTheFocusedButton();
+  void FileDialogsSpeakTheUsersLanguage();
+  void FocusShowsFromStartUp();
+  void LabelsAndGroupsAsStored_data();
+  void LabelsAndGroupsAsStored();
+  void OpensWholeOnTheScreenAt144Dpi();
+  void SplitterStaysInsideAtEverySize();
 
  private:
   void Launch(const QByteArray& resources = {});
+  // Real keys to the program's active window, once the server gives that
+  // window the keyboard focus (the program may call a window active before
+  // the window manager has handed the focus over).
+  void Keys(const QString& sequence);
+  void Type(const QString& text);
+  void AwaitKeyboard();
   // Waits until the program has handled all input sent so far.
   void Barrier();
   QString Text(const QString& name) { return app_->Widget(name)["text"].toString(); }
@@ -103,6 +117,12 @@ class RealInputTest : public QObject {
   // The error box is up with this text; OK by Enter, then the window is
   // active again with the focus on field, its whole text selected.
   void ExpectErrorBox(const QString& text, const QString& field);
+
+  QRect Rect(const QString& name) { return RectOf(app_->Widget(name)["rect"]); }
+  QString Picture(const QString& name) { return app_->Ask({{"op", "picture"}, {"name", name}})["hash"].toString(); }
+  // Maximises or restores the window: through the window manager when one
+  // runs, else by moving and resizing it as one would.
+  void SetMaximized(bool on);
 
   TXSession x_;
   std::unique_ptr<TStartedTarvik> app_;
@@ -153,13 +173,40 @@ void RealInputTest::init() {
   Launch();
 }
 
-void RealInputTest::Barrier() {
-  const int seen = app_->Window()["keys"].toInt();
-  x_.Keys(QStringLiteral("Super_R"));
-  AWAIT_COMPARE(app_->Window()["keys"].toInt(), seen + 1);
+void RealInputTest::AwaitKeyboard() {
+  const QString active = app_->Window()["activeId"].toString();
+  QVERIFY2(!active.isEmpty(), "no active window to type into");
+  QVERIFY2(x_.AwaitKeyboardFocus(active.toULong()), qPrintable("the server gave window " + active + " no focus"));
 }
 
+void RealInputTest::Keys(const QString& sequence) {
+  AwaitKeyboard();
+  x_.Keys(sequence);
+}
+
+void RealInputTest::Type(const QString& text) {
+  AwaitKeyboard();
+  x_.Type(text);
+}
+
+// A key the program ignores, sent again while it does not arrive: the window
+// drops the keys given while a command works, and the probe may answer from
+// inside a command's end.
+void RealInputTest::Barrier() {
+  const int seen = app_->Window()["keys"].toInt();
+  const QDeadlineTimer deadline(kWaitMilliseconds);
+  bool arrived = false;
+  while (!arrived && !deadline.hasExpired()) {
+    Keys(QStringLiteral("Super_R"));
+    arrived = Await<bool>([&] { return app_->Window()["keys"].toInt() > seen; }, true, 500);
+  }
+  QVERIFY2(arrived, "the program took no key");
+}
+
+// The keys sent before go where the focus was: the program reads the probe's
+// socket and the server's input in no set order.
 void RealInputTest::GiveFocus(const QString& name) {
+  Barrier();
   app_->Ask({{"op", "focus"}, {"name", name}});
   AWAIT_COMPARE(Focus(), name);
 }
@@ -183,7 +230,7 @@ void RealInputTest::ExpectErrorBox(const QString& text, const QString& field) {
   QCOMPARE(box["title"].toString(), QStringLiteral("Tarvik"));
   QCOMPARE(box["icon"].toInt(), 3);  // critical: the stop icon
   QCOMPARE(box["buttons"].toArray().size(), 1);
-  x_.Keys(QStringLiteral("Return"));
+  Keys(QStringLiteral("Return"));
   AWAIT_COMPARE(Active(), QStringLiteral("tarvik::TForm1"));
   AWAIT_COMPARE(Focus(), field);
   const QJsonObject edit = app_->Widget(field);
@@ -238,6 +285,8 @@ void RealInputTest::FieldKeys_data() {
   row("minus and point dropped in Edit5", "Edit5", "", true, "minus 4 period 0", "40");
   row("Enter and Escape dropped", "Edit3", "1.2.3", true, "End Return KP_Enter Escape 4", "1.2.34");
   row("Ctrl+V dropped", "Edit2", "5", true, "End ctrl+v", "5");
+  row("Alt+digit types nothing", "Edit5", "", true, "alt+5 alt+KP_5 7", "7");
+  row("Alt+letter and Alt+minus type nothing", "Edit1", "1", true, "End alt+e alt+minus alt+period 2", "12");
 }
 
 void RealInputTest::FieldKeys() {
@@ -251,7 +300,7 @@ void RealInputTest::FieldKeys() {
   Set(field, before);
   GiveFocus(field);
   x_.SetNumLock(numLock);
-  x_.Keys(keys);
+  Keys(keys);
   Barrier();
   QCOMPARE(Text(field), after);
   const QJsonObject w = app_->Window();
@@ -277,6 +326,9 @@ void RealInputTest::PaneKeys_data() {
   row("keypad with the lock", "Memo1", "", true, "KP_1 KP_Decimal KP_2", "1.2");
   row("keypad without the lock", "Memo1", "abc", false, "KP_Home KP_Right KP_Delete", "ac");
   row("Escape does nothing", "Memo2", "x", true, "ctrl+End Escape y", "xy");
+  row("Alt+R, E, A, D type nothing", "Memo2", "8.25,47.5,\"W1\"", true, "ctrl+End alt+r alt+e alt+a alt+d",
+      "8.25,47.5,\"W1\"");
+  row("Alt+digits type nothing", "Memo1", "", true, "alt+1 alt+2 shift+alt+3 x", "x");
 }
 
 void RealInputTest::PaneKeys() {
@@ -288,7 +340,7 @@ void RealInputTest::PaneKeys() {
   SetPane(pane, before);
   GiveFocus(pane);
   x_.SetNumLock(numLock);
-  x_.Keys(keys);
+  Keys(keys);
   Barrier();
   QCOMPARE(PaneHex(pane), Hex(after));
   QCOMPARE(Focus(), pane);
@@ -323,7 +375,7 @@ void RealInputTest::LeavingAField() {
   QFETCH(QString, next);
   Set(field, text);
   GiveFocus(field);
-  x_.Keys(keys);
+  Keys(keys);
   if (message.isEmpty()) {
     AWAIT_COMPARE(Focus(), next);
     QVERIFY(!app_->Window().contains("modal"));
@@ -332,7 +384,7 @@ void RealInputTest::LeavingAField() {
   ExpectErrorBox(message, field);
   QCOMPARE(Text(field), text);
   // Every later attempt shows the box again.
-  x_.Keys(keys);
+  Keys(keys);
   ExpectErrorBox(message, field);
 }
 
@@ -409,8 +461,189 @@ void RealInputTest::ContextMenuPaste() {
   QVERIFY2(!pasteRect.isEmpty(), qPrintable(texts.join(" | ")));
   x_.Click(Native(QRectF(pasteRect).center()));
   AWAIT_COMPARE(Text("Edit5"), QStringLiteral("abc"));
-  x_.Keys(QStringLiteral("Tab"));
+  Keys(QStringLiteral("Tab"));
   ExpectErrorBox(kNotAnInteger.arg("abc"), QStringLiteral("Edit5"));
+}
+
+void RealInputTest::EnterClicksTheFocusedButton() {
+  SetPane(QStringLiteral("Memo1"), "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1");
+  const QByteArray poi = "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"\r\n";
+  Keys(QStringLiteral("Tab"));
+  AWAIT_COMPARE(Focus(), QStringLiteral("Button2"));
+  Keys(QStringLiteral("Return"));
+  AWAIT_COMPARE(PaneHex("Memo2"), Hex(poi));
+  Barrier();
+  x_.SetNumLock(true);
+  Keys(QStringLiteral("KP_Enter"));
+  AWAIT_COMPARE(PaneHex("Memo2"), Hex(poi + poi));
+  Barrier();
+  Keys(QStringLiteral("space"));
+  AWAIT_COMPARE(PaneHex("Memo2"), Hex(poi + poi + poi));
+  Barrier();
+  QCOMPARE(Text("Label8"), QStringLiteral("3"));
+  // No default button: Enter in a field or a pane is theirs.
+  GiveFocus(QStringLiteral("Edit2"));
+  Keys(QStringLiteral("Return KP_Enter"));
+  GiveFocus(QStringLiteral("Memo2"));
+  Keys(QStringLiteral("Return"));
+  Barrier();
+  QCOMPARE(PaneHex("Memo2"), Hex(poi + poi + poi + "\r\n"));
+  QCOMPARE(Text("Label8"), QStringLiteral("3"));
+}
+
+// Read and Write by Enter: each file dialog comes up in the user's language
+// and Escape cancels it, the focus back on its button.
+void RealInputTest::FileDialogsSpeakTheUsersLanguage() {
+  const QString cancel = German() ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel");
+  const QString fileName = German() ? QStringLiteral("Dateiname:") : QStringLiteral("File name:");
+  for (const char* button : {"Button1", "Button3"}) {
+    GiveFocus(QString::fromLatin1(button));
+    Keys(QStringLiteral("Return"));
+    AWAIT_COMPARE(Active(), QStringLiteral("QFileDialog"));
+    QStringList texts;
+    for (const QJsonValue& t : app_->Window()["modal"].toObject()["texts"].toArray())
+      texts << t.toString().remove(u'&');
+    QVERIFY2(texts.contains(cancel) && texts.contains(fileName), qPrintable(texts.join(" | ")));
+    Keys(QStringLiteral("Escape"));
+    AWAIT_COMPARE(Active(), QStringLiteral("tarvik::TForm1"));
+    AWAIT_COMPARE(Focus(), QString::fromLatin1(button));
+    Barrier();
+  }
+}
+
+// Button1 shows that it has the focus as soon as the window opens: it looks
+// otherwise once the focus has gone elsewhere.
+void RealInputTest::FocusShowsFromStartUp() {
+  x_.MoveTo(QPoint(0, 0));  // no button under the mouse
+  Launch();
+  const QString focused1 = Picture(QStringLiteral("Button1"));
+  GiveFocus(QStringLiteral("Button2"));
+  const QString plain1 = Picture(QStringLiteral("Button1"));
+  QVERIFY(plain1 != focused1);
+  const QString focused2 = Picture(QStringLiteral("Button2"));
+  GiveFocus(QStringLiteral("Button1"));
+  QCOMPARE(Picture(QStringLiteral("Button1")), focused1);
+  QVERIFY(Picture(QStringLiteral("Button2")) != focused2);
+  // Also after a click: pressed, and released off the button, so that it
+  // runs no command.
+  x_.MoveTo(PointOf(QStringLiteral("Button2"), QPoint(3, 3)));
+  x_.Press();
+  AWAIT_COMPARE(Focus(), QStringLiteral("Button2"));
+  x_.MoveTo(QPoint(0, 0));
+  x_.Release();
+  Barrier();
+  QCOMPARE(Picture(QStringLiteral("Button2")), focused2);
+  QCOMPARE(Picture(QStringLiteral("Button1")), plain1);
+}
+
+// The labels at their stored sizes with their captions whole inside them,
+// clear of their neighbours; the check boxes of the top rows inside their
+// group's frame, not on its line. At 96 and at 144 dots per inch.
+void RealInputTest::LabelsAndGroupsAsStored_data() {
+  QTest::addColumn<QByteArray>("resources");
+  QTest::newRow("96 dpi") << QByteArray();
+  QTest::newRow("144 dpi") << QByteArray("Xft.dpi:\t144\n");
+}
+
+void RealInputTest::LabelsAndGroupsAsStored() {
+  QFETCH(QByteArray, resources);
+  Launch(resources);
+  const struct {
+    const char* label;
+    QSize size;
+    const char* left;   // the control to its left, or none
+    const char* right;  // the control to its right, or none
+  } labels[] = {
+      {"Label1", {47, 16}, "Edit1", "Edit2"}, {"Label2", {45, 16}, "Edit3", "Edit4"},
+      {"Label3", {22, 13}, "CheckBox10", "Edit5"}, {"Label4", {25, 13}, "Edit5", nullptr},
+      {"Label5", {43, 13}, nullptr, "Label8"}, {"Label6", {23, 13}, nullptr, "Label9"},
+      {"Label7", {30, 13}, nullptr, "Label10"}, {"Label8", {6, 13}, "Label5", nullptr},
+  };
+  for (const auto& l : labels) {
+    const QString name = QString::fromLatin1(l.label);
+    const QJsonObject label = app_->Widget(name);
+    const QRect r = RectOf(label["rect"]);
+    QCOMPARE(r.size(), l.size);
+    QVERIFY2(label["advance"].toInt() <= r.width(), qPrintable(name));
+    if (l.left) QVERIFY2(Rect(QString::fromLatin1(l.left)).right() + 1 < r.left(), qPrintable(name));
+    if (l.right) QVERIFY2(r.right() + 1 < Rect(QString::fromLatin1(l.right)).left(), qPrintable(name));
+  }
+  for (const char* box : {"CheckBox1", "CheckBox7"}) {
+    const QString name = QString::fromLatin1(box);
+    const QString group = name == "CheckBox1" ? QStringLiteral("GroupBox4") : QStringLiteral("GroupBox5");
+    const int frameTop = app_->Widget(group)["frameTop"].toInt();
+    QVERIFY2(frameTop >= 0, qPrintable(group));
+    QVERIFY2(Rect(name).top() - Rect(group).top() > frameTop + 1,
+             qPrintable(QStringLiteral("%1 at %2, frame line at %3").arg(name).arg(Rect(name).top() - Rect(group).top())
+                            .arg(frameTop)));
+  }
+}
+
+// At 144 dots per inch on a 1280 x 1024 screen the stored place would let the
+// window's right part fall off the screen: it moves left just far enough.
+void RealInputTest::OpensWholeOnTheScreenAt144Dpi() {
+  Launch("Xft.dpi:\t144\n");
+  const QJsonObject w = app_->Window();
+  QCOMPARE(w["ratio"].toDouble(), 1.5);
+  const QRect frame = RectOf(w["frame"]);
+  const QRect available = RectOf(w["available"]);
+  QCOMPARE(RectOf(w["geometry"]).size(), QSize(720, 535));
+  QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                     .arg(frame.width()).arg(frame.height())));
+  QCOMPARE(frame.right(), available.right());
+  // Up from the stored place only as far as the frame needs to fit (a window
+  // manager's frame may be too tall for 105). A window manager places its
+  // frame in device pixels, 1.5 to a logical one here, so 105 (157.5 device
+  // pixels) may come back as its neighbour 106 from the frame's rounding.
+  const int top = std::min(105, available.bottom() + 1 - frame.height());
+  if (Env("TARVIK_X11_WINDOW_MANAGER").isEmpty())
+    QCOMPARE(frame.top(), top);
+  else
+    QVERIFY2(frame.top() == top || frame.top() == top + 1, qPrintable(QString::number(frame.top())));
+}
+
+void RealInputTest::SetMaximized(bool on) {
+  const unsigned long id = app_->Window()["id"].toString().toULong();
+  if (!Env("TARVIK_X11_WINDOW_MANAGER").isEmpty()) {
+    x_.SetMaximized(id, on);
+    AWAIT_COMPARE(app_->Window()["maximized"].toBool(), on);
+  } else if (on) {
+    x_.MoveResize(id, QPoint(0, 0), kScreen);
+  } else {
+    x_.MoveResize(id, QPoint(210, 105), QSize(720, 535));
+  }
+  AWAIT_COMPARE(RectOf(app_->Window()["geometry"]).size().width() > 720, on);
+}
+
+// Maximise, drag the splitter low, restore: the splitter and the output pane
+// stay inside the window, and maximising again shows the input group at the
+// height it was dragged to.
+void RealInputTest::SplitterStaysInsideAtEverySize() {
+  SetMaximized(true);
+  const QRect panel = Rect(QStringLiteral("Panel1"));
+  const int before = Rect(QStringLiteral("GroupBox3")).height();
+  const QPoint grip = PointOf(QStringLiteral("Splitter1"));
+  const QPoint low(grip.x(), panel.bottom() - 60);
+  x_.MoveTo(grip);
+  x_.Press();
+  x_.MoveTo(grip + QPoint(0, 100));
+  x_.MoveTo(low);
+  x_.Release();
+  const int dragged = before + low.y() - grip.y();
+  QVERIFY(dragged > 313);
+  AWAIT_COMPARE(Rect(QStringLiteral("GroupBox3")).height(), dragged);
+  SetMaximized(false);
+  const QRect restored = Rect(QStringLiteral("Panel1"));
+  QCOMPARE(restored.size(), QSize(705, 313));
+  AWAIT_COMPARE(Rect(QStringLiteral("GroupBox3")).height(), 313 - 40);
+  const QRect splitter = Rect(QStringLiteral("Splitter1"));
+  const QRect output = Rect(QStringLiteral("GroupBox2"));
+  QCOMPARE(splitter, QRect(restored.left() + 1, restored.top() + 1 + 273, 703, 10));
+  QCOMPARE(output, QRect(restored.left() + 1, splitter.bottom() + 1, 703, 28));
+  SetMaximized(true);
+  AWAIT_COMPARE(Rect(QStringLiteral("GroupBox3")).height(), dragged);
+  SetMaximized(false);
+  AWAIT_COMPARE(Rect(QStringLiteral("GroupBox3")).height(), 313 - 40);
 }
 
 }  // namespace tarvik

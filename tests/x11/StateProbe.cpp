@@ -108,12 +108,12 @@ TStateProbe::TStateProbe(TForm1& form, const QString& socketPath, char startSepa
 }
 
 bool TStateProbe::eventFilter(QObject* watched, QEvent* event) {
-  // Counted once, where the key reaches the program: at its window.
-  // Qt names the key Meta on X.
-  if (event->type() == QEvent::KeyRelease && watched->isWindowType()) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Meta || key == Qt::Key_Super_R) ++barrierKeys_;
-  }
+  // Counted once, where the key reaches the program: at its window. Told
+  // apart by its X key symbol: Qt may name it Meta, as it names Shift+Alt.
+  constexpr quint32 kSuperR = 0xffec;  // XK_Super_R
+  if (event->type() == QEvent::KeyRelease && watched->isWindowType() &&
+      static_cast<QKeyEvent*>(event)->nativeVirtualKey() == kSuperR)
+    ++barrierKeys_;
   return false;
 }
 
@@ -173,6 +173,7 @@ QJsonObject TStateProbe::WindowState() const {
       {"available", Rect(screen->availableGeometry())},
       {"dpi", screen->logicalDotsPerInch()},
       {"active", ClassOf(QApplication::activeWindow())},
+      {"activeId", QApplication::activeWindow() ? QString::number(QApplication::activeWindow()->winId()) : QString()},
       {"focus", ControlName(QApplication::focusWidget())},
       {"focusClass", ClassOf(QApplication::focusWidget())},
       {"clipboard", QApplication::clipboard()->text()},

@@ -1,6 +1,7 @@
 #include "tests/x11/XSession.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
@@ -112,6 +113,23 @@ void TXSession::Key(const QString& chord) {
 void TXSession::Keys(const QString& sequence) {
   for (const QString& chord : sequence.split(QLatin1Char(' '), Qt::SkipEmptyParts)) Key(chord);
   Flush();
+}
+
+unsigned long TXSession::KeyboardFocus() {
+  Window focus = None;
+  int revertTo = 0;
+  XGetInputFocus(display_, &focus, &revertTo);
+  return focus;
+}
+
+bool TXSession::AwaitKeyboardFocus(unsigned long window, int ms) {
+  QElapsedTimer waited;
+  waited.start();
+  while (KeyboardFocus() != window) {
+    if (waited.hasExpired(ms)) return false;
+    QThread::msleep(5);
+  }
+  return true;
 }
 
 void TXSession::Type(const QString& text) {

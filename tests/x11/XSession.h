@@ -31,6 +31,12 @@ class TXSession {
   QString DisplayName() const { return displayName_; }
 
   void Keys(const QString& sequence);
+  // The window that has the keyboard focus, as the server sees it (None or
+  // PointerRoot while no window has it). Keys go there; a window manager may
+  // hand the focus over some time after the program believes a window active.
+  unsigned long KeyboardFocus();
+  // Waits at most ms milliseconds until window has the keyboard focus.
+  bool AwaitKeyboardFocus(unsigned long window, int ms = 5000);
   // Plain text: letters, digits, " ", "-", ".", ",".
   void Type(const QString& text);
   // The keypad's number lock, switched by its key when it is not as asked.
