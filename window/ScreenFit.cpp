@@ -39,14 +39,24 @@ void TScreenFit::Fit(bool frameKnown) {
     window_.move(at);
 }
 
+QSize TScreenFit::FrameMargins() const { return window_.frameGeometry().size() - window_.size(); }
+
+// A window manager may report its frame only after the first expose: the fit
+// runs once more when the frame's margins first change after it.
 bool TScreenFit::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &window_ && event->type() == QEvent::Show && !shown_) {
+  const QEvent::Type type = event->type();
+  if (watched == &window_ && type == QEvent::Show && !shown_) {
     shown_ = true;
     if (QWindow* handle = window_.windowHandle()) handle->installEventFilter(this);
-  } else if (watched == window_.windowHandle() && event->type() == QEvent::Expose && !exposed_ &&
+  } else if (watched == window_.windowHandle() && type == QEvent::Expose && !exposed_ &&
              window_.windowHandle()->isExposed()) {
     exposed_ = true;
     window_.windowHandle()->removeEventFilter(this);
+    fittedMargins_ = FrameMargins();
+    Fit(true);
+  } else if (watched == &window_ && exposed_ && !refitted_ && (type == QEvent::Move || type == QEvent::Resize) &&
+             FrameMargins() != fittedMargins_) {
+    refitted_ = true;
     Fit(true);
   }
   return QObject::eventFilter(watched, event);

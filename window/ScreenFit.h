@@ -7,7 +7,9 @@
 // window larger than the screen keeps its top-left corner, and so its title
 // bar, on the screen). The fit runs before the window is first shown (its
 // size standing for its frame's) and once more when it is first exposed, by
-// then inside the frame of a window manager that puts one around it. Later moves are the user's; a window opened
+// then inside the frame of a window manager that puts one around it, and a
+// last time when that frame's margins first change after the expose (a window
+// manager may report its frame late). Later moves are the user's; a window opened
 // maximised, minimised or full screen is left alone.
 //
 // At 144 dots per inch on a 1280 x 1024 screen, for example, the stored
@@ -17,6 +19,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -37,10 +40,13 @@ class TScreenFit final : public QObject {
 
  private:
   void Fit(bool frameKnown);
+  QSize FrameMargins() const;
 
   QWidget& window_;
   bool shown_ = false;
   bool exposed_ = false;
+  bool refitted_ = false;
+  QSize fittedMargins_;
 };
 
 }  // namespace tarvik
