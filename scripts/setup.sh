@@ -17,6 +17,7 @@ packages=(
   help2man appstream desktop-file-utils man-db
   libexpat1-dev libxml2-utils
   libxtst-dev openbox qt6-translations-l10n libqscintilla2-qt6-l10n
+  dbus at-spi2-core python3-pyatspi
 )
 # scripts/package.sh: the Debian package build and its check.
 if [ "${1:-}" = package ]; then

@@ -1,6 +1,7 @@
 // The on-screen pane against the in-memory pane: the same operations must give
 // the same lines, text and length, whatever the text; and what the user types,
 // pastes or drops is held as it is shown.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -81,6 +82,7 @@ class ScreenPaneTest : public QObject {
   void PastedTextIsHeldAsShown_data();
   void PastedTextIsHeldAsShown();
   void DroppedTextIsHeldAsShown();
+  void TextFromAssistiveToolsIsHeldAsShown();
   void HighBytesShowAsTheirCharacters();
   void UndoKeepsTypingButNotReplacedText();
   void CaretFollowsAppendedLines();
@@ -316,6 +318,23 @@ void ScreenPaneTest::DroppedTextIsHeldAsShown() {
   QApplication::sendEvent(pane.viewport(), &drop);
   QCOMPARE(pane.PaneText(), std::string("d\x80?\r\ne"));
   QCOMPARE(DocumentBytes(pane), std::string("d\xE2\x82\xAC?\r\ne"));
+}
+
+// An assistive tool edits the pane through its accessibility interface, past
+// the key and clipboard paths: its text is held as shown all the same, the
+// line breaks as CR LF.
+void ScreenPaneTest::TextFromAssistiveToolsIsHeldAsShown() {
+  TScreenPane pane;
+  pane.SetPaneText("x\r\ny");
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&pane);
+  QVERIFY(accessible && accessible->editableTextInterface());
+  QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+  editable->insertText(1, QString::fromUtf8("a\nb\xE2\x82\xAC\xCE\xA9\r"));
+  QTRY_COMPARE(pane.PaneText(), std::string("xa\r\nb\x80?\r\n\r\ny"));
+  QCOMPARE(pane.LineCount(), 4);
+  editable->replaceText(0, accessible->textInterface()->characterCount(), QStringLiteral("p\nq"));
+  QTRY_COMPARE(pane.PaneText(), std::string("p\r\nq"));
+  QCOMPARE(DocumentBytes(pane), std::string("p\r\nq"));
 }
 
 void ScreenPaneTest::HighBytesShowAsTheirCharacters() {

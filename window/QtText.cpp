@@ -85,4 +85,11 @@ std::string AcceptedDocumentText(std::string_view utf8) {
   return DocumentTextFromToolText(tool);
 }
 
+bool IsAcceptedDocumentText(std::string_view utf8) {
+  bool plain = true;
+  for (char c : utf8) plain &= static_cast<unsigned char>(c) - 1u < 0x7Fu;  // 1 to 127
+  if (plain && !HasLoneLineBreak(utf8)) return true;
+  return AcceptedDocumentText(utf8) == utf8;
+}
+
 }  // namespace tarvik

@@ -46,5 +46,7 @@ std::int64_t ToolLengthOfDocumentText(std::string_view utf8);
 // NUL, each character that Windows-1252 lacks as "?" (one per character), each
 // lone CR or LF as CR LF. "a\r\xE6\x97\xA5" (a CR U+65E5) gives "a\r\n?".
 std::string AcceptedDocumentText(std::string_view utf8);
+// Whether AcceptedDocumentText would give utf8 back unchanged.
+bool IsAcceptedDocumentText(std::string_view utf8);
 
 }  // namespace tarvik

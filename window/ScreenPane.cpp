@@ -114,13 +114,37 @@ std::string_view TScreenPane::Range(long position, long length) const {
   return std::string_view(data, static_cast<std::size_t>(length));
 }
 
+// Typed, pasted and dropped text is accepted before it is inserted. Text that
+// reaches the document by another way, such as an assistive tool's edit
+// through the accessibility interface, is checked once inserted, and where it
+// is not in its accepted form (AcceptedDocumentText) it is replaced by that
+// form as soon as the editor allows changes again (not inside this
+// notification).
 void TScreenPane::DocumentModified(int position, int type, const char* text, int length) {
   if (type & SC_MOD_INSERTTEXT) {
     const std::string_view inserted(text, static_cast<std::size_t>(length));
     continuationBytes_ += length - ToolLengthOfDocumentText(inserted);
+    if (!IsAcceptedDocumentText(inserted)) {
+      if (unaccepted_.empty()) QMetaObject::invokeMethod(this, [this] { AcceptInsertions(); }, Qt::QueuedConnection);
+      unaccepted_.push_back({position, std::string(inserted)});
+    }
   } else if (type & SC_MOD_BEFOREDELETE) {
     const std::string_view removed = Range(position, length);
     continuationBytes_ -= length - ToolLengthOfDocumentText(removed);
+  }
+}
+
+// The latest first, so that each earlier one is still where it was made;
+// one that a later edit has changed is left as it is.
+void TScreenPane::AcceptInsertions() {
+  std::vector<TInsertion> insertions;
+  insertions.swap(unaccepted_);
+  for (auto it = insertions.rbegin(); it != insertions.rend(); ++it) {
+    const long length = static_cast<long>(it->text.size());
+    if (it->position + length > SendScintilla(SCI_GETLENGTH) || Range(it->position, length) != it->text) continue;
+    const std::string accepted = AcceptedDocumentText(it->text);
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(it->position), it->position + length);
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(accepted.size()), accepted.c_str());
   }
 }
 

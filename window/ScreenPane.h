@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "panes/StoredPane.h"
 
@@ -70,6 +71,7 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
 
  private:
   void DocumentModified(int position, int modificationType, const char* text, int length);
+  void AcceptInsertions();
   void ApplyLook();
   void InsertInternally(std::string_view utf8);
   std::string_view Range(long position, long length) const;
@@ -77,6 +79,12 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
   // Characters the document holds in continuation bytes of UTF-8 forms: its
   // length less this is the pane text's length.
   std::int64_t continuationBytes_ = 0;
+  // Insertions not in their accepted form, waiting to be replaced by it.
+  struct TInsertion {
+    long position;
+    std::string text;
+  };
+  std::vector<TInsertion> unaccepted_;
 };
 
 }  // namespace tarvik
