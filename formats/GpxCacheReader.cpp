@@ -222,8 +222,12 @@ class TGpxCacheReader::TImpl {
           p = ScanMisc(p, e);
           break;
         case TState::Content:
-          if (p == e) throw TNeedMore{};
-          p = *p == '<' ? ScanMarkup(p, e) : ScanText(p, e);
+          // Text and markup by turns, for as long as the root is open.
+          do {
+            if (p == e) throw TNeedMore{};
+            p = *p == '<' ? ScanMarkup(p, e) : ScanText(p, e);
+            pos_ = mark_ = Offset(p);
+          } while (state_ == TState::Content);
           break;
         case TState::CData:
           if (p == e) throw TNeedMore{};
@@ -248,7 +252,7 @@ class TGpxCacheReader::TImpl {
   const char* ScanStart(const char* p, const char* e, bool final) {
     const auto begins = [&](std::string_view s) {
       const std::size_t n = std::min(s.size(), static_cast<std::size_t>(e - p));
-      if (std::memcmp(p, s.data(), n) != 0) return false;
+      if (n > 0 && std::memcmp(p, s.data(), n) != 0) return false;
       if (n < s.size() && !final) throw TNeedMore{};
       return n == s.size();
     };
@@ -297,11 +301,13 @@ class TGpxCacheReader::TImpl {
     if (!StartsWith(p, e, "?>")) Throw(TGpxFault::BadDeclaration, start);
     p += 2;
 
-    const auto isDigits = [](std::string_view s) {
-      return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (version.size() < 3 || version.substr(0, 2) != "1." || !isDigits(version.substr(2)))
-      Throw(TGpxFault::BadDeclaration, start);
+    // A version of the characters of a version number, as parsers take it
+    // (not only "1.0" and "1.1": what follows reads the same).
+    const bool versionOk = !version.empty() && std::all_of(version.begin(), version.end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+             c == ':' || c == '-';
+    });
+    if (!versionOk) Throw(TGpxFault::BadDeclaration, start);
     if (standalone.data() && standalone != "yes" && standalone != "no") Throw(TGpxFault::BadDeclaration, start);
     if (encoding.data()) {
       const bool nameOk = !encoding.empty() &&
@@ -415,7 +421,7 @@ class TGpxCacheReader::TImpl {
       if (p == e) throw TNeedMore{};
       const unsigned char kind = xml::kNameTable.kind[static_cast<unsigned char>(*p)];
       if (kind == 2 || (kind == 1 && p != start)) {
-        ++p;
+        p = xml::SkipAsciiNameChars(p + 1, e);
         continue;
       }
       if (kind != 3) break;
@@ -482,7 +488,7 @@ class TGpxCacheReader::TImpl {
       pos_ = mark_ = Offset(to);
     };
     for (;;) {
-      p = xml::SkipPlainText(p, e);
+      p = target_ ? xml::SkipPlainText(p, e) : xml::SkipPlainText<false>(p, e);
       take(p);
       if (p == e || *p == '<') return p;
       switch (*p) {
@@ -495,6 +501,10 @@ class TGpxCacheReader::TImpl {
           ++p;
           break;
         case '\r':
+          if (!target_) {  // a CR of text that is not taken is just a character
+            ++p;
+            break;
+          }
           Need(p, e, 2);
           if (target_) *target_ += '\n';
           p = run = p + (p[1] == '\n' ? 2 : 1);

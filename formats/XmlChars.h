@@ -40,13 +40,18 @@ struct TDecoded {
 TDecoded DecodeUtf8(const char* p, const char* e);
 
 // The first byte at or after p (before e) that character data cannot pass
-// over as it is: "<", "&", "]", CR, a control other than tab and LF, or a
-// byte from 0x80 (the start of a sequence to check). e when there is none.
+// over as it is: "<", "&", "]", CR (unless stopAtCr is false), a control
+// other than tab and LF, or a byte from 0x80 (the start of a sequence to
+// check). e when there is none.
+template <bool stopAtCr = true>
 const char* SkipPlainText(const char* p, const char* e);
 
 // The first byte at or after p (before e) that is stop, CR, a control other
 // than tab and LF, or a byte from 0x80. e when there is none.
 const char* SkipPlainUntil(const char* p, const char* e, char stop);
+
+// The first byte at or after p (before e) that is not an ASCII NameChar.
+const char* SkipAsciiNameChars(const char* p, const char* e);
 
 // The line breaks in [p, e) as XML counts them: a CR LF, a lone CR or a lone
 // LF. A CR at e - 1 counts as a break of its own.
