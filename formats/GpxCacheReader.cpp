@@ -1,6 +1,7 @@
 #include "formats/GpxCacheReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +21,20 @@ std::string_view LocalName(std::string_view name) {
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+// Whether n bytes at a and at b are the same: for the short texts of names,
+// eight at a time without a call.
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; --n)
+    if (*a++ != *b++) return false;
+  return true;
+}
+
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -31,14 +46,15 @@ void AppendField(std::string& line, std::string_view utf8) {
   std::string_view text = utf8;
   if (!IsAscii(utf8)) text = converted = Utf8ToWindows1252(utf8);
   line += '"';
-  for (const char c : text) {
-    if (c == '"')
-      line += "\"\"";
-    else if (c == '\r' || c == '\n')
-      line += ' ';
-    else
-      line += c;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '"' && c != '\r' && c != '\n') continue;
+    line.append(text.data() + run, i - run);
+    line += c == '"' ? "\"\"" : " ";
+    run = i + 1;
   }
+  line.append(text.data() + run, text.size() - run);
   line += '"';
 }
 
@@ -439,6 +455,16 @@ class TGpxCacheReader::TImpl {
   // the position after it.
   const char* ScanReference(const char* const start, const char* e, std::string* out) const {
     const char* p = start + 1;
+    // The five that XML declares itself, the most of all references.
+    static constexpr struct {
+      std::string_view rest;
+      char c;
+    } kPredefined[] = {{"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"apos;", '\''}};
+    for (const auto& d : kPredefined)
+      if (static_cast<std::size_t>(e - p) >= d.rest.size() && std::equal(d.rest.begin(), d.rest.end(), p)) {
+        if (out) *out += d.c;
+        return p + d.rest.size();
+      }
     Need(p, e, 1);
     if (*p == '#') {
       ++p;
@@ -653,7 +679,7 @@ class TGpxCacheReader::TImpl {
     names_.append(name);
     nameEnds_.push_back(names_.size());
     ++depth_;
-    OnStart(LocalName(name), start);
+    OnStart(name, start);
     if (empty) EndElement(at);
     return p;
   }
@@ -662,6 +688,7 @@ class TGpxCacheReader::TImpl {
   void CheckDistinctAttributes() {
     const auto nameOf = [&](const TAttribute& a) { return std::string_view(At(a.name), a.nameSize); };
     const std::size_t n = attributes_.size();
+    if (n <= 1) return;
     if (n <= 8) {
       for (std::size_t i = 1; i < n; ++i)
         for (std::size_t j = 0; j < i; ++j)
@@ -682,7 +709,7 @@ class TGpxCacheReader::TImpl {
     const char* p = start + 2;
     // The open element's name (checked when it began), then a byte that
     // cannot go on a name; else a name of its own, which is a mismatch.
-    if (static_cast<std::size_t>(e - p) > open.size() && std::memcmp(p, open.data(), open.size()) == 0 &&
+    if (static_cast<std::size_t>(e - p) > open.size() && SameBytes(p, open.data(), open.size()) &&
         (p[open.size()] == '>' || IsBlank(p[open.size()]))) {
       p += open.size();
     } else {
@@ -720,15 +747,18 @@ class TGpxCacheReader::TImpl {
     targetDepth_ = depth_;
   }
 
-  void OnStart(std::string_view local, const char* tag) {
+  void OnStart(std::string_view name, const char* tag) {
     if (depth_ == 1) {
-      if (local != "gpx") Throw(TGpxFault::NotGpx, tag);
+      if (LocalName(name) != "gpx") Throw(TGpxFault::NotGpx, tag);
       return;
     }
     if (wptDepth_ == 0) {
-      if (local == "wpt") StartWaypoint();
+      if (LocalName(name) == "wpt") StartWaypoint();
       return;
     }
+    // Below the cache's fields (its logs, say) nothing is taken.
+    if (cacheDepth_ != 0 && depth_ > cacheDepth_ + 1) return;
+    const std::string_view local = LocalName(name);
     if (depth_ == wptDepth_ + 1) {
       if (local == "name")
         Capture(code_);

@@ -12,6 +12,10 @@
 
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvik::xml {
 
 bool IsChar(char32_t c);
@@ -25,6 +29,15 @@ struct TNameTable {
   unsigned char kind[256];
 };
 extern const TNameTable kNameTable;
+
+// The bytes that stop SkipPlainText, and the ones SkipPlainUntil stops at
+// besides its own, for the bytes that the vector loops leave.
+struct TStopTables {
+  TStopTables();
+  bool text[256];
+  bool chars[256];
+};
+extern const TStopTables kStops;
 
 // A blank of XML: space, tab, CR or LF.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -56,5 +69,57 @@ const char* SkipAsciiNameChars(const char* p, const char* e);
 // The line breaks in [p, e) as XML counts them: a CR LF, a lone CR or a lone
 // LF. A CR at e - 1 counts as a break of its own.
 long CountLineBreaks(const char* p, const char* e);
+
+// ----- the fast skips, inline -----
+
+// Sixteen bytes at a time where SSE2 is there: a byte stops the run when it
+// equals one of the stops or is below 0x20 as a signed byte (the controls and
+// every byte from 0x80), unless it is a tab or an LF.
+template <bool stopAtCr>
+inline const char* SkipPlainText(const char* p, const char* e) {
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), bracket = _mm_set1_epi8(']');
+  const __m128i blank = _mm_set1_epi8(0x20), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
+  const __m128i cr = _mm_set1_epi8(stopAtCr ? '\t' : '\r');
+  while (e - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
+                                       _mm_cmpeq_epi8(v, bracket));
+    const __m128i passed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, tab)),
+                                        _mm_cmpeq_epi8(v, cr));
+    const __m128i low = _mm_andnot_si128(passed, _mm_cmplt_epi8(v, blank));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(stops, low));
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < e && (!kStops.text[static_cast<unsigned char>(*p)] || (!stopAtCr && *p == '\r'))) ++p;
+  return p;
+}
+
+inline const char* SkipAsciiNameChars(const char* p, const char* e) {
+#if defined(__SSE2__)
+  // x in [lo, hi] as bytes: x + 0x80 - lo, as a signed byte, is below
+  // -0x80 + hi - lo + 1.
+  const auto in = [](__m128i x, int lo, int hi) {
+    return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - lo))),
+                          _mm_set1_epi8(static_cast<char>(0x80 + hi - lo + 1)));
+  };
+  while (e - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // "-" to ":" but "/"; letters; "_".
+    const __m128i marks = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), in(v, '-', ':'));
+    const __m128i letters = in(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+    const __m128i ok = _mm_or_si128(_mm_or_si128(marks, letters), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    const unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xFFFFu;
+    if (stop != 0) return p + __builtin_ctz(stop);
+    p += 16;
+  }
+#endif
+  while (p < e && kNameTable.kind[static_cast<unsigned char>(*p)] != 0 &&
+         kNameTable.kind[static_cast<unsigned char>(*p)] != 3)
+    ++p;
+  return p;
+}
 
 }  // namespace tarvik::xml
