@@ -1,20 +1,25 @@
-// The two streaming XML parsers that Debian offers, side by side on the same
-// generated pocket query (20,000 caches, about 40 MB), each taking out what a
-// cache list line needs: expat behind TGpxCacheReader (the tool's reader), and
-// an equal extraction with Qt's QXmlStreamReader. Bytes per second are in
-// the counters; read the medians of --benchmark_repetitions.
+// The GPX readers side by side on the same generated pocket query (20,000
+// caches, about 60 MB), each taking out what a cache list line needs: the
+// tool's own scanner (TGpxCacheReader, fed as tarvik-convert feeds it, the
+// file read straight into its buffer), the reader on expat that it is checked
+// against, and an equal extraction with Qt's QXmlStreamReader. Bytes per
+// second are in the counters; read the medians of --benchmark_repetitions.
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QXmlStreamReader>
+#include <cstring>
 #include <string>
 
 #include "bench/GpxGenerator.h"
+#include "formats/ExpatCacheReader.h"
 #include "formats/GpxCacheReader.h"
 
 namespace {
+
+constexpr std::size_t kPiece = 1 << 20;
 
 const std::string& PocketQuery() {
   static const std::string gpx = [] {
@@ -26,13 +31,30 @@ const std::string& PocketQuery() {
   return gpx;
 }
 
-void Expat(benchmark::State& state) {
+void Scanner(benchmark::State& state) {
   const std::string& gpx = PocketQuery();
   for (auto _ : state) {
     tarvik::TGpxCacheReader reader("bench.gpx");
     std::string lines;
-    for (std::size_t at = 0; at < gpx.size(); at += 1 << 20)
-      reader.Feed(std::string_view(gpx).substr(at, 1 << 20), lines);
+    for (std::size_t at = 0; at < gpx.size(); at += kPiece) {
+      const std::size_t n = std::min(kPiece, gpx.size() - at);
+      std::memcpy(reader.Space(n), gpx.data() + at, n);
+      reader.Filled(n, lines);
+    }
+    reader.Finish(lines);
+    benchmark::DoNotOptimize(lines.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * gpx.size()));
+}
+BENCHMARK(Scanner)->Unit(benchmark::kMillisecond);
+
+void Expat(benchmark::State& state) {
+  const std::string& gpx = PocketQuery();
+  for (auto _ : state) {
+    tarvik::TExpatCacheReader reader("bench.gpx");
+    std::string lines;
+    for (std::size_t at = 0; at < gpx.size(); at += kPiece)
+      reader.Feed(std::string_view(gpx).substr(at, kPiece), lines);
     reader.Finish(lines);
     benchmark::DoNotOptimize(lines.data());
   }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "formats/GpxStart.h"
 
@@ -43,14 +42,14 @@ void TCacheListSource::Decide() {
 void TCacheListSource::Refill() {
   pending_.clear();
   handedOut_ = 0;
-  std::vector<char> piece(kPieceSize);
   while (pending_.empty() && !ended_) {
-    const std::size_t n = input_->ReadSome(piece.data(), piece.size());
+    // Read straight into the reader's buffer.
+    const std::size_t n = input_->ReadSome(reader_->Space(kPieceSize), kPieceSize);
     if (n == 0) {
       reader_->Finish(pending_);
       ended_ = true;
     } else {
-      reader_->Feed(std::string_view(piece.data(), n), pending_);
+      reader_->Filled(n, pending_);
     }
   }
 }

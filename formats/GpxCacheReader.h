@@ -29,14 +29,21 @@
 // direct children only (a log's type is not the cache's type). A cache element
 // may sit directly in the wpt (1.0) or inside its extensions (1.1).
 //
+// The document is checked as a non-validating XML 1.0 parser checks it
+// (well-formedness: characters, names, tags that match, attributes once each,
+// references, comments, CDATA sections, processing instructions), by a scanner
+// of our own that passes over what it does not take at memory speed.
+//
 // Accepted: a UTF-8 byte-order mark, CR LF or LF line ends, the encodings
-// UTF-8, UTF-16, ISO-8859-1, US-ASCII and windows-1252. Refused with EGpxError
-// (the path given, the line where the fault lies, what is wrong): any fault of
-// XML syntax, a file that ends early (the line where it ends), a document type
+// UTF-8, ISO-8859-1, US-ASCII and windows-1252. Refused with EGpxError (the
+// path given, the line where the fault lies, what is wrong): any fault of XML
+// syntax, a file that ends early (the line where it ends), a document type
 // declaration (so no entity is ever declared or expanded: an entity bomb is
-// refused at its first line, before it costs anything), and a root element
-// other than gpx.
+// refused at its first line, before it costs anything), a root element other
+// than gpx, and UTF-16 or UTF-32 (which no pocket query uses, and which the
+// tool never takes for GPX: see GpxStart.h).
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +61,10 @@ class TGpxCacheReader {
   // Reads the next piece of the file and appends to lines each cache whose
   // waypoint ends within it, as a line followed by CR LF. Raises EGpxError.
   void Feed(std::string_view piece, std::string& lines);
+  // The same without a copy: Space gives room for size more bytes of the
+  // file, Filled(n) (n <= size) reads the n bytes put there.
+  char* Space(std::size_t size);
+  void Filled(std::size_t size, std::string& lines);
   // The end of the file: raises EGpxError when the document is not complete.
   void Finish(std::string& lines);
 

@@ -112,10 +112,51 @@ def convert_seed(lines, types=0x3F, parts=0x0F, comma=False, lon_min="-180.0", l
     return head + "\r\n".join(lines).encode("latin-1")
 
 
+GPX_SMALL = {
+    "cdata-references": '<gpx><wpt lat="1" lon=\'2\'><name>GC1</name><cache available="True">'
+                        '<name>&#228;&#x4E00;<![CDATA[<&>]]> &quot;a&apos;</name></cache></wpt></gpx>',
+    "prefixes-comments": '<?xml version="1.0" encoding="UTF-8"?>\n<!-- c --><g:gpx xmlns:g="u"><?pi x?>'
+                         '<g:wpt lon="2" lat="1"><g:name>GC2</g:name><gs:cache><gs:type>T</gs:type>'
+                         '</gs:cache></g:wpt></g:gpx>\n<!-- end -->',
+    "windows-1252": '<?xml version="1.0" encoding="windows-1252"?><gpx><wpt lat="1" lon="2"><name>\x80</name>'
+                    '<cache/></wpt></gpx>',
+    "entity-bomb": '<?xml version="1.0"?>\n<!DOCTYPE g [<!ENTITY a "aaaa"><!ENTITY b "&a;&a;&a;">]>\n'
+                   '<gpx><wpt lat="1" lon="2"><name>&b;</name><cache/></wpt></gpx>',
+    "truncated": '<gpx>\r\n<wpt lat="1"\r\n lon=',
+    "mismatch": '<gpx><wpt></name></gpx>',
+}
+
+
+def gpx_file_seed(text, piece=7):
+    data = text if isinstance(text, bytes) else text.encode("latin-1")
+    return bytes([0, piece]) + data
+
+
+def gpx_built_seed(seed, caches):
+    out = bytes([1, seed & 0xFF, seed >> 8])
+    for flags, texts in caches:
+        out += bytes([flags])
+        for t in texts:
+            data = t.encode("latin-1")
+            out += bytes([len(data)]) + data
+    return out
+
+
 def main():
     for t in ["FuzzSplitCacheLine", "FuzzDecimalFromText", "FuzzIntegerFromText",
-              "FuzzFormatFixed", "FuzzTextPane", "FuzzConvertCacheLine"]:
+              "FuzzFormatFixed", "FuzzTextPane", "FuzzConvertCacheLine", "FuzzGpxReader"]:
         clear_seeds(t)
+
+    with open(os.path.join(HERE, "..", "tests", "data", "pocket-query.gpx"), "rb") as f:
+        pocket_query = f.read()
+    write("FuzzGpxReader", "pocket-query", gpx_file_seed(pocket_query, 64))
+    for name, text in GPX_SMALL.items():
+        write("FuzzGpxReader", name, gpx_file_seed(text))
+    write("FuzzGpxReader", "built", gpx_built_seed(0x1234, [
+        (3, ["GC1", 'Mill, "old" <&>', "Fox", "Fox2", "2004-05-06T07:00:00Z", "Traditional Cache", "Small",
+             "47.5", "-8.25"]),
+        (0x1C, ["PK1", "", "", "", "", "", "", "1", "2"]),
+        (0, ["GC2", "\xe4\x80\r\nx\ty", "", "Team]]>", "2010", "Multi", "Regular", " 1.0 ", "2e0"])]))
 
     for name, line in SPLIT_LINES.items():
         write("FuzzSplitCacheLine", name, line)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "formats/ExpatCacheReader.h"
 #include "formats/GpxCacheReader.h"
 #include "formats/GpxStart.h"
 #include "platform/Exceptions.h"
@@ -182,6 +183,158 @@ INSTANTIATE_TEST_SUITE_P(
         TGpxFaultCase{"UnknownEncoding", "<?xml version=\"1.0\" encoding=\"x-nothing\"?><gpx/>", 1,
                       TGpxFault::UnknownEncoding}),
     [](const testing::TestParamInfo<TGpxFaultCase>& info) { return info.param.name; });
+
+// What any XML parser must take: the reader gives the lines, fed whole and
+// one byte at a time, and the reader on expat takes the document too.
+struct TWellFormedCase {
+  const char* name;
+  std::string gpx;
+  std::string name1, lat, lon;  // fields 1, 5 and 6 of the one line
+};
+
+class GpxWellFormed : public testing::TestWithParam<TWellFormedCase> {};
+
+TEST_P(GpxWellFormed, IsTaken) {
+  const TWellFormedCase& c = GetParam();
+  const std::string line = "\"GC9\",\"" + c.name1 + "\",\"\",\"\",\"N\",\"" + c.lat + "\",\"" + c.lon +
+                           "\",\"\",\"\",\"GC9\"\r\n";
+  EXPECT_EQ(CacheListFromGpx(c.gpx, "q.gpx"), line);
+  TGpxCacheReader reader("q.gpx");
+  std::string lines;
+  for (const char byte : c.gpx) reader.Feed(std::string_view(&byte, 1), lines);
+  reader.Finish(lines);
+  EXPECT_EQ(lines, line);
+  EXPECT_EQ(CacheListFromGpxByExpat(c.gpx, "q.gpx"), line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, GpxWellFormed,
+    testing::Values(
+        TWellFormedCase{"AttributesNormalised",
+                        "<gpx><wpt lon='&#9;8&#x2E;25 ' lat=\"\t47.5\r\n1\r2\n\"><name>GC9</name><cache/></wpt></gpx>",
+                        "", " 47.5 1 2 ", "\t8.25 "},
+        TWellFormedCase{"LineBreaksInTextOneBlankEach",
+                        "<gpx><wpt lat=\"1\" lon=\"2\"><name>GC9</name><cache><name>a\r\nb\rc\nd&#13;&#10;e"
+                        "<![CDATA[\r\nf]]></name></cache></wpt></gpx>",
+                        "a b c d  e f", "1", "2"},
+        TWellFormedCase{"CommentsAndInstructionsEverywhere",
+                        "<?xml version='1.1' encoding='UTF-8' standalone='no' ?><!----><?a?>\n<gpx><!-- <wpt> - -->"
+                        "<?xml-stylesheet href=\"x\"?><wpt lat=\"1\" lon=\"2\" ><name >GC9</name  ><cache><name>a"
+                        "<!-- b -->c<?p q?>d</name></cache></wpt ></gpx><!-- end --><?end?>\n",
+                        "acd", "1", "2"},
+        TWellFormedCase{"NamesBeyondAscii",
+                        "<gpx><wpt lat=\"1\" lon=\"2\" \xC3\xA9t\xC3\xA9=\"\xF0\x9F\x98\x80\"><\xE4\xB8\x80:name>x"
+                        "</\xE4\xB8\x80:name><name>GC9</name><cache><name>\xC3\x9C</name></cache></wpt></gpx>",
+                        "\xDC", "1", "2"},
+        TWellFormedCase{"TextAroundCdataAndBrackets",
+                        "<gpx><wpt lat=\"1\" lon=\"2\"><name>GC9</name><cache><name>]a]]b<![CDATA[]]]]><![CDATA[>"
+                        "]]></name></cache></wpt></gpx>",
+                        "]a]]b]]>", "1", "2"},
+        TWellFormedCase{"Latin1Declared",
+                        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><gpx><wpt lat=\"1\" lon=\"2\"><name>GC9</name>"
+                        "<cache><name>\xE4\x80</name></cache></wpt></gpx>",
+                        "\xE4?", "1", "2"},
+        TWellFormedCase{"ManyAttributes",
+                        "<gpx><wpt a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" lat=\"1\" lon=\"2\" x:lat=\"3\">"
+                        "<name>GC9</name><cache/></wpt></gpx>",
+                        "", "1", "2"}),
+    [](const testing::TestParamInfo<TWellFormedCase>& info) { return info.param.name; });
+
+// What any XML parser must refuse, on the second line; the reader on expat
+// refuses it too.
+struct TMalformedCase {
+  const char* name;
+  std::string second;  // the second line, after "<gpx>\n"
+  TGpxFault fault;
+};
+
+class GpxMalformed : public testing::TestWithParam<TMalformedCase> {};
+
+TEST_P(GpxMalformed, IsRefusedWhereItIs) {
+  const TMalformedCase& c = GetParam();
+  const std::string gpx = "<gpx>\n" + c.second + "\n</gpx>\n";
+  try {
+    CacheListFromGpx(gpx, "q.gpx");
+    ADD_FAILURE() << "accepted";
+  } catch (const EGpxError& e) {
+    EXPECT_EQ(e.Line(), 2);
+    EXPECT_EQ(static_cast<int>(e.Fault()), static_cast<int>(c.fault));
+  }
+  EXPECT_THROW(CacheListFromGpxByExpat(gpx, "q.gpx"), EGpxError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, GpxMalformed,
+    testing::Values(
+        TMalformedCase{"DoubleHyphenInComment", "<!-- a -- b -->", TGpxFault::NotWellFormed},
+        TMalformedCase{"CommentEndingInHyphen", "<!-- a --->", TGpxFault::NotWellFormed},
+        TMalformedCase{"CdataEndInText", "<name>a]]>b</name>", TGpxFault::NotWellFormed},
+        TMalformedCase{"LessThanInAttribute", "<wpt lat=\"<\"/>", TGpxFault::InvalidCharacter},
+        TMalformedCase{"UnquotedAttribute", "<wpt lat=1/>", TGpxFault::InvalidCharacter},
+        TMalformedCase{"NoBlankBetweenAttributes", "<wpt lat=\"1\"lon=\"2\"/>", TGpxFault::InvalidCharacter},
+        TMalformedCase{"DuplicateAttribute", "<wpt lat=\"1\" lon=\"2\" lat='1'/>", TGpxFault::DuplicateAttribute},
+        TMalformedCase{"DuplicateAmongMany", "<w a='' b='' c='' d='' e='' f='' g='' h='' i='' e=''/>",
+                       TGpxFault::DuplicateAttribute},
+        TMalformedCase{"NameStartingWithDigit", "<1wpt/>", TGpxFault::InvalidCharacter},
+        TMalformedCase{"OverlongUtf8", "<name>\xC0\xAF</name>", TGpxFault::InvalidCharacter},
+        TMalformedCase{"SurrogateUtf8", "<name>\xED\xA0\x80</name>", TGpxFault::InvalidCharacter},
+        TMalformedCase{"NonCharacterFFFE", "<name>\xEF\xBF\xBE</name>", TGpxFault::InvalidCharacter},
+        TMalformedCase{"AboveUnicode", "<name>\xF4\x90\x80\x80</name>", TGpxFault::InvalidCharacter},
+        TMalformedCase{"ControlCharacter", "<name>\x01</name>", TGpxFault::InvalidCharacter},
+        TMalformedCase{"ControlInAttribute", "<wpt lat=\"\x1F\"/>", TGpxFault::InvalidCharacter},
+        TMalformedCase{"SurrogateReference", "<name>&#xD800;</name>", TGpxFault::BadCharacterReference},
+        TMalformedCase{"ReferenceAboveUnicode", "<name>&#1114112;</name>", TGpxFault::BadCharacterReference},
+        TMalformedCase{"ReferenceWithoutDigits", "<name>&#;</name>", TGpxFault::InvalidCharacter},
+        TMalformedCase{"AmpersandAlone", "<name>a & b</name>", TGpxFault::InvalidCharacter},
+        TMalformedCase{"UndeclaredEntityInAttribute", "<wpt lat=\"&nbsp;\"/>", TGpxFault::UndefinedEntity},
+        TMalformedCase{"DeclarationInContent", "<?xml version=\"1.0\"?>", TGpxFault::BadDeclaration},
+        TMalformedCase{"DoctypeInContent", "<!DOCTYPE gpx>", TGpxFault::NotWellFormed},
+        TMalformedCase{"EndTagOfAnother", "<wpt></wptx>", TGpxFault::TagMismatch}),
+    [](const testing::TestParamInfo<TMalformedCase>& info) { return info.param.name; });
+
+// Faults of the document's start and end, with the line where each lies.
+TEST(GpxMalformedDocument, IsRefusedWhereItIs) {
+  const struct {
+    std::string gpx;
+    long line;
+    TGpxFault fault;
+  } cases[] = {
+      {"\n <?xml version=\"1.0\"?><gpx/>", 2, TGpxFault::BadDeclaration},
+      {"<?xml version=\"1 0\"?><gpx/>", 1, TGpxFault::BadDeclaration},
+      {"<?xml encoding=\"UTF-8\"?><gpx/>", 1, TGpxFault::BadDeclaration},
+      {"\xFF\xFE<\0g\0p\0x\0/\0>\0", 1, TGpxFault::UnknownEncoding},
+      {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<gpx>\xE4</gpx>", 2, TGpxFault::InvalidCharacter},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><gpx/>", 1, TGpxFault::UnknownEncoding},
+      {"x\n<gpx/>", 1, TGpxFault::NotWellFormed},
+      {"<gpx/>\n<!DOCTYPE gpx>", 2, TGpxFault::TextAfterRoot},
+      {"<gpx/>\nx", 2, TGpxFault::TextAfterRoot},
+      {"<gpx><![CDATA[\n\n", 2, TGpxFault::EndsEarly},
+      {"<gpx><!-- \nx", 2, TGpxFault::EndsEarly},
+      {"<gpx>\xC3", 1, TGpxFault::EndsEarly},
+  };
+  for (const auto& c : cases) {
+    try {
+      CacheListFromGpx(c.gpx, "q.gpx");
+      ADD_FAILURE() << c.gpx << ": accepted";
+    } catch (const EGpxError& e) {
+      EXPECT_EQ(e.Line(), c.line) << c.gpx;
+      EXPECT_EQ(static_cast<int>(e.Fault()), static_cast<int>(c.fault)) << c.gpx;
+    }
+  }
+}
+
+// A comment of several megabytes, fed in small pieces, is scanned in time
+// that grows with its length (not with its square): the piece count here
+// would take minutes the other way.
+TEST(GpxLongConstructs, AreScannedOnce) {
+  const std::string comment = "<!--" + std::string(8 << 20, 'x') + "-->";
+  const std::string gpx = "<gpx>" + comment + Cache("lat=\"1\" lon=\"2\"", "") + "</gpx>";
+  TGpxCacheReader reader("q.gpx");
+  std::string lines;
+  for (std::size_t at = 0; at < gpx.size(); at += 512) reader.Feed(std::string_view(gpx).substr(at, 512), lines);
+  reader.Finish(lines);
+  EXPECT_EQ(lines, "\"GC9\",\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n");
+}
 
 TEST(GpxError, NamesFileLineAndFaultInGerman) {
   try {
