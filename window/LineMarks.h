@@ -1,0 +1,68 @@
+#pragma once
+// Marks on the input pane's lines after a Convert: a failed line on a light
+// red background, a line filtered out on grey, a kept line unmarked.
+//
+// The outcomes live in a TLineOutcomes (one byte a line, messages for failed
+// lines only) that follows the pane's edits; the component's markers are put
+// only on the lines in view, just before the pane paints, so a run of a
+// million lines costs the component no more than a screenful of markers.
+//
+// What a mark says, the failed line's message (as tarvik-convert --report
+// gives it) or the rule that filtered the line out, shows as a tooltip over
+// the line. F8 and Shift+F8 in the pane move the cursor to the start of the
+// next and the previous failed line, going round at the ends, and show the
+// tooltip of that line. The marks change neither the pane's text nor its undo
+// history.
+//
+// A new run replaces the marks (Start, then Show); Read forgets them
+// (Clear); an edit removes the marks of the lines it touches, whether typed,
+// pasted, undone or redone.
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include "convert/LineOutcomes.h"
+
+class QsciScintillaBase;
+
+namespace tarvik {
+
+class TLineMarks final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Marks pane's lines; a child of the pane.
+  explicit TLineMarks(QsciScintillaBase& pane);
+
+  // Forgets the marks and returns the collector for a run over lineCount
+  // lines; Show() puts its outcomes on screen once the run has ended.
+  TLineOutcomes& Start(int lineCount);
+  void Show();
+  void Clear();
+
+  const TLineOutcomes& Outcomes() const { return outcomes_; }
+  // The tooltip text of a line, empty for an unmarked one.
+  QString TextAt(int line) const;
+  // The line under a point of the pane's viewport, -1 when none.
+  int LineAtPoint(QPoint point) const;
+  // F8 (forward) or Shift+F8: the cursor to the next or previous failed line
+  // and its tooltip shown; false when no line failed.
+  bool GoToFailed(bool forward);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void DocumentModified(int position, int type, int length);
+  void PlaceMarkers();
+  void ShowTipAtCaret();
+
+  QsciScintillaBase& pane_;
+  TLineOutcomes outcomes_;
+  bool shown_ = false;           // the component holds markers of ours
+  bool placed_ = false;          // they match outcomes_ for the lines below
+  long placedFirst_ = 0, placedEnd_ = 0;
+};
+
+}  // namespace tarvik
