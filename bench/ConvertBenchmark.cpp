@@ -10,6 +10,7 @@
 #include "convert/ConvertCacheList.h"
 #include "convert/DecimalFromText.h"
 #include "convert/FormatFixed.h"
+#include "convert/LineOutcomes.h"
 #include "convert/SplitCacheLine.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
@@ -56,6 +57,43 @@ void BM_ConvertCacheList(benchmark::State& state) {
   state.counters["errors"] = counters.Errors;
 }
 BENCHMARK(BM_ConvertCacheList)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Convert of a million lines without and with the outcomes the window marks
+// its input lines with, side by side: run with
+// --benchmark_filter=ConvertMarks --benchmark_repetitions=N and compare the
+// medians. The second argument narrows the box: 0 keeps the initial bounds
+// (about 4 lines in a hundred filtered out, 2 failed), 1 a box that leaves
+// out about 19 lines in 20, so that nearly every line is told of.
+void ConvertMarks(benchmark::State& state, bool marked) {
+  SetDecimalSeparator('.');
+  const int lines = static_cast<int>(state.range(0));
+  TMemoryPane input;
+  input.TakePaneText(GenerateCacheList(lines, kSeed));
+  TFilterSettings settings;
+  if (state.range(1) == 1) {
+    settings.LonMinText = "0";
+    settings.LonMaxText = "2";
+  }
+  TLineOutcomes outcomes;
+  TConvertCounters counters;
+  for (auto _ : state) {
+    TMemoryPane output;
+    if (marked) {
+      outcomes.Start(input.LineCount());
+      counters = ConvertCacheList(input, settings, output, &outcomes);
+    } else {
+      counters = ConvertCacheList(input, settings, output);
+    }
+    benchmark::DoNotOptimize(counters);
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.counters["kept"] = counters.Records;
+  state.counters["errors"] = counters.Errors;
+}
+void BM_ConvertMarksOff(benchmark::State& state) { ConvertMarks(state, false); }
+void BM_ConvertMarksOn(benchmark::State& state) { ConvertMarks(state, true); }
+BENCHMARK(BM_ConvertMarksOff)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertMarksOn)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 // Reading a coordinate text and storing it as a double.
 void BM_DecimalFromText(benchmark::State& state) {
