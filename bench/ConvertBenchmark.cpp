@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -59,12 +61,27 @@ void BM_ConvertCacheList(benchmark::State& state) {
 BENCHMARK(BM_ConvertCacheList)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Convert of a million lines without and with the outcomes the window marks
-// its input lines with, side by side: run with
-// --benchmark_filter=ConvertMarks --benchmark_repetitions=N and compare the
-// medians. The second argument narrows the box: 0 keeps the initial bounds
-// (about 4 lines in a hundred filtered out, 2 failed), 1 a box that leaves
-// out about 19 lines in 20, so that nearly every line is told of.
-void ConvertMarks(benchmark::State& state, bool marked) {
+// its input lines with, side by side: each iteration runs both, in turns
+// first, and times each on the thread's CPU clock (the machine is shared, so
+// the wall clock counts other processes' turns). The counters give the
+// medians of both and the median of the pairs' ratios. The second argument
+// narrows the box: 0 keeps the initial bounds (about 4 lines in a hundred
+// filtered out, 2 failed), 1 a box that leaves out 19 lines in 20, so that
+// nearly every line is told of.
+//   tarvik_bench --benchmark_filter=ConvertMarks --benchmark_min_time=20
+double ThreadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void BM_ConvertMarks(benchmark::State& state) {
   SetDecimalSeparator('.');
   const int lines = static_cast<int>(state.range(0));
   TMemoryPane input;
@@ -76,8 +93,10 @@ void ConvertMarks(benchmark::State& state, bool marked) {
   }
   TLineOutcomes outcomes;
   TConvertCounters counters;
-  for (auto _ : state) {
+  std::vector<double> off, on, ratios;
+  auto run = [&](bool marked) {
     TMemoryPane output;
+    const double start = ThreadMilliseconds();
     if (marked) {
       outcomes.Start(input.LineCount());
       counters = ConvertCacheList(input, settings, output, &outcomes);
@@ -85,15 +104,23 @@ void ConvertMarks(benchmark::State& state, bool marked) {
       counters = ConvertCacheList(input, settings, output);
     }
     benchmark::DoNotOptimize(counters);
+    (marked ? on : off).push_back(ThreadMilliseconds() - start);
+  };
+  bool markedFirst = false;
+  for (auto _ : state) {
+    run(markedFirst);
+    run(!markedFirst);
+    markedFirst = !markedFirst;
+    ratios.push_back(on.back() / off.back());
   }
-  state.SetItemsProcessed(state.iterations() * lines);
+  state.counters["off_ms"] = Median(off);
+  state.counters["on_ms"] = Median(on);
+  state.counters["ratio"] = Median(ratios);
+  state.counters["pairs"] = static_cast<double>(ratios.size());
   state.counters["kept"] = counters.Records;
   state.counters["errors"] = counters.Errors;
 }
-void BM_ConvertMarksOff(benchmark::State& state) { ConvertMarks(state, false); }
-void BM_ConvertMarksOn(benchmark::State& state) { ConvertMarks(state, true); }
-BENCHMARK(BM_ConvertMarksOff)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertMarksOn)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertMarks)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 // Reading a coordinate text and storing it as a double.
 void BM_DecimalFromText(benchmark::State& state) {
