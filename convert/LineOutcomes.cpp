@@ -74,19 +74,20 @@ void TLineOutcomes::LinesReplaced(int first, int removed, int inserted) {
   const int count = LineCount();
   if (first < 0 || first >= count || removed < 0 || inserted < 0) return;
   const int end = std::min(first + removed, count);
-  const auto at = outcomes_.begin() + first;
-  outcomes_.erase(at, outcomes_.begin() + end);
-  outcomes_.insert(outcomes_.begin() + first, static_cast<std::size_t>(inserted), TLineOutcome::Kept);
+  // A typed character replaces one line by one: no line moves.
+  const int common = std::min(end - first, inserted);
+  std::fill(outcomes_.begin() + first, outcomes_.begin() + first + common, TLineOutcome::Kept);
+  if (end - first > common)
+    outcomes_.erase(outcomes_.begin() + first + common, outcomes_.begin() + end);
+  else if (inserted > common)
+    outcomes_.insert(outcomes_.begin() + end, static_cast<std::size_t>(inserted - common), TLineOutcome::Kept);
 
+  const auto touched = FailedAtOrAfter(first);
+  const auto after = FailedAtOrAfter(first + removed);
+  const auto moved = failed_.erase(touched, after);
   const int shift = inserted - removed;
-  auto kept = failed_.begin();
-  for (const TFailedLine& f : failed_) {
-    if (f.line >= first && f.line < first + removed) continue;  // touched: no mark
-    *kept = f;
-    if (f.line >= first + removed) kept->line += shift;
-    ++kept;
-  }
-  failed_.erase(kept, failed_.end());
+  if (shift != 0)
+    for (auto f = moved; f != failed_.end(); ++f) f->line += shift;
 }
 
 int TLineOutcomes::NextFailed(int line) const {
