@@ -53,14 +53,17 @@ QStringList MarkTexts(TForm1& w) {
   return texts;
 }
 
-// What the component draws on each line once the pane has painted: F a
-// failed line, G a filtered one, . none.
+// What the pane shows on each line, at its right end where no text stands:
+// F the failed lines' red, G the filtered lines' grey, . white.
 QString DrawnMarks(TForm1& w) {
-  w.Memo1->viewport()->repaint();
+  const QImage picture = w.Memo1->viewport()->grab().toImage();
   QString drawn;
   for (int i = 0; i < w.Memo1->LineCount(); ++i) {
-    const long set = w.Memo1->SendScintilla(S::SCI_MARKERGET, static_cast<unsigned long>(i));
-    drawn += set == 1 ? 'F' : set == 2 ? 'G' : set == 0 ? '.' : '?';
+    const long start = w.Memo1->SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(i));
+    const int y = static_cast<int>(w.Memo1->SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL, start) +
+                                   w.Memo1->SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(i)) / 2);
+    const QRgb rgb = picture.pixel(picture.width() - 4, y) & 0xFFFFFF;
+    drawn += rgb == 0xFFB0B0 ? 'F' : rgb == 0xDCDCDC ? 'G' : rgb == 0xFFFFFF ? '.' : '?';
   }
   return drawn;
 }

@@ -3,7 +3,9 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QToolTip>
@@ -13,35 +15,13 @@ namespace tarvik {
 
 namespace {
 
-// The component's markers 0 and 1: whole-line backgrounds.
-constexpr int kFailedMarker = 0;
-constexpr int kFilteredMarker = 1;
+// The backgrounds, multiplied into the pane's white.
 const QColor kFailedBackground(255, 176, 176);
 const QColor kFilteredBackground(220, 220, 220);
-
-int MarkerOf(TLineOutcome outcome) {
-  switch (outcome) {
-    case TLineOutcome::Failed:
-      return kFailedMarker;
-    case TLineOutcome::OutsideBox:
-    case TLineOutcome::TypeNotTicked:
-      return kFilteredMarker;
-    case TLineOutcome::Kept:
-      break;
-  }
-  return -1;
-}
 
 }  // namespace
 
 TLineMarks::TLineMarks(QsciScintillaBase& pane) : QObject(&pane), pane_(pane) {
-  using S = QsciScintillaBase;
-  for (const auto& [marker, color] : {std::pair{kFailedMarker, kFailedBackground},
-                                      std::pair{kFilteredMarker, kFilteredBackground}}) {
-    pane_.SendScintilla(S::SCI_MARKERDEFINE, static_cast<unsigned long>(marker),
-                        static_cast<long>(S::SC_MARK_BACKGROUND));
-    pane_.SendScintilla(S::SCI_MARKERSETBACK, static_cast<unsigned long>(marker), color);
-  }
   pane_.installEventFilter(this);
   pane_.viewport()->installEventFilter(this);
   connect(&pane_, &QsciScintillaBase::SCN_MODIFIED, this,
@@ -56,19 +36,11 @@ TLineOutcomes& TLineMarks::Start(int lineCount) {
   return outcomes_;
 }
 
-void TLineMarks::Show() {
-  placed_ = false;
-  pane_.viewport()->update();
-}
+void TLineMarks::Show() { pane_.viewport()->update(); }
 
 void TLineMarks::Clear() {
+  if (outcomes_.LineCount() > 0) pane_.viewport()->update();
   outcomes_.Clear();
-  if (shown_) {
-    pane_.SendScintilla(QsciScintillaBase::SCI_MARKERDELETEALL, static_cast<unsigned long>(kFailedMarker));
-    pane_.SendScintilla(QsciScintillaBase::SCI_MARKERDELETEALL, static_cast<unsigned long>(kFilteredMarker));
-    shown_ = false;
-  }
-  placed_ = false;
 }
 
 QString TLineMarks::TextAt(int line) const {
@@ -86,41 +58,29 @@ void TLineMarks::DocumentModified(int position, int type, int length) {
   const int first = static_cast<int>(pane_.SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
   const int last = static_cast<int>(
       pane_.SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + length)));
-  if (type & S::SC_MOD_INSERTTEXT)
-    outcomes_.LinesReplaced(first, 1, last - first + 1);
-  else
-    outcomes_.LinesReplaced(first, last - first + 1, 1);
-  placed_ = false;  // the component's markers moved with the text
+  const int removed = type & S::SC_MOD_INSERTTEXT ? 1 : last - first + 1;
+  const int inserted = type & S::SC_MOD_INSERTTEXT ? last - first + 1 : 1;
+  outcomes_.LinesReplaced(first, removed, inserted);
 }
 
-// The markers of the lines in view, replaced when the view or the marks have
-// changed since they were placed.
-void TLineMarks::PlaceMarkers() {
+// The marked lines in view, over what the pane has just painted.
+void TLineMarks::PaintMarks() {
   using S = QsciScintillaBase;
+  QWidget* viewport = pane_.viewport();
   const long first = pane_.SendScintilla(S::SCI_DOCLINEFROMVISIBLE,
                                          static_cast<unsigned long>(pane_.SendScintilla(S::SCI_GETFIRSTVISIBLELINE)));
-  const long end = std::min<long>(first + pane_.SendScintilla(S::SCI_LINESONSCREEN) + 1, outcomes_.LineCount());
-  if (placed_ && first == placedFirst_ && end == placedEnd_) return;
-  if (shown_) {
-    if (placed_) {  // no edit since: the markers are where they were put
-      for (long line = placedFirst_; line < placedEnd_; ++line)
-        for (int marker : {kFailedMarker, kFilteredMarker})
-          pane_.SendScintilla(S::SCI_MARKERDELETE, static_cast<unsigned long>(line), static_cast<long>(marker));
-    } else {
-      pane_.SendScintilla(S::SCI_MARKERDELETEALL, static_cast<unsigned long>(kFailedMarker));
-      pane_.SendScintilla(S::SCI_MARKERDELETEALL, static_cast<unsigned long>(kFilteredMarker));
-    }
-    shown_ = false;
-  }
+  const long end = std::min<long>(first + pane_.SendScintilla(S::SCI_LINESONSCREEN) + 2, outcomes_.LineCount());
+  QPainter painter(viewport);
+  painter.setCompositionMode(QPainter::CompositionMode_Multiply);
   for (long line = first; line < end; ++line) {
-    const int marker = MarkerOf(outcomes_.OutcomeAt(static_cast<int>(line)));
-    if (marker < 0) continue;
-    pane_.SendScintilla(S::SCI_MARKERADD, static_cast<unsigned long>(line), static_cast<long>(marker));
-    shown_ = true;
+    const TLineOutcome outcome = outcomes_.OutcomeAt(static_cast<int>(line));
+    if (outcome == TLineOutcome::Kept) continue;
+    const long top = pane_.SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL,
+                                         pane_.SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+    const long height = pane_.SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(line));
+    painter.fillRect(QRect(0, static_cast<int>(top), viewport->width(), static_cast<int>(height)),
+                     outcome == TLineOutcome::Failed ? kFailedBackground : kFilteredBackground);
   }
-  placed_ = true;
-  placedFirst_ = first;
-  placedEnd_ = end;
 }
 
 int TLineMarks::LineAtPoint(QPoint point) const {
@@ -162,7 +122,14 @@ void TLineMarks::ShowTipAtCaret() {
 
 bool TLineMarks::eventFilter(QObject* watched, QEvent* event) {
   if (watched == pane_.viewport()) {
-    if (event->type() == QEvent::Paint && outcomes_.LineCount() > 0) PlaceMarkers();
+    // The pane paints first, then the marks go over it.
+    if (event->type() == QEvent::Paint && outcomes_.LineCount() > 0 && !painting_) {
+      painting_ = true;
+      QCoreApplication::sendEvent(pane_.viewport(), event);
+      painting_ = false;
+      PaintMarks();
+      return true;
+    }
     if (event->type() == QEvent::ToolTip) {
       auto* help = static_cast<QHelpEvent*>(event);
       const int line = LineAtPoint(help->pos());

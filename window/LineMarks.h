@@ -3,9 +3,11 @@
 // red background, a line filtered out on grey, a kept line unmarked.
 //
 // The outcomes live in a TLineOutcomes (one byte a line, messages for failed
-// lines only) that follows the pane's edits; the component's markers are put
-// only on the lines in view, just before the pane paints, so a run of a
-// million lines costs the component no more than a screenful of markers.
+// lines only) that follows the pane's edits. The backgrounds are painted over
+// the lines in view each time the pane paints them, multiplying the pane's
+// picture by the mark's colour, so the text keeps its own colour on it. The
+// component's own line markers are not used: adding or removing one makes
+// its next repaint cost time in proportion to the document's lines.
 //
 // What a mark says, the failed line's message (as tarvik-convert --report
 // gives it) or the rule that filtered the line out, shows as a tooltip over
@@ -55,14 +57,13 @@ class TLineMarks final : public QObject {
 
  private:
   void DocumentModified(int position, int type, int length);
-  void PlaceMarkers();
+  void PaintMarks();
   void ShowTipAtCaret();
 
   QsciScintillaBase& pane_;
   TLineOutcomes outcomes_;
-  bool shown_ = false;           // the component holds markers of ours
-  bool placed_ = false;          // they match outcomes_ for the lines below
-  long placedFirst_ = 0, placedEnd_ = 0;
+  bool painting_ = false;  // the pane paints, inside PaintMarks's turn
+
 };
 
 }  // namespace tarvik
