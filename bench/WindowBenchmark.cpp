@@ -94,19 +94,35 @@ void CompareMarks(tarvik::TForm1& form, int runs) {
   QApplication::processEvents();
   const double marks = HeapBytes() - before - output;
 
-  std::vector<double> plain, marked;
+  // In turns: the panes' conversion alone, the same with the marks (their
+  // outcomes, and the repaint that puts them on screen), and the button's
+  // whole Convert (settings, busy cursor, counters, marks).
+  auto convertMarked = [&] {
+    tarvik::TLineOutcomes& outcomes = form.InputMarks().Start(form.Memo1->LineCount());
+    tarvik::ConvertCacheList(*form.Memo1, settings, *form.Memo2, &outcomes);
+    form.InputMarks().Show();
+  };
+  std::vector<double> plain, marked, button;
   for (int r = 0; r < runs; ++r) {
-    for (bool withMarks : {r % 2 == 0, r % 2 != 0}) {
+    for (int k = 0; k < 3; ++k) {
       emptyOutput();
-      if (withMarks)
-        marked.push_back(Milliseconds([&] { form.Button2->click(); }));
-      else
-        plain.push_back(Milliseconds(convertPlain));
+      switch ((r + k) % 3) {
+        case 0:
+          plain.push_back(Milliseconds(convertPlain));
+          break;
+        case 1:
+          marked.push_back(Milliseconds(convertMarked));
+          break;
+        default:
+          button.push_back(Milliseconds([&] { form.Button2->click(); }));
+      }
     }
   }
   const int lines = form.Memo1->LineCount();
-  std::printf("  Convert with marks %.1f ms, without %.1f ms, ratio %.3f; marks' heap %.0f bytes, %.2f a line\n",
-              Median(marked), Median(plain), Median(marked) / Median(plain), marks, marks / lines);
+  std::printf("  Convert without marks %.1f ms, with marks %.1f ms, ratio %.3f; the button's Convert %.1f ms, "
+              "ratio %.3f; marks' heap %.0f bytes, %.2f a line\n",
+              Median(plain), Median(marked), Median(marked) / Median(plain), Median(button),
+              Median(button) / Median(plain), marks, marks / lines);
 }
 
 // One list in this process: prints one result line.
