@@ -21,9 +21,9 @@ const QColor kFilteredBackground(220, 220, 220);
 
 }  // namespace
 
-TLineMarks::TLineMarks(QsciScintillaBase& pane) : QObject(&pane), pane_(pane) {
+TLineMarks::TLineMarks(QsciScintillaBase& pane) : QObject(&pane), pane_(pane), viewport_(pane.viewport()) {
   pane_.installEventFilter(this);
-  pane_.viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
   connect(&pane_, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
             DocumentModified(position, type, length);
@@ -36,10 +36,10 @@ TLineOutcomes& TLineMarks::Start(int lineCount) {
   return outcomes_;
 }
 
-void TLineMarks::Show() { pane_.viewport()->update(); }
+void TLineMarks::Show() { viewport_->update(); }
 
 void TLineMarks::Clear() {
-  if (outcomes_.LineCount() > 0) pane_.viewport()->update();
+  if (outcomes_.LineCount() > 0) viewport_->update();
   outcomes_.Clear();
 }
 
@@ -66,7 +66,7 @@ void TLineMarks::DocumentModified(int position, int type, int length) {
 // The marked lines in view, over what the pane has just painted.
 void TLineMarks::PaintMarks() {
   using S = QsciScintillaBase;
-  QWidget* viewport = pane_.viewport();
+  QWidget* viewport = viewport_;
   const long first = pane_.SendScintilla(S::SCI_DOCLINEFROMVISIBLE,
                                          static_cast<unsigned long>(pane_.SendScintilla(S::SCI_GETFIRSTVISIBLELINE)));
   const long end = std::min<long>(first + pane_.SendScintilla(S::SCI_LINESONSCREEN) + 2, outcomes_.LineCount());
@@ -117,15 +117,27 @@ void TLineMarks::ShowTipAtCaret() {
   if (text.isEmpty())
     QToolTip::hideText();
   else
-    QToolTip::showText(pane_.viewport()->mapToGlobal(caret), text, pane_.viewport());
+    QToolTip::showText(viewport_->mapToGlobal(caret), text, viewport_);
 }
 
+// Only the events of a live pane reach the checks below: while the pane is
+// taken down, it and its viewport are told of their children going, which
+// this filter passes by comparing nothing but pointers and event types.
 bool TLineMarks::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == pane_.viewport()) {
+  switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::ToolTip:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      break;
+    default:
+      return false;
+  }
+  if (watched == viewport_) {
     // The pane paints first, then the marks go over it.
     if (event->type() == QEvent::Paint && outcomes_.LineCount() > 0 && !painting_) {
       painting_ = true;
-      QCoreApplication::sendEvent(pane_.viewport(), event);
+      QCoreApplication::sendEvent(viewport_, event);
       painting_ = false;
       PaintMarks();
       return true;
@@ -138,7 +150,7 @@ bool TLineMarks::eventFilter(QObject* watched, QEvent* event) {
         QToolTip::hideText();
         event->ignore();
       } else {
-        QToolTip::showText(help->globalPos(), text, pane_.viewport());
+        QToolTip::showText(help->globalPos(), text, viewport_);
       }
       return true;
     }

@@ -27,6 +27,7 @@
 #include "convert/LineOutcomes.h"
 
 class QsciScintillaBase;
+class QWidget;
 
 namespace tarvik {
 
@@ -61,6 +62,7 @@ class TLineMarks final : public QObject {
   void ShowTipAtCaret();
 
   QsciScintillaBase& pane_;
+  QWidget* viewport_;  // the pane's, which it keeps for life
   TLineOutcomes outcomes_;
   bool painting_ = false;  // the pane paints, inside PaintMarks's turn
 
