@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "convert/ConvertCacheList.h"
 #include "convert/DecimalFromText.h"
 #include "convert/FormatFixed.h"
+#include "convert/LineOutcomes.h"
 #include "convert/SplitCacheLine.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
@@ -56,6 +59,68 @@ void BM_ConvertCacheList(benchmark::State& state) {
   state.counters["errors"] = counters.Errors;
 }
 BENCHMARK(BM_ConvertCacheList)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Convert of a million lines without and with the outcomes the window marks
+// its input lines with, side by side: each iteration runs both, in turns
+// first, and times each on the thread's CPU clock (the machine is shared, so
+// the wall clock counts other processes' turns). The counters give the
+// medians of both and the median of the pairs' ratios. The second argument
+// narrows the box: 0 keeps the initial bounds (about 4 lines in a hundred
+// filtered out, 2 failed), 1 a box that leaves out 19 lines in 20, so that
+// nearly every line is told of.
+//   tarvik_bench --benchmark_filter=ConvertMarks --benchmark_min_time=20
+double ThreadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void BM_ConvertMarks(benchmark::State& state) {
+  SetDecimalSeparator('.');
+  const int lines = static_cast<int>(state.range(0));
+  TMemoryPane input;
+  input.TakePaneText(GenerateCacheList(lines, kSeed));
+  TFilterSettings settings;
+  if (state.range(1) == 1) {
+    settings.LonMinText = "0";
+    settings.LonMaxText = "2";
+  }
+  TLineOutcomes outcomes;
+  TConvertCounters counters;
+  std::vector<double> off, on, ratios;
+  auto run = [&](bool marked) {
+    TMemoryPane output;
+    const double start = ThreadMilliseconds();
+    if (marked) {
+      outcomes.Start(input.LineCount());
+      counters = ConvertCacheList(input, settings, output, &outcomes);
+    } else {
+      counters = ConvertCacheList(input, settings, output);
+    }
+    benchmark::DoNotOptimize(counters);
+    (marked ? on : off).push_back(ThreadMilliseconds() - start);
+  };
+  bool markedFirst = false;
+  for (auto _ : state) {
+    run(markedFirst);
+    run(!markedFirst);
+    markedFirst = !markedFirst;
+    ratios.push_back(on.back() / off.back());
+  }
+  state.counters["off_ms"] = Median(off);
+  state.counters["on_ms"] = Median(on);
+  state.counters["ratio"] = Median(ratios);
+  state.counters["pairs"] = static_cast<double>(ratios.size());
+  state.counters["kept"] = counters.Records;
+  state.counters["errors"] = counters.Errors;
+}
+BENCHMARK(BM_ConvertMarks)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 // Reading a coordinate text and storing it as a double.
 void BM_DecimalFromText(benchmark::State& state) {

@@ -4,9 +4,12 @@
 // whole run on the same file; the peak resident memory after Read and Convert;
 // and, with both panes full, select all, a window resize and Ctrl+End. With
 // --engines, also the panes' editor component against QPlainTextEdit taking
-// the same text. Medians of the runs, and ratios of medians.
+// the same text. With --marks, also the window's Convert, which marks the
+// input lines, against the same conversion of the panes without marks, in
+// turns, and the heap the marks take. Medians of the runs, and ratios of
+// medians.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/tarvik_window_bench [--engines] LIST... [--runs N]
+//   QT_QPA_PLATFORM=offscreen build/bench/tarvik_window_bench [--engines] [--marks] LIST... [--runs N]
 //
 // A list is made by build/bench/tarvik_gen_cachelist LINES SEED > file. Each
 // list gets a process of its own (the benchmark runs itself again), so that
@@ -18,6 +21,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -25,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/ConvertCacheList.h"
 #include "tests/support/ScriptedDialog.h"
 #include "window/Unit1.h"
 
@@ -63,8 +69,64 @@ std::string ReadFile(const QString& path) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+double HeapBytes() { return static_cast<double>(mallinfo2().uordblks); }
+
+// The window's Convert (with the marks, and the repaint that puts them on
+// screen) against the same conversion of the same panes without them.
+void CompareMarks(tarvik::TForm1& form, int runs) {
+  const tarvik::TFilterSettings settings;  // the window's initial settings
+  auto convertPlain = [&] { tarvik::ConvertCacheList(*form.Memo1, settings, *form.Memo2); };
+  auto emptyOutput = [&] {
+    form.Memo2->SetPaneText("");
+    QApplication::processEvents();
+  };
+  // The heap first, before any marks were made in this process: the output
+  // pane's growth by a plain run is taken off the growth by Convert.
+  form.InputMarks().Clear();
+  emptyOutput();
+  double before = HeapBytes();
+  convertPlain();
+  QApplication::processEvents();
+  const double output = HeapBytes() - before;
+  emptyOutput();
+  before = HeapBytes();
+  form.Button2->click();
+  QApplication::processEvents();
+  const double marks = HeapBytes() - before - output;
+
+  // In turns: the panes' conversion alone, the same with the marks (their
+  // outcomes, and the repaint that puts them on screen), and the button's
+  // whole Convert (settings, busy cursor, counters, marks).
+  auto convertMarked = [&] {
+    tarvik::TLineOutcomes& outcomes = form.InputMarks().Start(form.Memo1->LineCount());
+    tarvik::ConvertCacheList(*form.Memo1, settings, *form.Memo2, &outcomes);
+    form.InputMarks().Show();
+  };
+  std::vector<double> plain, marked, button;
+  for (int r = 0; r < runs; ++r) {
+    for (int k = 0; k < 3; ++k) {
+      emptyOutput();
+      switch ((r + k) % 3) {
+        case 0:
+          plain.push_back(Milliseconds(convertPlain));
+          break;
+        case 1:
+          marked.push_back(Milliseconds(convertMarked));
+          break;
+        default:
+          button.push_back(Milliseconds([&] { form.Button2->click(); }));
+      }
+    }
+  }
+  const int lines = form.Memo1->LineCount();
+  std::printf("  Convert without marks %.1f ms, with marks %.1f ms, ratio %.3f; the button's Convert %.1f ms, "
+              "ratio %.3f; marks' heap %.0f bytes, %.2f a line\n",
+              Median(plain), Median(marked), Median(marked) / Median(plain), Median(button),
+              Median(button) / Median(plain), marks, marks / lines);
+}
+
 // One list in this process: prints one result line.
-int RunList(const QString& list, int runs, bool engines) {
+int RunList(const QString& list, int runs, bool engines, bool marks) {
   QTemporaryDir dir;
   const QString windowOut = dir.filePath("window.asc");
   const QString commandOut = dir.filePath("command.asc");
@@ -118,6 +180,8 @@ int RunList(const QString& list, int runs, bool engines) {
               Median(convert) / Median(command), Median(write) / Median(command), peakAfterReadAndConvert / size,
               selectAll, resize, ctrlEnd, same ? "same bytes" : "BYTES DIFFER");
 
+  if (marks) CompareMarks(form, runs);
+
   if (engines) {
     // The same text into the editor component and into QPlainTextEdit.
     std::string text = form.Memo1->PaneText();
@@ -146,19 +210,21 @@ int main(int argc, char* argv[]) {
   QStringList lists;
   int runs = 5;
   bool engines = false;
+  bool marks = false;
   bool child = false;
   const QStringList args = QApplication::arguments().mid(1);
   for (int i = 0; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) runs = args[++i].toInt();
     else if (args[i] == QLatin1String("--engines")) engines = true;
+    else if (args[i] == QLatin1String("--marks")) marks = true;
     else if (args[i] == QLatin1String("--child")) child = true;
     else lists << args[i];
   }
   if (lists.isEmpty()) {
-    std::fprintf(stderr, "usage: %s [--engines] LIST... [--runs N]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--engines] [--marks] LIST... [--runs N]\n", argv[0]);
     return 2;
   }
-  if (child) return RunList(lists.front(), runs, engines);
+  if (child) return RunList(lists.front(), runs, engines, marks);
 
   std::printf("%d runs a list; times in ms (medians), ratios against tarvik-convert's whole run\n", runs);
   std::printf("%-28s %9s %8s | %8s %8s %8s %8s | %5s %5s %5s | %5s | %6s %6s %6s |\n", "list", "lines", "MB",
@@ -169,6 +235,7 @@ int main(int argc, char* argv[]) {
   for (const QString& list : lists) {
     QStringList childArgs{QStringLiteral("--child"), QStringLiteral("--runs"), QString::number(runs), list};
     if (engines) childArgs << QStringLiteral("--engines");
+    if (marks) childArgs << QStringLiteral("--marks");
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(QApplication::applicationFilePath(), childArgs);

@@ -141,6 +141,7 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
   if (!TryCoordinate(fields, kLongitude, separator_, lon, failure)) return TOutcome::Failed;
 
   // The strict box tests, in this order.
+  filterRule_ = TFilterRule::OutsideBox;
   bool inside;
   if (!TryBoundTest(lonMin_, lon, inside, failure)) return TOutcome::Failed;
   if (!inside) return TOutcome::Filtered;
@@ -153,7 +154,10 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
 
   std::string_view type;
   if (!TryField(fields, kType, type, failure)) return TOutcome::Failed;
-  if (!TypeTicked(settings_, LeadingText(type, kPrefixLength))) return TOutcome::Filtered;
+  if (!TypeTicked(settings_, LeadingText(type, kPrefixLength))) {
+    filterRule_ = TFilterRule::TypeNotTicked;
+    return TOutcome::Filtered;
+  }
 
   char* const begin = PoiBuffer(line.size());
   char* p = WriteFixed(lon, 6, separator_, begin);

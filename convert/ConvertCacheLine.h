@@ -20,6 +20,7 @@
 //   x,"Mill, old",x,x,x,47.5,8.25,Traditional,Small,W1
 //   -> 8.2500000,47.5000000,"W1;Trad;Smal;Mill, old"   (all flags on, length 40)
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,12 @@
 #include "platform/FieldList.h"
 
 namespace tarvik {
+
+// Why a line was filtered out: the first test it did not pass.
+enum class TFilterRule : std::uint8_t {
+  OutsideBox,     // a coordinate not strictly inside the Location box
+  TypeNotTicked,  // its cache type prefix not among the ticked types
+};
 
 // The settings of one run (filter and comment alike), with each number text
 // read at most once: a text that is not a number still fails every line that
@@ -43,14 +50,18 @@ class TConversionRun {
   enum class TOutcome { Kept, Filtered, Failed };
 
   // Converts line. Kept: poiLine views the POI line, held by the run until
-  // its next line. Failed: failure says why; its text views line or the
-  // settings. fields is refilled and views line.
+  // its next line. Filtered: LastFilterRule() says which test left it out.
+  // Failed: failure says why; its text views line or the settings. fields is
+  // refilled and views line.
   TOutcome ConvertLine(std::string_view line, TFieldList& fields, std::string_view& poiLine,
                        TLineFailure& failure);
 
   // Whether the last POI line holds no NUL, CR or LF (a line can bring a CR or
   // LF into a comment only inside a quoted field).
   bool PoiLineIsPlain() const { return poiLineIsPlain_; }
+
+  // The test that left the last Filtered line out.
+  TFilterRule LastFilterRule() const { return filterRule_; }
 
  private:
   // A bound text, read when a line first reaches its test, and the test it
@@ -75,6 +86,7 @@ class TConversionRun {
   int textLength_ = 0;
   std::string poiLine_;  // used as a buffer: its size is the room, not the line
   bool poiLineIsPlain_ = true;
+  TFilterRule filterRule_ = TFilterRule::OutsideBox;
 };
 
 // The POI line of one cache line, or none when the line is filtered out.

@@ -50,7 +50,9 @@ std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TCon
       failure = {TLineFailureKind::Other, 0, {}};
       outcome = TConversionRun::TOutcome::Failed;
     }
-    if (outcome == TConversionRun::TOutcome::Failed) {
+    if (outcome == TConversionRun::TOutcome::Filtered) {
+      if (listener) listener->LineFiltered(i, run.LastFilterRule());
+    } else if (outcome == TConversionRun::TOutcome::Failed) {
       ++errors;
       if (listener) {
         message.clear();

@@ -18,12 +18,16 @@
 
 namespace tarvik {
 
-// Told of each failed line, for a report; the conversion shows nothing itself.
+// Told of each failed line, for a report, and of each line filtered out when
+// it cares to be; the conversion shows nothing itself. A line told of neither
+// was kept.
 class TLineFailureListener {
  public:
   virtual ~TLineFailureListener() = default;
   // index counts from 0; message is the failure's message as UTF-8.
   virtual void LineFailed(int index, std::string_view message) = 0;
+  // index counts from 0; rule is the test that left the line out.
+  virtual void LineFiltered(int /*index*/, TFilterRule /*rule*/) {}
 };
 
 TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings& settings,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tarvik, starts it as scripts/run.sh does on a virtual X display and
-# saves the window's area of the screen to docs/screenshot.png (or $1).
+# saves the window's area of the screen to docs/screenshot.png (or $1); then
+# the window with marked input lines after a Convert to docs/marks.png (or $2).
 source "$(dirname "$0")/common.sh"
 tarvik_setup
 tarvik_build
@@ -15,3 +16,7 @@ tarvik_on_display bash -c '
   kill "$pid"
 ' "$out"
 echo "saved $out"
+marks=${2:-docs/marks.png}
+cmake --build "${BUILD_DIR:-build}" --target tarvik_marks_screenshot >/dev/null
+tarvik_on_display "${BUILD_DIR:-build}/app/tarvik_marks_screenshot" "$marks"
+echo "saved $marks"

@@ -39,6 +39,7 @@ void SetCounter(QLabel* label, std::int32_t value) {
 TForm1::TForm1(const TFileDialogFactory& makeDialog, QWidget* parent)
     : QWidget(parent), guards_(new TEntryGuards(this)) {
   CreateControls();
+  marks_ = new TLineMarks(*Memo1);
   CreateDialogs(makeDialog ? makeDialog : TFileDialogFactory(SystemDialog));
   BindHandlers();
 }
@@ -107,7 +108,13 @@ bool TForm1::focusNextPrevChild(bool next) {
 
 void TForm1::FormShow() { SetDecimalSeparator('.'); }
 
-void TForm1::Button1Click() { RunReadCommand(*OpenDialog1, *Memo1, [this] { Working(); }); }
+// A confirmed Read forgets the marks of the last Convert.
+void TForm1::Button1Click() {
+  RunReadCommand(*OpenDialog1, *Memo1, [this] {
+    marks_->Clear();
+    Working();
+  });
+}
 
 void TForm1::Button2Click() {
   TFilterSettings settings;
@@ -127,7 +134,10 @@ void TForm1::Button2Click() {
   settings.AddText = CheckBox10->isChecked();
   settings.TextLengthText = ToolText(Edit5);
   Working();
-  const TConvertCounters counters = ConvertCacheList(*Memo1, settings, *Memo2);
+  // Each line's outcome marks it in the input pane.
+  TLineOutcomes& outcomes = marks_->Start(Memo1->LineCount());
+  const TConvertCounters counters = ConvertCacheList(*Memo1, settings, *Memo2, &outcomes);
+  marks_->Show();
   SetCounter(Label8, counters.Records);
   SetCounter(Label9, counters.Size);
   SetCounter(Label10, counters.Errors);

@@ -27,6 +27,7 @@
 #include "panes/FileDialog.h"
 #include "window/Anchors.h"
 #include "window/EntryGuards.h"
+#include "window/LineMarks.h"
 #include "window/ScreenPane.h"
 #include "window/QtFileDialog.h"
 #include "window/SplitPanel.h"
@@ -102,6 +103,9 @@ class TForm1 final : public QWidget {
   std::unique_ptr<TFileDialog> OpenDialog1;
   std::unique_ptr<TFileDialog> SaveDialog1;
 
+  // The marks of the last Convert on the input pane's lines.
+  TLineMarks& InputMarks() { return *marks_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -117,6 +121,7 @@ class TForm1 final : public QWidget {
   TAnchors anchors_{QSize(kClientWidth, kClientHeight)};
   TEntryGuards* guards_;
   TCommandFeedback* command_ = nullptr;  // of the command that runs
+  TLineMarks* marks_;                    // a child of Memo1
 };
 
 }  // namespace tarvik

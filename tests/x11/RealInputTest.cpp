@@ -90,6 +90,7 @@ class RealInputTest : public QObject {
   void LabelsAndGroupsAsStored();
   void OpensWholeOnTheScreenAt144Dpi();
   void SplitterStaysInsideAtEverySize();
+  void MarksByKeyAndMouse();
 
  private:
   void Launch(const QByteArray& resources = {});
@@ -644,6 +645,49 @@ void RealInputTest::SplitterStaysInsideAtEverySize() {
   AWAIT_COMPARE(Rect(QStringLiteral("GroupBox3")).height(), dragged);
   SetMaximized(false);
   AWAIT_COMPARE(Rect(QStringLiteral("GroupBox3")).height(), 313 - 40);
+}
+
+// After Convert, F8 and Shift+F8 in the input pane move the cursor to the
+// failed lines and show why each failed; resting the mouse on a filtered line
+// shows why it was left out.
+void RealInputTest::MarksByKeyAndMouse() {
+  const QString noField5 = QString::fromUtf8("Der Index der Liste überschreitet das Maximum (5)");
+  const QString notAFloat = kNotAFloat.arg("x").chopped(1);  // as the report gives it
+  const QString outsideBox = QStringLiteral("Filtered out: outside the Location box");
+  SetPane(QStringLiteral("Memo1"), "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1\r\n\r\n"
+                                   "a,b,c,d,e,1,x\r\na,b,c,d,e,1,200,Trad\r\n");
+  SetPane(QStringLiteral("Memo2"), "");
+  ClickOn(QStringLiteral("Button2"));
+  AWAIT_COMPARE(Text("Label10"), QStringLiteral("2"));
+  Barrier();  // the command has ended and takes input again
+  QCOMPARE(app_->Widget("Memo1")["marks"].toArray(), (QJsonArray{"", noField5, notAFloat, outsideBox}));
+  const QString input = PaneHex("Memo1");
+  const QString output = PaneHex("Memo2");
+
+  ClickOn(QStringLiteral("Memo1"), QPoint(6, 6));
+  AWAIT_COMPARE(Focus(), QStringLiteral("Memo1"));
+  QCOMPARE(app_->Widget("Memo1")["caretLine"].toInt(), 0);
+  const struct {
+    const char* keys;
+    int line;
+    QString tip;
+  } presses[] = {{"F8", 1, noField5}, {"F8", 2, notAFloat}, {"F8", 1, noField5}, {"shift+F8", 2, notAFloat}};
+  for (const auto& p : presses) {
+    Keys(QString::fromLatin1(p.keys));
+    AWAIT_COMPARE(app_->Window()["tooltip"].toString(), p.tip);
+    QCOMPARE(app_->Widget("Memo1")["caretLine"].toInt(), p.line);
+  }
+
+  const QJsonObject pane = app_->Widget("Memo1");
+  const int lineHeight = pane["lineHeight"].toInt();
+  const QPoint line3(pane["textLeft"].toInt() + 40, pane["textTop"].toInt() + 3 * lineHeight + lineHeight / 2);
+  x_.MoveTo(Native(line3));
+  AWAIT_COMPARE(app_->Window()["tooltip"].toString(), outsideBox);
+  // Nothing of this changed the pane or a counter.
+  QCOMPARE(PaneHex("Memo1"), input);
+  QCOMPARE(PaneHex("Memo2"), output);
+  QCOMPARE(Text("Label8"), QStringLiteral("1"));
+  QCOMPARE(Text("Label10"), QStringLiteral("2"));
 }
 
 }  // namespace tarvik

@@ -1,5 +1,7 @@
 #include "tests/x11/StateProbe.h"
 
+#include <Qsci/qsciscintillabase.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QToolTip>
 #include <QWindow>
 
 #include "panes/TextPane.h"
@@ -180,6 +183,7 @@ QJsonObject TStateProbe::WindowState() const {
       {"separator", QString(QChar::fromLatin1(DecimalSeparator()))},
       {"startSeparator", QString(QChar::fromLatin1(startSeparator_))},
       {"keys", barrierKeys_},
+      {"tooltip", QToolTip::isVisible() ? QToolTip::text() : QString()},
   };
   if (QWidget* modal = QApplication::activeModalWidget()) state["modal"] = ModalState(modal);
   if (QWidget* popup = QApplication::activePopupWidget()) state["popup"] = PopupState(popup);
@@ -211,6 +215,23 @@ QJsonObject TStateProbe::WidgetState(const QString& name) const {
     state["frameTop"] = FrameTopLine(group);
   }
   if (auto* pane = dynamic_cast<TTextPane*>(w)) state["pane"] = Hex(pane->PaneText());
+  if (auto* editor = qobject_cast<QsciScintillaBase*>(w)) {
+    using S = QsciScintillaBase;
+    const long caret = editor->SendScintilla(S::SCI_GETCURRENTPOS);
+    state["caretLine"] = static_cast<int>(editor->SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)));
+    // Where the text's lines are on the screen: the top of line 0 and the
+    // height of a line, in global logical pixels.
+    const QPoint top = editor->viewport()->mapToGlobal(
+        QPoint(0, static_cast<int>(editor->SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL, 0L))));
+    state["textTop"] = top.y();
+    state["textLeft"] = top.x();
+    state["lineHeight"] = static_cast<int>(editor->SendScintilla(S::SCI_TEXTHEIGHT, 0UL));
+  }
+  if (w == form_.Memo1) {
+    QJsonArray marks;
+    for (int i = 0; i < form_.InputMarks().Outcomes().LineCount(); ++i) marks.append(form_.InputMarks().TextAt(i));
+    state["marks"] = marks;
+  }
   return state;
 }
 
@@ -221,6 +242,7 @@ QJsonObject TStateProbe::Set(const QString& name, const QString& text) {
     return {{"ok", true}};
   }
   if (auto* pane = dynamic_cast<TTextPane*>(w)) {
+    if (w == form_.Memo1) form_.InputMarks().Clear();  // as Read does
     pane->SetPaneText(QByteArray::fromHex(text.toLatin1()).toStdString());
     return {{"ok", true}};
   }

@@ -5,10 +5,13 @@
 //
 // One JSON object a line each way. Requests ({"op": ...}):
 //   window             the main window, the active, modal and popup windows,
-//                      the focus, the clipboard, the decimal separator and
-//                      the count of barrier keys seen
-//   widget, name       a control of the main window found by object name
-//   set, name, text    a field's text, or a pane's text as hex bytes (setup)
+//                      the focus, the clipboard, the decimal separator, the
+//                      tooltip shown and the count of barrier keys seen
+//   widget, name       a control of the main window found by object name (a
+//                      pane also with its cursor's line and where its lines
+//                      are, the input pane with its marks' texts)
+//   set, name, text    a field's text, or a pane's text as hex bytes (setup;
+//                      the input pane's marks are cleared, as by Read)
 //   picture, name      a hash of how a control looks now
 //   focus, name        gives a control the focus (setup)
 //   clipboard, text    sets the clipboard (setup)

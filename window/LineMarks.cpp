@@ -1,0 +1,174 @@
+#include "window/LineMarks.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QToolTip>
+#include <algorithm>
+
+namespace tarvik {
+
+namespace {
+
+// The backgrounds, multiplied into the pane's white.
+const QColor kFailedBackground(255, 176, 176);
+const QColor kFilteredBackground(220, 220, 220);
+
+}  // namespace
+
+TLineMarks::TLineMarks(QsciScintillaBase& pane) : QObject(&pane), pane_(pane), viewport_(pane.viewport()) {
+  pane_.installEventFilter(this);
+  viewport_->installEventFilter(this);
+  connect(&pane_, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            DocumentModified(position, type, length);
+          });
+}
+
+TLineOutcomes& TLineMarks::Start(int lineCount) {
+  Clear();
+  outcomes_.Start(lineCount);
+  return outcomes_;
+}
+
+void TLineMarks::Show() { viewport_->update(); }
+
+void TLineMarks::Clear() {
+  if (outcomes_.LineCount() > 0) viewport_->update();
+  outcomes_.Clear();
+}
+
+QString TLineMarks::TextAt(int line) const {
+  const std::string_view text = outcomes_.TextAt(line);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The edits the pane tells of: text inserted, and text about to be removed.
+// An insertion replaces the line it starts in by the lines it ends up
+// spanning; a removal replaces the lines it spans by the one left.
+void TLineMarks::DocumentModified(int position, int type, int length) {
+  using S = QsciScintillaBase;
+  if (outcomes_.LineCount() == 0) return;
+  if (!(type & (S::SC_MOD_INSERTTEXT | S::SC_MOD_BEFOREDELETE))) return;
+  const int first = static_cast<int>(pane_.SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+  const int last = static_cast<int>(
+      pane_.SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + length)));
+  const int removed = type & S::SC_MOD_INSERTTEXT ? 1 : last - first + 1;
+  const int inserted = type & S::SC_MOD_INSERTTEXT ? last - first + 1 : 1;
+  outcomes_.LinesReplaced(first, removed, inserted);
+}
+
+// The marked lines in view, over what the pane has just painted.
+void TLineMarks::PaintMarks() {
+  using S = QsciScintillaBase;
+  QWidget* viewport = viewport_;
+  const long first = pane_.SendScintilla(S::SCI_DOCLINEFROMVISIBLE,
+                                         static_cast<unsigned long>(pane_.SendScintilla(S::SCI_GETFIRSTVISIBLELINE)));
+  const long end = std::min<long>(first + pane_.SendScintilla(S::SCI_LINESONSCREEN) + 2, outcomes_.LineCount());
+  QPainter painter(viewport);
+  painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+  for (long line = first; line < end; ++line) {
+    const TLineOutcome outcome = outcomes_.OutcomeAt(static_cast<int>(line));
+    if (outcome == TLineOutcome::Kept) continue;
+    const long top = pane_.SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL,
+                                         pane_.SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+    const long height = pane_.SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(line));
+    painter.fillRect(QRect(0, static_cast<int>(top), viewport->width(), static_cast<int>(height)),
+                     outcome == TLineOutcome::Failed ? kFailedBackground : kFilteredBackground);
+  }
+}
+
+int TLineMarks::LineAtPoint(QPoint point) const {
+  using S = QsciScintillaBase;
+  const long position = pane_.SendScintilla(S::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(point.x()),
+                                            static_cast<long>(point.y()));
+  const long line = pane_.SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+  const long top = pane_.SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL,
+                                       pane_.SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+  const long height = pane_.SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(line));
+  return point.y() >= top && point.y() < top + height ? static_cast<int>(line) : -1;
+}
+
+bool TLineMarks::GoToFailed(bool forward) {
+  using S = QsciScintillaBase;
+  const int caretLine = static_cast<int>(pane_.SendScintilla(
+      S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pane_.SendScintilla(S::SCI_GETCURRENTPOS))));
+  const int target = forward ? outcomes_.NextFailed(caretLine) : outcomes_.PreviousFailed(caretLine);
+  if (target < 0) return false;
+  pane_.SendScintilla(S::SCI_GOTOLINE, static_cast<unsigned long>(target));
+  ShowTipAtCaret();
+  return true;
+}
+
+// The tooltip of the cursor's line, just below the cursor.
+void TLineMarks::ShowTipAtCaret() {
+  using S = QsciScintillaBase;
+  const long position = pane_.SendScintilla(S::SCI_GETCURRENTPOS);
+  const long line = pane_.SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+  const QPoint caret(static_cast<int>(pane_.SendScintilla(S::SCI_POINTXFROMPOSITION, 0UL, position)),
+                     static_cast<int>(pane_.SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL, position) +
+                                      pane_.SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(line))));
+  const QString text = TextAt(static_cast<int>(line));
+  if (text.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(viewport_->mapToGlobal(caret), text, viewport_);
+}
+
+// Only the events of a live pane reach the checks below: while the pane is
+// taken down, it and its viewport are told of their children going, which
+// this filter passes by comparing nothing but pointers and event types.
+bool TLineMarks::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::ToolTip:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      break;
+    default:
+      return false;
+  }
+  if (watched == viewport_) {
+    // The pane paints first, then the marks go over it.
+    if (event->type() == QEvent::Paint && outcomes_.LineCount() > 0 && !painting_) {
+      painting_ = true;
+      QCoreApplication::sendEvent(viewport_, event);
+      painting_ = false;
+      PaintMarks();
+      return true;
+    }
+    if (event->type() == QEvent::ToolTip) {
+      auto* help = static_cast<QHelpEvent*>(event);
+      const int line = LineAtPoint(help->pos());
+      const QString text = line < 0 ? QString() : TextAt(line);
+      if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+      } else {
+        QToolTip::showText(help->globalPos(), text, viewport_);
+      }
+      return true;
+    }
+    return false;
+  }
+  if (watched == &pane_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() != Qt::Key_F8 || (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)) return false;
+    // The cursor moves on the press; the tooltip, which any key hides, shows
+    // again once the key is up.
+    if (event->type() == QEvent::KeyPress)
+      GoToFailed(modifiers == Qt::NoModifier);
+    else
+      ShowTipAtCaret();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tarvik
