@@ -49,6 +49,17 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
   // The document's bytes (UTF-8), for tests and tools.
   long DocumentLength() const;
 
+  // Document positions (bytes of its UTF-8) and pane characters: the number
+  // of characters before a position (at the start of a character), and the
+  // position of the character at an offset (the document's length for the
+  // offset just past the last character). Quick near the position asked last
+  // and where the text is plain ASCII; at most one pass over the text.
+  long CharacterOffset(long position) const;
+  long DocumentPosition(long offset) const;
+
+  // The document's bytes from position on, length of them (within the document).
+  std::string_view DocumentRange(long position, long length) const;
+
  protected:
   std::int64_t StoredLength() const override;
   int StoredPieces() const override;
@@ -69,14 +80,28 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
   void changeEvent(QEvent* event) override;
 
  private:
-  void DocumentModified(int position, int modificationType, const char* text, int length);
+  void DocumentModified(int position, int modificationType, int length);
+  void UserInterfaceUpdated();
   void ApplyLook();
   void InsertInternally(std::string_view utf8);
-  std::string_view Range(long position, long length) const;
+  void CountInsertion() const;
 
   // Characters the document holds in continuation bytes of UTF-8 forms: its
-  // length less this is the pane text's length.
-  std::int64_t continuationBytes_ = 0;
+  // length less this is the pane text's length. The user's last insertion is
+  // told before it is made (the component would copy the inserted text to
+  // tell it after), so it is counted once it is in the document: at the next
+  // change or question.
+  mutable std::int64_t continuationBytes_ = 0;
+  mutable long insertedAt_ = -1;
+  mutable long insertedLength_ = 0;
+  // Changes of the document, and the offset found last with the count of
+  // changes it is valid for.
+  std::uint64_t changes_ = 0;
+  mutable std::uint64_t offsetChanges_ = ~std::uint64_t{0};
+  mutable long offsetPosition_ = 0;
+  mutable long offsetFound_ = 0;
+  // The caret's offset as last told to assistive tools.
+  long toldCaret_ = -1;
 };
 
 }  // namespace tarvik
