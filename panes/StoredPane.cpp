@@ -96,6 +96,11 @@ std::string TStoredPane::PaneText() const {
   return StoredText() + tail_;
 }
 
+void TStoredPane::WritePaneText(const std::function<void(std::string_view)>& sink) const {
+  StoredTextTo(sink);
+  if (!tail_.empty()) sink(tail_);
+}
+
 std::int64_t TStoredPane::PaneTextLength() const {
   return StoredLength() + static_cast<std::int64_t>(tail_.size());
 }

@@ -10,6 +10,7 @@
 // fail; SetPaneText raises EInvalidOperation when the pane has no room.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,10 @@ class TTextPane {
   // The whole text, CR LF between lines, a final CR LF only where the text
   // ends with one.
   virtual std::string PaneText() const = 0;
+
+  // Hands PaneText() to sink in one or more parts, in order, sparing a copy
+  // of the whole text where the pane can.
+  virtual void WritePaneText(const std::function<void(std::string_view)>& sink) const { sink(PaneText()); }
 
   // The length of PaneText(), CR LF counting as 2.
   virtual std::int64_t PaneTextLength() const { return static_cast<std::int64_t>(PaneText().size()); }

@@ -53,6 +53,9 @@ long CaretPosition(const TScreenPane& pane) { return pane.SendScintilla(QsciScin
 void ExpectSameModel(const TTextPane& screen, const TTextPane& memory, int step) {
   QVERIFY2(screen.PaneText() == memory.PaneText(), qPrintable(QStringLiteral("PaneText after op %1").arg(step)));
   QCOMPARE(screen.PaneTextLength(), memory.PaneTextLength());
+  std::string parts;
+  screen.WritePaneText([&parts](std::string_view part) { parts.append(part); });
+  QVERIFY2(parts == memory.PaneText(), qPrintable(QStringLiteral("WritePaneText after op %1").arg(step)));
   QCOMPARE(screen.LineCount(), memory.LineCount());
   std::string buffer;
   for (int i = 0; i < memory.LineCount(); ++i) {
@@ -121,6 +124,13 @@ void ScreenPaneTest::SameModelAsMemoryPane_data() {
   QTest::newRow("long line") << QByteArrayList{Op('S', longLine + "\r\nshort"), Op('A', longLine)} << wide;
   QTest::newRow("long high line") << QByteArrayList{Op('S', std::string(4095, 'a') + std::string(10, '\x80'))}
                                   << wide;
+  // Text goes into and out of the document in parts of 1 MiB: a CR LF and a
+  // character's UTF-8 form lie across their borders.
+  const std::string part(std::size_t{1} << 20, 'a');
+  QTest::newRow("break across parts") << QByteArrayList{Op('S', part.substr(1) + "\r\n\xE4" + part)} << wide;
+  QTest::newRow("character across parts")
+      << QByteArrayList{Op('S', part.substr(2) + "\x80\x80\x80" + part), Op('A', part.substr(1) + "\r\n\xFF")}
+      << wide;
   QTest::newRow("append to empty") << QByteArrayList{Op('A', "a"), Op('A', "b")} << wide;
   QTest::newRow("append after text") << QByteArrayList{Op('S', "x"), Op('A', "a"), Op('A', "b")} << wide;
   QTest::newRow("append empty lines") << QByteArrayList{Op('S', "x"), Op('A', ""), Op('A', ""), Op('A', "y")}

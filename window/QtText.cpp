@@ -60,16 +60,12 @@ std::string DocumentTextFromToolText(std::string_view bytes) {
   return Windows1252ToUtf8(bytes);
 }
 
-void MakeDocumentText(std::string& text) {
-  if (!IsPlainAscii(text)) text = Windows1252ToUtf8(text);
-}
-
 void AppendToolTextFromDocument(std::string_view utf8, std::string& out) {
   if (IsPlainAscii(utf8)) {
     out.append(utf8);
     return;
   }
-  out += Utf8ToWindows1252(utf8);
+  AppendUtf8AsWindows1252(utf8, out);
 }
 
 std::int64_t ToolLengthOfDocumentText(std::string_view utf8) {

@@ -14,12 +14,16 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/Windows1252.h"
 #include "window/QtText.h"
 #include "window/ScreenPaneAccessible.h"
 
 namespace tarvik {
 
 namespace {
+
+// The size of the parts in which text goes into and out of the document.
+constexpr std::size_t kPartSize = 1 << 20;
 
 // The editor's own commands that the legacy memo does not have and that would
 // change the text behind the user's back: duplicate, cut, delete, copy and
@@ -281,49 +285,79 @@ void TScreenPane::AppendStoredPiece(int index, std::size_t limit, std::string& o
 }
 
 std::string TScreenPane::StoredText() const {
-  const long length = SendScintilla(SCI_GETLENGTH);
   std::string out;
-  if (length == 0) return out;
-  const char* data = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
   out.reserve(static_cast<std::size_t>(StoredLength()));
-  AppendToolTextFromDocument(std::string_view(data, static_cast<std::size_t>(length)), out);
+  StoredTextTo([&out](std::string_view part) { out.append(part); });
   return out;
 }
 
-void TScreenPane::InsertInternally(std::string_view utf8) {
-  if (utf8.empty()) return;
+// A plain ASCII document goes out as it is, in one part; any other in parts
+// of about kPartSize characters, each ending at the end of a character.
+void TScreenPane::StoredTextTo(const std::function<void(std::string_view)>& sink) const {
+  const long length = SendScintilla(SCI_GETLENGTH);
+  if (length == 0) return;
+  const std::string_view all(reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER)),
+                             static_cast<std::size_t>(length));
+  CountInsertion();
+  if (continuationBytes_ == 0) {
+    sink(all);
+    return;
+  }
+  std::string part;
+  part.reserve(kPartSize);
+  for (std::size_t at = 0; at < all.size();) {
+    std::size_t end = std::min(all.size(), at + kPartSize);
+    while (end < all.size() && (static_cast<unsigned char>(all[end]) & 0xC0) == 0x80) ++end;
+    part.clear();
+    AppendToolTextFromDocument(all.substr(at, end - at), part);
+    sink(part);
+    at = end;
+  }
+}
+
+// Tool text into the document, in parts of about kPartSize characters made
+// into UTF-8 one at a time in a small buffer, into room made for all of it at
+// once; a CR LF stays within one part.
+void TScreenPane::InsertInternally(std::string_view text) {
+  if (text.empty()) return;
   SendScintilla(SCI_SETMODEVENTMASK, 0UL);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-  SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+  const std::size_t utf8Length = Utf8LengthOfWindows1252(text);
+  if (utf8Length == text.size()) {
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+  } else {
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH) + utf8Length + 1));
+    std::string part;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = std::min(text.size(), at + kPartSize);
+      if (end < text.size() && text[end - 1] == '\r') ++end;
+      part.clear();
+      AppendWindows1252AsUtf8(text.substr(at, end - at), part);
+      SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(part.size()), part.data());
+      at = end;
+    }
+    continuationBytes_ += static_cast<std::int64_t>(utf8Length - text.size());
+  }
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
   SendScintilla(SCI_SETMODEVENTMASK, kUserEditEvents);
 }
 
 void TScreenPane::Store(std::string&& text) {
-  const std::int64_t length = static_cast<std::int64_t>(text.size());
-  MakeDocumentText(text);
   insertedAt_ = -1;
   ++changes_;
   SendScintilla(SCI_SETMODEVENTMASK, 0UL);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
   SendScintilla(SCI_CLEARALL);
   SendScintilla(SCI_SETMODEVENTMASK, kUserEditEvents);
-  continuationBytes_ = static_cast<std::int64_t>(text.size()) - length;
+  continuationBytes_ = 0;
   InsertInternally(text);
   std::string().swap(text);
 }
 
 void TScreenPane::StoreAppend(std::string_view first, std::string_view second) {
-  for (std::string_view part : {first, second}) {
-    if (IsPlainAscii(part)) {
-      InsertInternally(part);
-    } else {
-      const std::string utf8 = DocumentTextFromToolText(part);
-      continuationBytes_ += static_cast<std::int64_t>(utf8.size() - part.size());
-      InsertInternally(utf8);
-    }
-  }
+  InsertInternally(first);
+  InsertInternally(second);
   SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH)));
 }
 

@@ -28,6 +28,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,7 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
   bool StoredLastPieceEmpty() const override;
   void AppendStoredPiece(int index, std::size_t limit, std::string& out) const override;
   std::string StoredText() const override;
+  void StoredTextTo(const std::function<void(std::string_view)>& sink) const override;
   void Store(std::string&& text) override;
   void StoreAppend(std::string_view first, std::string_view second) override;
   bool HoldsAppends() const override { return true; }
@@ -83,7 +85,7 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
   void DocumentModified(int position, int modificationType, int length);
   void UserInterfaceUpdated();
   void ApplyLook();
-  void InsertInternally(std::string_view utf8);
+  void InsertInternally(std::string_view text);
   void CountInsertion() const;
 
   // Characters the document holds in continuation bytes of UTF-8 forms: its
