@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "panes/LargePages.h"
 #include "panes/LineBreaks.h"
 #include "platform/Exceptions.h"
 
@@ -85,6 +86,8 @@ void TStoredPane::AppendLine(std::string_view s) {
     return;
   }
   const std::size_t from = tail_.empty() ? 0 : tail_.size() - 1;  // a CR LF may straddle the old end
+  const std::size_t needed = tail_.size() + first.size() + second.size();
+  if (needed > tail_.capacity()) ReserveInLargePages(tail_, std::max(needed, 2 * tail_.capacity()));
   tail_.append(first);
   tail_.append(second);
   for (std::size_t at = tail_.find("\r\n", from); at != std::string::npos; at = tail_.find("\r\n", at + 2))
