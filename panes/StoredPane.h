@@ -31,8 +31,8 @@ class TStoredPane : public TTextPane {
   int LineCount() const final;
   void CopyLineAt(int index, std::string& buffer) const final;
   std::string_view ViewLineAt(int index, std::string& buffer) const final;
-  void AppendLine(std::string_view s) final;
-  void AppendPlainLine(std::string_view s) final;
+  bool AppendLine(std::string_view s) final;
+  bool AppendPlainLine(std::string_view s) final;
   std::string PaneText() const final;
   void WritePaneText(const std::function<void(std::string_view)>& sink) const final;
   std::int64_t PaneTextLength() const final;

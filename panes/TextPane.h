@@ -57,12 +57,13 @@ class TTextPane {
   // already in the pane is never changed.
   // Capacity: a pane holds at most a set number of characters, and lines of at
   // most a set length (TPaneCapacity). When the text with s added would pass
-  // either, nothing is added: the pane stays as it was (AppendLine reports no
-  // failure). Every pane follows the same rule.
-  virtual void AppendLine(std::string_view s) = 0;
+  // either, nothing is added: the pane stays as it was, and AppendLine gives
+  // false (it raises nothing). Every pane follows the same rule.
+  // True when s was added.
+  virtual bool AppendLine(std::string_view s) = 0;
   // AppendLine for an s known to hold no NUL, CR or LF, which a pane may
   // then append without looking for them.
-  virtual void AppendPlainLine(std::string_view s) { AppendLine(s); }
+  virtual bool AppendPlainLine(std::string_view s) { return AppendLine(s); }
 
   // The whole text, CR LF between lines, a final CR LF only where the text
   // ends with one.
