@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convert/LineFailure.h"
+#include "platform/Exceptions.h"
 #include "platform/FieldList.h"
 
 namespace tarvik {
@@ -33,10 +34,10 @@ std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TCon
     try {
       outcome = run.ConvertLine(input.ViewLineAt(i, lineBuffer), fields, poiLine, failure);
       if (outcome == TConversionRun::TOutcome::Kept) {
-        if (run.PoiLineIsPlain())
-          output.AppendPlainLine(poiLine);
-        else
-          output.AppendLine(poiLine);
+        const bool added = run.PoiLineIsPlain() ? output.AppendPlainLine(poiLine) : output.AppendLine(poiLine);
+        // A line the output pane has no room for is lost to the user unless
+        // it counts: it fails as a pane without room does.
+        if (!added) throw EInvalidOperation();
       }
     } catch (const Exception& e) {
       otherMessage = e.DisplayMessage();

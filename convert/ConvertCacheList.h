@@ -5,9 +5,11 @@
 // The input's line count is taken once, before the first line. A line that
 // fails (whatever it raises, exhausted memory included) appends nothing and
 // counts one error; the run always goes on to the last line and never empties
-// the output pane. At the end Records is the output pane's line count and
-// Size the length of its text: they count everything the pane holds, earlier
-// runs and typed lines included, while Errors counts this run's failures.
+// the output pane. A kept line whose POI line the output pane has no room for
+// fails too, with the pane's EInvalidOperation, and counts one error. At the
+// end Records is the output pane's line count and Size the length of its
+// text: they count everything the pane holds, earlier runs and typed lines
+// included, while Errors counts this run's failures.
 
 #include <cstdint>
 #include <string_view>

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "panes/LargePages.h"
 #include "panes/OutputPath.h"
 #include "panes/TempFileCleanup.h"
 #include "platform/Exceptions.h"
@@ -422,7 +423,9 @@ std::string ReadAllFrom(int fd, std::string_view name) {
   }
   if (length > FileTextLimit) throw EInvalidOperation();
 
-  std::string text(length, '\0');
+  std::string text;
+  ReserveInLargePages(text, length);
+  text.resize(length);
   text.resize(ReadInto(fd, text.data(), length, name));  // shorter when the file shrank
 
   // On to the end: a small buffer first, so that the usual case (nothing

@@ -68,6 +68,27 @@ std::size_t LoneLineBreakCount(std::string_view text) {
 
 }  // namespace
 
+// Every CR and every LF ends a piece once normalised: a CR LF as one break,
+// each lone one as a break of its own.
+TNormalisedSize NormalisedSize(std::string_view text) {
+  TNormalisedSize size{text.size(), 0};
+  TBreakScanner scanner(text);
+  std::size_t begin = 0;
+  std::size_t pos = scanner.Next(0);
+  while (pos < text.size()) {
+    size.LongestPiece = std::max(size.LongestPiece, pos - begin);
+    if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
+      begin = pos + 2;
+    } else {
+      ++size.Length;
+      begin = pos + 1;
+    }
+    pos = scanner.Next(begin);
+  }
+  size.LongestPiece = std::max(size.LongestPiece, text.size() - begin);
+  return size;
+}
+
 std::string NormaliseLineBreaks(std::string_view text) {
   std::string out;
   // The exact length, so that the text is built in one block: a growing one

@@ -20,6 +20,14 @@ bool HasLoneLineBreak(std::string_view text);
 // text up to its first NUL, or all of it when it holds none.
 std::string_view CutAtNul(std::string_view text);
 
+// What NormaliseLineBreaks(text) gives, measured without making it: its
+// length, and the length of its longest piece between CR LF breaks.
+struct TNormalisedSize {
+  std::size_t Length;
+  std::size_t LongestPiece;
+};
+TNormalisedSize NormalisedSize(std::string_view text);
+
 // The length of the longest piece between CR LF breaks (a lone CR or LF is
 // no break here): "ab\r\nc" gives 2, "" gives 0.
 std::size_t LongestPieceLength(std::string_view text);

@@ -40,6 +40,9 @@ class TMemoryPane : public TStoredPane {
   void AppendStoredPiece(int index, std::size_t limit, std::string& out) const override;
   std::string_view ViewStoredPiece(int index, std::size_t limit, std::string& buffer) const override;
   std::string StoredText() const override { return text_; }
+  void StoredTextTo(const std::function<void(std::string_view)>& sink) const override {
+    if (!text_.empty()) sink(text_);
+  }
   bool StoredTextEquals(std::string_view text) const override { return text == text_; }
   void Store(std::string&& text) override;
   void StoreAppend(std::string_view first, std::string_view second) override;

@@ -1,7 +1,6 @@
 #include "panes/PaneFile.h"
 
 #include "panes/FileText.h"
-#include "panes/MemoryPane.h"
 
 namespace tarvik {
 
@@ -13,11 +12,9 @@ void LoadPaneFromFile(TTextPane& pane, const std::string& path) {
 
 void SavePaneToFile(const TTextPane& pane, const std::string& path) {
   TFileWriter file(path);
-  // The in-memory pane lends its text; any other pane gives a copy.
-  if (const auto* memory = dynamic_cast<const TMemoryPane*>(&pane))
-    file.Write(memory->Text());
-  else
-    file.Write(pane.PaneText());
+  // The pane's text as the pane gives it: whole where it holds it so, else in
+  // parts, never as a second whole copy.
+  pane.WritePaneText([&file](std::string_view part) { file.Write(part); });
   file.Commit();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "panes/LargePages.h"
 #include "panes/LineBreaks.h"
 #include "platform/Exceptions.h"
 
@@ -51,49 +52,57 @@ std::string_view TStoredPane::ViewLineAt(int index, std::string& buffer) const {
 }
 
 // AppendLine's rules for an s without NUL, CR or LF, so without its scans.
-void TStoredPane::AppendPlainLine(std::string_view s) {
-  if (static_cast<std::int64_t>(s.size()) > capacity_.Line || !EndsWithBreakOrEmpty()) {
-    AppendLine(s);
-    return;
-  }
-  if (PaneTextLength() + static_cast<std::int64_t>(s.size()) + 2 > capacity_.Text) return;
+bool TStoredPane::AppendPlainLine(std::string_view s) {
+  if (static_cast<std::int64_t>(s.size()) > capacity_.Line || !EndsWithBreakOrEmpty()) return AppendLine(s);
+  if (PaneTextLength() + static_cast<std::int64_t>(s.size()) + 2 > capacity_.Text) return false;
   if (tail_.empty() && (updateDepth_ == 0 || !HoldsAppends())) {
     StorePlainLine(s);
-    return;
+    return true;
   }
+  const std::size_t needed = tail_.size() + s.size() + 2;
+  if (needed > tail_.capacity()) ReserveInLargePages(tail_, std::max(needed, 2 * tail_.capacity()));
   tail_.append(s);
   tail_.append("\r\n", 2);
   tailPieceStarts_.push_back(tail_.size());
+  return true;
 }
 
-void TStoredPane::AppendLine(std::string_view s) {
+bool TStoredPane::AppendLine(std::string_view s) {
   s = CutAtNul(s);
   std::string normalised;
   if (HasLoneLineBreak(s)) {
     normalised = NormaliseLineBreaks(s);
     s = normalised;
   }
-  if (PaneTextLength() + static_cast<std::int64_t>(s.size()) + 2 > capacity_.Text) return;
+  if (PaneTextLength() + static_cast<std::int64_t>(s.size()) + 2 > capacity_.Text) return false;
   if (static_cast<std::int64_t>(s.size()) > capacity_.Line &&
       static_cast<std::int64_t>(LongestPieceLength(s)) > capacity_.Line)
-    return;
+    return false;
   const bool endsWithBreak = EndsWithBreakOrEmpty();
   const std::string_view first = endsWithBreak ? s : std::string_view("\r\n");
   const std::string_view second = endsWithBreak ? std::string_view("\r\n") : s;
   if (tail_.empty() && (updateDepth_ == 0 || !HoldsAppends())) {
     StoreAppend(first, second);
-    return;
+    return true;
   }
   const std::size_t from = tail_.empty() ? 0 : tail_.size() - 1;  // a CR LF may straddle the old end
+  const std::size_t needed = tail_.size() + first.size() + second.size();
+  if (needed > tail_.capacity()) ReserveInLargePages(tail_, std::max(needed, 2 * tail_.capacity()));
   tail_.append(first);
   tail_.append(second);
   for (std::size_t at = tail_.find("\r\n", from); at != std::string::npos; at = tail_.find("\r\n", at + 2))
     tailPieceStarts_.push_back(at + 2);
+  return true;
 }
 
 std::string TStoredPane::PaneText() const {
   if (tail_.empty()) return StoredText();
   return StoredText() + tail_;
+}
+
+void TStoredPane::WritePaneText(const std::function<void(std::string_view)>& sink) const {
+  StoredTextTo(sink);
+  if (!tail_.empty()) sink(tail_);
 }
 
 std::int64_t TStoredPane::PaneTextLength() const {

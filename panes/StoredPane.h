@@ -31,9 +31,10 @@ class TStoredPane : public TTextPane {
   int LineCount() const final;
   void CopyLineAt(int index, std::string& buffer) const final;
   std::string_view ViewLineAt(int index, std::string& buffer) const final;
-  void AppendLine(std::string_view s) final;
-  void AppendPlainLine(std::string_view s) final;
+  bool AppendLine(std::string_view s) final;
+  bool AppendPlainLine(std::string_view s) final;
   std::string PaneText() const final;
+  void WritePaneText(const std::function<void(std::string_view)>& sink) const final;
   std::int64_t PaneTextLength() const final;
   void SetPaneText(std::string_view text) final;
   void TakePaneText(std::string&& text) final;
@@ -58,6 +59,8 @@ class TStoredPane : public TTextPane {
     return buffer;
   }
   virtual std::string StoredText() const = 0;
+  // Hands StoredText() to sink in one or more parts, in order.
+  virtual void StoredTextTo(const std::function<void(std::string_view)>& sink) const { sink(StoredText()); }
   // Whether the store holds exactly text (same length known to match).
   virtual bool StoredTextEquals(std::string_view text) const { return StoredText() == text; }
   // Replaces the store by text, which follows the rules and fits.

@@ -10,6 +10,7 @@
 // fail; SetPaneText raises EInvalidOperation when the pane has no room.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -56,16 +57,21 @@ class TTextPane {
   // already in the pane is never changed.
   // Capacity: a pane holds at most a set number of characters, and lines of at
   // most a set length (TPaneCapacity). When the text with s added would pass
-  // either, nothing is added: the pane stays as it was (AppendLine reports no
-  // failure). Every pane follows the same rule.
-  virtual void AppendLine(std::string_view s) = 0;
+  // either, nothing is added: the pane stays as it was, and AppendLine gives
+  // false (it raises nothing). Every pane follows the same rule.
+  // True when s was added.
+  virtual bool AppendLine(std::string_view s) = 0;
   // AppendLine for an s known to hold no NUL, CR or LF, which a pane may
   // then append without looking for them.
-  virtual void AppendPlainLine(std::string_view s) { AppendLine(s); }
+  virtual bool AppendPlainLine(std::string_view s) { return AppendLine(s); }
 
   // The whole text, CR LF between lines, a final CR LF only where the text
   // ends with one.
   virtual std::string PaneText() const = 0;
+
+  // Hands PaneText() to sink in one or more parts, in order, sparing a copy
+  // of the whole text where the pane can.
+  virtual void WritePaneText(const std::function<void(std::string_view)>& sink) const { sink(PaneText()); }
 
   // The length of PaneText(), CR LF counting as 2.
   virtual std::int64_t PaneTextLength() const { return static_cast<std::int64_t>(PaneText().size()); }

@@ -67,11 +67,10 @@ long NextCodePoint(std::string_view utf8, std::size_t& i) {
   return static_cast<long>(c);
 }
 
-// Converts utf8, giving replacement for each code point or malformed
-// sequence without a byte; replacement 0 stops at the first and gives false.
-bool ConvertUtf8(std::string_view utf8, std::string& out, char replacement) {
-  out.clear();
-  out.reserve(utf8.size());
+// Appends utf8 converted to out, giving replacement for each code point or
+// malformed sequence without a byte; replacement 0 stops at the first and
+// gives false.
+bool AppendConvertedUtf8(std::string_view utf8, std::string& out, char replacement) {
   for (std::size_t i = 0; i < utf8.size();) {
     const long c = NextCodePoint(utf8, i);
     const int b = c < 0 ? -1 : UnicodeToWindows1252(static_cast<char32_t>(c));
@@ -84,6 +83,32 @@ bool ConvertUtf8(std::string_view utf8, std::string& out, char replacement) {
     }
   }
   return true;
+}
+
+bool ConvertUtf8(std::string_view utf8, std::string& out, char replacement) {
+  out.clear();
+  out.reserve(utf8.size());
+  return AppendConvertedUtf8(utf8, out, replacement);
+}
+
+// The UTF-8 form of every byte: its length, then up to three bytes.
+struct TUtf8Forms {
+  unsigned char length[256];
+  char bytes[256][3];
+};
+
+const TUtf8Forms& Utf8Forms() {
+  static const TUtf8Forms forms = [] {
+    TUtf8Forms f{};
+    for (int b = 0; b < 256; ++b) {
+      std::string form;
+      AppendUtf8(form, Windows1252ToUnicode(static_cast<unsigned char>(b)));
+      f.length[b] = static_cast<unsigned char>(form.size());
+      for (std::size_t i = 0; i < form.size(); ++i) f.bytes[b][i] = form[i];
+    }
+    return f;
+  }();
+  return forms;
 }
 
 }  // namespace
@@ -102,17 +127,39 @@ int UnicodeToWindows1252(char32_t codePoint) {
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string out;
-  out.reserve(bytes.size() + bytes.size() / 4);
-  for (char b : bytes) AppendUtf8(out, Windows1252ToUnicode(static_cast<unsigned char>(b)));
+  AppendWindows1252AsUtf8(bytes, out);
   return out;
 }
 
+void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out) {
+  const TUtf8Forms& forms = Utf8Forms();
+  std::size_t at = out.size();
+  out.resize(at + Utf8LengthOfWindows1252(bytes));
+  char* dst = out.data();
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      dst[at++] = c;
+      continue;
+    }
+    for (unsigned char i = 0; i < forms.length[b]; ++i) dst[at++] = forms.bytes[b][i];
+  }
+}
+
+std::size_t Utf8LengthOfWindows1252(std::string_view bytes) {
+  const TUtf8Forms& forms = Utf8Forms();
+  std::size_t length = 0;
+  for (const char c : bytes) length += forms.length[static_cast<unsigned char>(c)];
+  return length;
+}
 
 std::string Utf8ToWindows1252(std::string_view utf8) {
   std::string out;
   ConvertUtf8(utf8, out, '?');
   return out;
 }
+
+void AppendUtf8AsWindows1252(std::string_view utf8, std::string& out) { AppendConvertedUtf8(utf8, out, '?'); }
 
 bool Utf8ToWindows1252Exactly(std::string_view utf8, std::string& out) {
   return ConvertUtf8(utf8, out, 0);

@@ -17,12 +17,18 @@ int UnicodeToWindows1252(char32_t codePoint);
 
 // Tool text to UTF-8, one code point per byte.
 std::string Windows1252ToUtf8(std::string_view bytes);
+// The same, appended to out.
+void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out);
+// The length of Windows1252ToUtf8(bytes), without making it.
+std::size_t Utf8LengthOfWindows1252(std::string_view bytes);
 
 // UTF-8 to tool text, one byte per code point. A code point that Windows-1252
 // lacks, and each malformed sequence (a stray continuation byte, a truncated,
 // overlong or surrogate form, a value above U+10FFFF), gives one "?":
 // "\xE2\x82\xAC\xE4\xB8\x80" (U+20AC U+4E00) gives "\x80?".
 std::string Utf8ToWindows1252(std::string_view utf8);
+// The same, appended to out.
+void AppendUtf8AsWindows1252(std::string_view utf8, std::string& out);
 
 // Utf8ToWindows1252 that refuses instead of replacing: false, with out
 // unspecified, when utf8 is not well-formed UTF-8 or holds a code point that

@@ -262,6 +262,20 @@ struct Collect : TLineFailureListener {
   }
 };
 
+// The output pane takes lines up to its capacity: a POI line beyond it is a
+// failed line of the run, told as the pane's want of room, never lost unseen.
+TEST_F(ConvertListTest, LinesBeyondTheOutputCapacityCountAsErrors) {
+  input.SetPaneText(kMill + "\r\n" + kMill + "\r\nheading\r\n" + kMill + "\r\n");
+  TMemoryPane small(static_cast<std::int64_t>(2 * (kMillPoi.size() + 2)));
+  Collect report;
+  const TConvertCounters c = ConvertCacheList(input, settings, small, &report);
+  EXPECT_EQ(small.PaneText(), kMillPoi + "\r\n" + kMillPoi + "\r\n");
+  EXPECT_EQ(c.Records, 2);
+  EXPECT_EQ(c.Errors, 2);  // the heading, and the third kept line
+  ASSERT_EQ(report.seen.size(), 2u);
+  EXPECT_EQ(report.seen[1], std::make_pair(3, std::string("Text \xC3\xBC" "berschreitet Memo-Kapazit\xC3\xA4t")));
+}
+
 TEST_F(ConvertListTest, TellsAListenerOfEachFailureInUtf8) {
   input.SetPaneText(kMill + "\r\n\r\na,b,c,d,e,1,x");
   Collect report;

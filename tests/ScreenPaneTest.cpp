@@ -10,10 +10,12 @@
 #include <QTimer>
 #include <QtTest>
 #include <string>
+#include <vector>
 
 #include "panes/MemoryPane.h"
 #include "platform/Exceptions.h"
 #include "platform/Windows1252.h"
+#include "window/QtText.h"
 #include "window/ScreenPane.h"
 
 Q_DECLARE_METATYPE(tarvik::TPaneCapacity)
@@ -51,6 +53,9 @@ long CaretPosition(const TScreenPane& pane) { return pane.SendScintilla(QsciScin
 void ExpectSameModel(const TTextPane& screen, const TTextPane& memory, int step) {
   QVERIFY2(screen.PaneText() == memory.PaneText(), qPrintable(QStringLiteral("PaneText after op %1").arg(step)));
   QCOMPARE(screen.PaneTextLength(), memory.PaneTextLength());
+  std::string parts;
+  screen.WritePaneText([&parts](std::string_view part) { parts.append(part); });
+  QVERIFY2(parts == memory.PaneText(), qPrintable(QStringLiteral("WritePaneText after op %1").arg(step)));
   QCOMPARE(screen.LineCount(), memory.LineCount());
   std::string buffer;
   for (int i = 0; i < memory.LineCount(); ++i) {
@@ -88,6 +93,10 @@ class ScreenPaneTest : public QObject {
   void CaretFollowsAppendedLines();
   void BothScrollBarsShow();
   void ContextMenuOffersTheEditCommands();
+  void EditsKeepTheLengthThroughUndoAndRedo();
+  void AssistiveToolsReadCharacters_data();
+  void AssistiveToolsReadCharacters();
+  void AssistiveToolsEditAsTyped();
 };
 
 // Ops: 'S' SetPaneText, 'A' AppendLine, 'B' BeginUpdate, 'E' EndUpdate, 'P'
@@ -116,6 +125,13 @@ void ScreenPaneTest::SameModelAsMemoryPane_data() {
   QTest::newRow("long line") << QByteArrayList{Op('S', longLine + "\r\nshort"), Op('A', longLine)} << wide;
   QTest::newRow("long high line") << QByteArrayList{Op('S', std::string(4095, 'a') + std::string(10, '\x80'))}
                                   << wide;
+  // Text goes into and out of the document in parts of 1 MiB: a CR LF and a
+  // character's UTF-8 form lie across their borders.
+  const std::string part(std::size_t{1} << 20, 'a');
+  QTest::newRow("break across parts") << QByteArrayList{Op('S', part.substr(1) + "\r\n\xE4" + part)} << wide;
+  QTest::newRow("character across parts")
+      << QByteArrayList{Op('S', part.substr(2) + "\x80\x80\x80" + part), Op('A', part.substr(1) + "\r\n\xFF")}
+      << wide;
   QTest::newRow("append to empty") << QByteArrayList{Op('A', "a"), Op('A', "b")} << wide;
   QTest::newRow("append after text") << QByteArrayList{Op('S', "x"), Op('A', "a"), Op('A', "b")} << wide;
   QTest::newRow("append empty lines") << QByteArrayList{Op('S', "x"), Op('A', ""), Op('A', ""), Op('A', "y")}
@@ -407,6 +423,107 @@ void ScreenPaneTest::ContextMenuOffersTheEditCommands() {
   QCOMPARE(seen, (QStringList{"Undo", "Redo (off)", "Cut", "Copy", "Paste", "Delete", "Select All"}));
   QCOMPARE(pane.PaneText(), std::string("ab"));
   QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("c"));
+}
+
+// Typed, deleted, undone and redone, with characters of one to three bytes in
+// the document: the length follows every step.
+void ScreenPaneTest::EditsKeepTheLengthThroughUndoAndRedo() {
+  TScreenPane pane;
+  pane.show();
+  pane.SetPaneText("x\xE4y");
+  pane.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1UL);
+  for (QChar c : QStringLiteral("\u20AC\u00FCz"))
+    QTest::sendKeyEvent(QTest::Click, &pane, Qt::Key(0), QString(c), Qt::NoModifier);
+  QTest::keyClick(&pane, Qt::Key_Delete);  // the ä after the typed text
+  QTest::keyClick(&pane, Qt::Key_Backspace);  // the z
+  auto expect = [&pane](const std::string& held) {
+    QCOMPARE(QByteArray::fromStdString(pane.PaneText()).toHex(), QByteArray::fromStdString(held).toHex());
+    QCOMPARE(pane.PaneTextLength(), static_cast<std::int64_t>(held.size()));
+    QCOMPARE(DocumentBytes(pane), Windows1252ToUtf8(held));
+  };
+  expect("x\x80\xFCy");
+  pane.SendScintilla(QsciScintillaBase::SCI_UNDO);  // both deletions: the component joins them
+  expect("x\x80\xFCz\xE4y");
+  while (pane.SendScintilla(QsciScintillaBase::SCI_CANUNDO)) {
+    pane.SendScintilla(QsciScintillaBase::SCI_UNDO);
+    expect(pane.PaneText());
+  }
+  expect("x\xE4y");
+  while (pane.SendScintilla(QsciScintillaBase::SCI_CANREDO)) pane.SendScintilla(QsciScintillaBase::SCI_REDO);
+  expect("x\x80\xFCy");
+}
+
+void ScreenPaneTest::AssistiveToolsReadCharacters_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<int>("offset");
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<int>("lineStart");
+  QTest::addColumn<QString>("character");
+  // Characters of 1, 2 and 3 bytes in the document, before and after the offset.
+  QTest::newRow("plain") << QByteArray("ab\r\ncd") << 5 << QStringLiteral("cd") << 4 << QStringLiteral("d");
+  QTest::newRow("high bytes before") << QByteArray("\x80\xE4\r\nc\x81" "d") << 5 << QStringLiteral("c\u0081d") << 4
+                                     << QStringLiteral("\u0081");
+  QTest::newRow("high bytes after") << QByteArray("ab\r\n\x84\x85") << 1 << QStringLiteral("ab\r\n") << 0
+                                    << QStringLiteral("b");
+  QTest::newRow("last character") << QByteArray("a\x80\xFF") << 2 << QStringLiteral("a\u20AC\u00FF") << 0
+                                  << QStringLiteral("\u00FF");
+}
+
+// Offsets count the pane's characters, one a byte, wherever the caret and
+// the asked offset lie; moving the caret by offset lands on that character.
+void ScreenPaneTest::AssistiveToolsReadCharacters() {
+  QFETCH(QByteArray, text);
+  QFETCH(int, offset);
+  QFETCH(QString, line);
+  QFETCH(int, lineStart);
+  QFETCH(QString, character);
+  TScreenPane pane;
+  pane.setAccessibleName(QStringLiteral("Liste"));
+  pane.SetPaneText(Bytes(text));
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&pane);
+  QVERIFY(a);
+  QCOMPARE(a->role(), QAccessible::EditableText);
+  QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Liste"));
+  QVERIFY(a->state().editable && a->state().multiLine);
+  QAccessibleTextInterface* t = a->textInterface();
+  QVERIFY(t);
+  const QString all = QStringFromToolText(Bytes(text));
+  QCOMPARE(t->characterCount(), all.size());
+  QCOMPARE(t->text(0, t->characterCount()), all);
+  for (const int caret : {0, static_cast<int>(all.size()), offset}) {  // offsets found from each side
+    t->setCursorPosition(caret);
+    QCOMPARE(t->cursorPosition(), caret);
+    int start = -1;
+    int end = -1;
+    QCOMPARE(t->textAtOffset(offset, QAccessible::CharBoundary, &start, &end), character);
+    QCOMPARE(start, offset);
+    QCOMPARE(end, offset + 1);
+    QCOMPARE(t->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), line);
+    QCOMPARE(start, lineStart);
+    QCOMPARE(end, lineStart + line.size());
+  }
+  t->setCursorPosition(offset);
+  QCOMPARE(CaretPosition(pane), static_cast<long>(Windows1252ToUtf8(Bytes(text.left(offset))).size()));
+  t->setSelection(0, offset, static_cast<int>(all.size()));
+  int start = -1;
+  int end = -1;
+  t->selection(0, &start, &end);
+  QCOMPARE(start, offset);
+  QCOMPARE(end, all.size());
+}
+
+void ScreenPaneTest::AssistiveToolsEditAsTyped() {
+  TScreenPane pane;
+  pane.SetPaneText("\x80" "abc");
+  QAccessibleEditableTextInterface* e = QAccessible::queryAccessibleInterface(&pane)->editableTextInterface();
+  QVERIFY(e);
+  e->insertText(2, QStringLiteral("\u20AC\n\u65E5"));
+  QCOMPARE(pane.PaneText(), std::string("\x80" "a\x80\r\n?bc"));
+  e->replaceText(1, 3, QStringLiteral("\u00E4"));
+  QCOMPARE(pane.PaneText(), std::string("\x80\xE4\r\n?bc"));
+  e->deleteText(2, 5);
+  QCOMPARE(pane.PaneText(), std::string("\x80\xE4" "bc"));
+  QCOMPARE(pane.PaneTextLength(), 4);
 }
 
 }  // namespace tarvik

@@ -31,7 +31,11 @@ TEST_P(SetPaneTextTable, NormalisesAndCountsLines) {
   EXPECT_EQ(pane.PaneText(), GetParam().paneText);
   EXPECT_EQ(pane.PaneTextLength(), static_cast<std::int64_t>(GetParam().paneText.size()));
   EXPECT_EQ(Lines(pane), GetParam().lines);
-  EXPECT_EQ(HasLoneLineBreak(GetParam().text), NormaliseLineBreaks(GetParam().text) != GetParam().text);
+  const std::string normalised = NormaliseLineBreaks(GetParam().text);
+  EXPECT_EQ(HasLoneLineBreak(GetParam().text), normalised != GetParam().text);
+  const TNormalisedSize size = NormalisedSize(GetParam().text);  // measured before it is made
+  EXPECT_EQ(size.Length, normalised.size());
+  EXPECT_EQ(size.LongestPiece, LongestPieceLength(normalised));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         PaneCase{"TwoFinalBreaks", "x\r\n\r\n", "x\r\n\r\n", {"x", ""}},
         PaneCase{"BreakOnly", "\r\n", "\r\n", {""}},
         PaneCase{"Mixed", "a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd", {"a", "b", "c", "d"}},
+        PaneCase{"LongestAmongLoneBreaks", "ab\ncde\rf\r\ng", "ab\r\ncde\r\nf\r\ng", {"ab", "cde", "f", "g"}},
         PaneCase{"LfCr", "\n\r", "\r\n\r\n", {"", ""}},
         PaneCase{"CrCrLf", "\r\r\n", "\r\n\r\n", {"", ""}},
         PaneCase{"CrAtEnd", "a\r", "a\r\n", {"a"}},

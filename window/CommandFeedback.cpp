@@ -42,9 +42,9 @@ void TCommandFeedback::Working() {
   QCoreApplication::instance()->installEventFilter(&drop);
   QGuiApplication::sync();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  QCoreApplication::instance()->removeEventFilter(&drop);
   window_.repaint();
-  QGuiApplication::sync();
+  QGuiApplication::sync();  // handles the events that came meanwhile, input too: dropped
+  QCoreApplication::instance()->removeEventFilter(&drop);
 }
 
 TCommandFeedback::~TCommandFeedback() {

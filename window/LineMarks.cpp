@@ -32,6 +32,7 @@ TLineMarks::TLineMarks(QsciScintillaBase& pane) : QObject(&pane), pane_(pane), v
 
 TLineOutcomes& TLineMarks::Start(int lineCount) {
   Clear();
+  insertionLine_ = -1;
   outcomes_.Start(lineCount);
   return outcomes_;
 }
@@ -39,28 +40,40 @@ TLineOutcomes& TLineMarks::Start(int lineCount) {
 void TLineMarks::Show() { viewport_->update(); }
 
 void TLineMarks::Clear() {
+  insertionLine_ = -1;
   if (outcomes_.LineCount() > 0) viewport_->update();
   outcomes_.Clear();
 }
 
 QString TLineMarks::TextAt(int line) const {
+  TakeInsertion();
   const std::string_view text = outcomes_.TextAt(line);
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The edits the pane tells of: text inserted, and text about to be removed.
-// An insertion replaces the line it starts in by the lines it ends up
-// spanning; a removal replaces the lines it spans by the one left.
+// The edits the pane tells of: text about to be inserted, and text about to
+// be removed. An insertion replaces the line it starts in by the lines it
+// ends up spanning; a removal replaces the lines it spans by the one left.
 void TLineMarks::DocumentModified(int position, int type, int length) {
   using S = QsciScintillaBase;
+  TakeInsertion();
   if (outcomes_.LineCount() == 0) return;
-  if (!(type & (S::SC_MOD_INSERTTEXT | S::SC_MOD_BEFOREDELETE))) return;
   const int first = static_cast<int>(pane_.SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
-  const int last = static_cast<int>(
-      pane_.SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + length)));
-  const int removed = type & S::SC_MOD_INSERTTEXT ? 1 : last - first + 1;
-  const int inserted = type & S::SC_MOD_INSERTTEXT ? last - first + 1 : 1;
-  outcomes_.LinesReplaced(first, removed, inserted);
+  if (type & S::SC_MOD_BEFOREINSERT) {
+    insertionLine_ = first;
+    linesBeforeInsertion_ = pane_.SendScintilla(S::SCI_GETLINECOUNT);
+  } else if (type & S::SC_MOD_BEFOREDELETE) {
+    const int last = static_cast<int>(
+        pane_.SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + length)));
+    outcomes_.LinesReplaced(first, last - first + 1, 1);
+  }
+}
+
+void TLineMarks::TakeInsertion() const {
+  if (insertionLine_ < 0) return;
+  const long added = pane_.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - linesBeforeInsertion_;
+  outcomes_.LinesReplaced(insertionLine_, 1, static_cast<int>(added) + 1);
+  insertionLine_ = -1;
 }
 
 // The marked lines in view, over what the pane has just painted.
@@ -96,6 +109,7 @@ int TLineMarks::LineAtPoint(QPoint point) const {
 
 bool TLineMarks::GoToFailed(bool forward) {
   using S = QsciScintillaBase;
+  TakeInsertion();
   const int caretLine = static_cast<int>(pane_.SendScintilla(
       S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pane_.SendScintilla(S::SCI_GETCURRENTPOS))));
   const int target = forward ? outcomes_.NextFailed(caretLine) : outcomes_.PreviousFailed(caretLine);
@@ -133,6 +147,7 @@ bool TLineMarks::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+  TakeInsertion();
   if (watched == viewport_) {
     // The pane paints first, then the marks go over it.
     if (event->type() == QEvent::Paint && outcomes_.LineCount() > 0 && !painting_) {

@@ -44,7 +44,10 @@ class TLineMarks final : public QObject {
   void Show();
   void Clear();
 
-  const TLineOutcomes& Outcomes() const { return outcomes_; }
+  const TLineOutcomes& Outcomes() const {
+    TakeInsertion();
+    return outcomes_;
+  }
   // The tooltip text of a line, empty for an unmarked one.
   QString TextAt(int line) const;
   // The line under a point of the pane's viewport, -1 when none.
@@ -58,13 +61,21 @@ class TLineMarks final : public QObject {
 
  private:
   void DocumentModified(int position, int type, int length);
+  // The pane tells of an insertion before it is made; the lines it spans are
+  // known once it is in the document, which it is by the next notification
+  // or the next look at the marks.
+  void TakeInsertion() const;
   void PaintMarks();
   void ShowTipAtCaret();
 
   QsciScintillaBase& pane_;
   QWidget* viewport_;  // the pane's, which it keeps for life
-  TLineOutcomes outcomes_;
+  mutable TLineOutcomes outcomes_;
   bool painting_ = false;  // the pane paints, inside PaintMarks's turn
+  // The insertion told of and not yet taken: the line it starts in and the
+  // document's line count before it; -1 when none.
+  mutable int insertionLine_ = -1;
+  mutable long linesBeforeInsertion_ = 0;
 
 };
 

@@ -60,16 +60,12 @@ std::string DocumentTextFromToolText(std::string_view bytes) {
   return Windows1252ToUtf8(bytes);
 }
 
-void MakeDocumentText(std::string& text) {
-  if (!IsPlainAscii(text)) text = Windows1252ToUtf8(text);
-}
-
 void AppendToolTextFromDocument(std::string_view utf8, std::string& out) {
   if (IsPlainAscii(utf8)) {
     out.append(utf8);
     return;
   }
-  out += Utf8ToWindows1252(utf8);
+  AppendUtf8AsWindows1252(utf8, out);
 }
 
 std::int64_t ToolLengthOfDocumentText(std::string_view utf8) {
@@ -83,13 +79,6 @@ std::string AcceptedDocumentText(std::string_view utf8) {
   AppendToolTextFromDocument(CutAtNul(utf8), tool);
   if (HasLoneLineBreak(tool)) tool = NormaliseLineBreaks(tool);
   return DocumentTextFromToolText(tool);
-}
-
-bool IsAcceptedDocumentText(std::string_view utf8) {
-  bool plain = true;
-  for (char c : utf8) plain &= static_cast<unsigned char>(c) - 1u < 0x7Fu;  // 1 to 127
-  if (plain && !HasLoneLineBreak(utf8)) return true;
-  return AcceptedDocumentText(utf8) == utf8;
 }
 
 }  // namespace tarvik

@@ -32,8 +32,6 @@ bool IsPlainAscii(std::string_view text);
 // UTF-8 form of its Windows-1252 character (1 to 3 bytes), so every non-zero
 // byte shows as its own character and comes back unchanged.
 std::string DocumentTextFromToolText(std::string_view bytes);
-// The same in place, sparing the copy where the text is plain ASCII.
-void MakeDocumentText(std::string& text);
 // Appends the tool text of a document's UTF-8 to out: one byte per character,
 // "?" for a character that Windows-1252 lacks.
 void AppendToolTextFromDocument(std::string_view utf8, std::string& out);
@@ -46,7 +44,5 @@ std::int64_t ToolLengthOfDocumentText(std::string_view utf8);
 // NUL, each character that Windows-1252 lacks as "?" (one per character), each
 // lone CR or LF as CR LF. "a\r\xE6\x97\xA5" (a CR U+65E5) gives "a\r\n?".
 std::string AcceptedDocumentText(std::string_view utf8);
-// Whether AcceptedDocumentText would give utf8 back unchanged.
-bool IsAcceptedDocumentText(std::string_view utf8);
 
 }  // namespace tarvik

@@ -1,5 +1,6 @@
 #include "window/ScreenPane.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -13,11 +14,16 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/Windows1252.h"
 #include "window/QtText.h"
+#include "window/ScreenPaneAccessible.h"
 
 namespace tarvik {
 
 namespace {
+
+// The size of the parts in which text goes into and out of the document.
+constexpr std::size_t kPartSize = 1 << 20;
 
 // The editor's own commands that the legacy memo does not have and that would
 // change the text behind the user's back: duplicate, cut, delete, copy and
@@ -38,9 +44,12 @@ constexpr TKey kRemovedKeys[] = {
 };
 
 // The document changes the pane follows: what the user's edits insert and
-// remove. The pane's own edits are told to nobody (the component would copy
-// every inserted text to tell it).
-constexpr unsigned long kUserEditEvents = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+// remove, each told before it is made. The pane's own edits are told to
+// nobody. Insertions are not told once made: the component would copy every
+// inserted text to tell it, and count the characters before it from the
+// document's start.
+constexpr unsigned long kUserEditEvents =
+    QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
 QString Accepted(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
@@ -54,6 +63,7 @@ QString Accepted(const QString& text) {
 
 TScreenPane::TScreenPane(QWidget* parent, TPaneCapacity capacity)
     : QsciScintillaBase(parent), TStoredPane(capacity) {
+  InstallScreenPaneAccessible();
   // A document without styles: the text alone, about its own size in memory.
   void* document = reinterpret_cast<void*>(
       SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
@@ -75,9 +85,10 @@ TScreenPane::TScreenPane(QWidget* parent, TPaneCapacity capacity)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ApplyLook();
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-          [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
-            DocumentModified(position, type, text, length);
+          [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            DocumentModified(position, type, length);
           });
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { UserInterfaceUpdated(); });
 }
 
 TScreenPane::~TScreenPane() = default;
@@ -107,45 +118,92 @@ void TScreenPane::changeEvent(QEvent* event) {
 
 bool TScreenPane::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
-std::string_view TScreenPane::Range(long position, long length) const {
+std::string_view TScreenPane::DocumentRange(long position, long length) const {
   if (length <= 0) return {};
   const char* data = reinterpret_cast<const char*>(
       SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), length));
   return std::string_view(data, static_cast<std::size_t>(length));
 }
 
-// Typed, pasted and dropped text is accepted before it is inserted. Text that
-// reaches the document by another way, such as an assistive tool's edit
-// through the accessibility interface, is checked once inserted, and where it
-// is not in its accepted form (AcceptedDocumentText) it is replaced by that
-// form as soon as the editor allows changes again (not inside this
-// notification).
-void TScreenPane::DocumentModified(int position, int type, const char* text, int length) {
-  if (type & SC_MOD_INSERTTEXT) {
-    const std::string_view inserted(text, static_cast<std::size_t>(length));
-    continuationBytes_ += length - ToolLengthOfDocumentText(inserted);
-    if (!IsAcceptedDocumentText(inserted)) {
-      if (unaccepted_.empty()) QMetaObject::invokeMethod(this, [this] { AcceptInsertions(); }, Qt::QueuedConnection);
-      unaccepted_.push_back({position, std::string(inserted)});
-    }
+void TScreenPane::DocumentModified(int position, int type, int length) {
+  CountInsertion();  // the one before is in the document by now
+  ++changes_;
+  if (type & SC_MOD_BEFOREINSERT) {
+    insertedAt_ = position;
+    insertedLength_ = length;
   } else if (type & SC_MOD_BEFOREDELETE) {
-    const std::string_view removed = Range(position, length);
-    continuationBytes_ -= length - ToolLengthOfDocumentText(removed);
+    continuationBytes_ -= length - ToolLengthOfDocumentText(DocumentRange(position, length));
   }
 }
 
-// The latest first, so that each earlier one is still where it was made;
-// one that a later edit has changed is left as it is.
-void TScreenPane::AcceptInsertions() {
-  std::vector<TInsertion> insertions;
-  insertions.swap(unaccepted_);
-  for (auto it = insertions.rbegin(); it != insertions.rend(); ++it) {
-    const long length = static_cast<long>(it->text.size());
-    if (it->position + length > SendScintilla(SCI_GETLENGTH) || Range(it->position, length) != it->text) continue;
-    const std::string accepted = AcceptedDocumentText(it->text);
-    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(it->position), it->position + length);
-    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(accepted.size()), accepted.c_str());
+void TScreenPane::CountInsertion() const {
+  if (insertedAt_ < 0) return;
+  const long at = insertedAt_;
+  const std::string_view inserted = DocumentRange(at, insertedLength_);
+  insertedAt_ = -1;
+  continuationBytes_ += insertedLength_ - ToolLengthOfDocumentText(inserted);
+  if (QAccessible::isActive()) {
+    auto* self = const_cast<TScreenPane*>(this);
+    QAccessibleTextInsertEvent event(self, CharacterOffset(at),
+                                     QString::fromUtf8(inserted.data(), static_cast<qsizetype>(inserted.size())));
+    QAccessible::updateAccessibility(&event);
   }
+}
+
+// Assistive tools follow the caret in characters; it is counted only while
+// one listens.
+void TScreenPane::UserInterfaceUpdated() {
+  if (!QAccessible::isActive()) return;
+  const long caret = CharacterOffset(SendScintilla(SCI_GETCURRENTPOS));
+  if (caret == toldCaret_) return;
+  toldCaret_ = caret;
+  QAccessibleTextCursorEvent event(this, static_cast<int>(caret));
+  QAccessible::updateAccessibility(&event);
+}
+
+long TScreenPane::CharacterOffset(long position) const {
+  CountInsertion();
+  if (continuationBytes_ == 0) return position;
+  // The characters between two positions, from the nearer known one.
+  auto characters = [this](long from, long to) {
+    return static_cast<long>(ToolLengthOfDocumentText(DocumentRange(from, to - from)));
+  };
+  long offset;
+  if (offsetChanges_ != changes_ || position < offsetPosition_ / 2)
+    offset = characters(0, position);
+  else if (position >= offsetPosition_)
+    offset = offsetFound_ + characters(offsetPosition_, position);
+  else
+    offset = offsetFound_ - characters(position, offsetPosition_);
+  offsetChanges_ = changes_;
+  offsetPosition_ = position;
+  offsetFound_ = offset;
+  return offset;
+}
+
+long TScreenPane::DocumentPosition(long offset) const {
+  CountInsertion();
+  const long length = SendScintilla(SCI_GETLENGTH);
+  if (continuationBytes_ == 0) return std::clamp(offset, 0L, length);
+  long position = 0;
+  long counted = 0;
+  if (offsetChanges_ == changes_ && offsetFound_ <= offset) {
+    position = offsetPosition_;
+    counted = offsetFound_;
+  }
+  // Each character begins with a byte that is no continuation byte.
+  const std::string_view rest = DocumentRange(position, length - position);
+  std::size_t i = 0;
+  for (; i < rest.size(); ++i) {
+    if ((static_cast<unsigned char>(rest[i]) & 0xC0) == 0x80) continue;
+    if (counted == offset) break;
+    ++counted;
+  }
+  position += static_cast<long>(i);
+  offsetChanges_ = changes_;
+  offsetPosition_ = position;
+  offsetFound_ = counted;
+  return position;
 }
 
 void TScreenPane::keyPressEvent(QKeyEvent* event) {
@@ -203,6 +261,7 @@ QByteArray TScreenPane::fromMimeData(const QMimeData* source, bool& rectangular)
 }
 
 std::int64_t TScreenPane::StoredLength() const {
+  CountInsertion();
   return static_cast<std::int64_t>(SendScintilla(SCI_GETLENGTH)) - continuationBytes_;
 }
 
@@ -221,52 +280,84 @@ void TScreenPane::AppendStoredPiece(int index, std::size_t limit, std::string& o
   // the first 3 * limit bytes; a form cut at that end falls past them.
   const long bytes = std::min<long>(end - begin, static_cast<long>(3 * limit));
   const std::size_t before = out.size();
-  AppendToolTextFromDocument(Range(begin, bytes), out);
+  AppendToolTextFromDocument(DocumentRange(begin, bytes), out);
   if (out.size() - before > limit) out.resize(before + limit);
 }
 
 std::string TScreenPane::StoredText() const {
-  const long length = SendScintilla(SCI_GETLENGTH);
   std::string out;
-  if (length == 0) return out;
-  const char* data = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
   out.reserve(static_cast<std::size_t>(StoredLength()));
-  AppendToolTextFromDocument(std::string_view(data, static_cast<std::size_t>(length)), out);
+  StoredTextTo([&out](std::string_view part) { out.append(part); });
   return out;
 }
 
-void TScreenPane::InsertInternally(std::string_view utf8) {
-  if (utf8.empty()) return;
+// A plain ASCII document goes out as it is, in one part; any other in parts
+// of about kPartSize characters, each ending at the end of a character.
+void TScreenPane::StoredTextTo(const std::function<void(std::string_view)>& sink) const {
+  const long length = SendScintilla(SCI_GETLENGTH);
+  if (length == 0) return;
+  const std::string_view all(reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER)),
+                             static_cast<std::size_t>(length));
+  CountInsertion();
+  if (continuationBytes_ == 0) {
+    sink(all);
+    return;
+  }
+  std::string part;
+  part.reserve(kPartSize);
+  for (std::size_t at = 0; at < all.size();) {
+    std::size_t end = std::min(all.size(), at + kPartSize);
+    while (end < all.size() && (static_cast<unsigned char>(all[end]) & 0xC0) == 0x80) ++end;
+    part.clear();
+    AppendToolTextFromDocument(all.substr(at, end - at), part);
+    sink(part);
+    at = end;
+  }
+}
+
+// Tool text into the document, in parts of about kPartSize characters made
+// into UTF-8 one at a time in a small buffer, into room made for all of it at
+// once; a CR LF stays within one part.
+void TScreenPane::InsertInternally(std::string_view text) {
+  if (text.empty()) return;
   SendScintilla(SCI_SETMODEVENTMASK, 0UL);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-  SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+  const std::size_t utf8Length = Utf8LengthOfWindows1252(text);
+  if (utf8Length == text.size()) {
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+  } else {
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH) + utf8Length + 1));
+    std::string part;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = std::min(text.size(), at + kPartSize);
+      if (end < text.size() && text[end - 1] == '\r') ++end;
+      part.clear();
+      AppendWindows1252AsUtf8(text.substr(at, end - at), part);
+      SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(part.size()), part.data());
+      at = end;
+    }
+    continuationBytes_ += static_cast<std::int64_t>(utf8Length - text.size());
+  }
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
   SendScintilla(SCI_SETMODEVENTMASK, kUserEditEvents);
 }
 
 void TScreenPane::Store(std::string&& text) {
-  const std::int64_t length = static_cast<std::int64_t>(text.size());
-  MakeDocumentText(text);
+  insertedAt_ = -1;
+  ++changes_;
   SendScintilla(SCI_SETMODEVENTMASK, 0UL);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
   SendScintilla(SCI_CLEARALL);
   SendScintilla(SCI_SETMODEVENTMASK, kUserEditEvents);
-  continuationBytes_ = static_cast<std::int64_t>(text.size()) - length;
+  continuationBytes_ = 0;
   InsertInternally(text);
   std::string().swap(text);
 }
 
 void TScreenPane::StoreAppend(std::string_view first, std::string_view second) {
-  for (std::string_view part : {first, second}) {
-    if (IsPlainAscii(part)) {
-      InsertInternally(part);
-    } else {
-      const std::string utf8 = DocumentTextFromToolText(part);
-      continuationBytes_ += static_cast<std::int64_t>(utf8.size() - part.size());
-      InsertInternally(utf8);
-    }
-  }
+  InsertInternally(first);
+  InsertInternally(second);
   SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH)));
 }
 

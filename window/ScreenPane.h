@@ -28,9 +28,9 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "panes/StoredPane.h"
 
@@ -50,12 +50,24 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
   // The document's bytes (UTF-8), for tests and tools.
   long DocumentLength() const;
 
+  // Document positions (bytes of its UTF-8) and pane characters: the number
+  // of characters before a position (at the start of a character), and the
+  // position of the character at an offset (the document's length for the
+  // offset just past the last character). Quick near the position asked last
+  // and where the text is plain ASCII; at most one pass over the text.
+  long CharacterOffset(long position) const;
+  long DocumentPosition(long offset) const;
+
+  // The document's bytes from position on, length of them (within the document).
+  std::string_view DocumentRange(long position, long length) const;
+
  protected:
   std::int64_t StoredLength() const override;
   int StoredPieces() const override;
   bool StoredLastPieceEmpty() const override;
   void AppendStoredPiece(int index, std::size_t limit, std::string& out) const override;
   std::string StoredText() const override;
+  void StoredTextTo(const std::function<void(std::string_view)>& sink) const override;
   void Store(std::string&& text) override;
   void StoreAppend(std::string_view first, std::string_view second) override;
   bool HoldsAppends() const override { return true; }
@@ -70,21 +82,28 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
   void changeEvent(QEvent* event) override;
 
  private:
-  void DocumentModified(int position, int modificationType, const char* text, int length);
-  void AcceptInsertions();
+  void DocumentModified(int position, int modificationType, int length);
+  void UserInterfaceUpdated();
   void ApplyLook();
-  void InsertInternally(std::string_view utf8);
-  std::string_view Range(long position, long length) const;
+  void InsertInternally(std::string_view text);
+  void CountInsertion() const;
 
   // Characters the document holds in continuation bytes of UTF-8 forms: its
-  // length less this is the pane text's length.
-  std::int64_t continuationBytes_ = 0;
-  // Insertions not in their accepted form, waiting to be replaced by it.
-  struct TInsertion {
-    long position;
-    std::string text;
-  };
-  std::vector<TInsertion> unaccepted_;
+  // length less this is the pane text's length. The user's last insertion is
+  // told before it is made (the component would copy the inserted text to
+  // tell it after), so it is counted once it is in the document: at the next
+  // change or question.
+  mutable std::int64_t continuationBytes_ = 0;
+  mutable long insertedAt_ = -1;
+  mutable long insertedLength_ = 0;
+  // Changes of the document, and the offset found last with the count of
+  // changes it is valid for.
+  std::uint64_t changes_ = 0;
+  mutable std::uint64_t offsetChanges_ = ~std::uint64_t{0};
+  mutable long offsetPosition_ = 0;
+  mutable long offsetFound_ = 0;
+  // The caret's offset as last told to assistive tools.
+  long toldCaret_ = -1;
 };
 
 }  // namespace tarvik
