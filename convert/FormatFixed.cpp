@@ -112,24 +112,24 @@ char* WriteFixedForm(bool negative, TEighteenDigits g, int d, char separator, ch
   std::uint64_t integer, fraction;
   int width;  // the decimals are fraction as width digits, then zeros
   bool zero;
+  // Every value divided stays below 2^60: the digits below 10^18, the units
+  // at most 10^18.
   if (k < kDigits) {
     std::uint64_t units = 0;  // k < 0: no digit stays
     if (k >= 0) {
-      const std::uint64_t divisor = Pow10(kDigits - k);
-      units = g.value / divisor;
-      if (g.value - units * divisor >= divisor / 2) ++units;
+      units = DividePow10(g.value, kDigits - k);
+      if (g.value - units * Pow10(kDigits - k) >= Pow10(kDigits - k) / 2) ++units;
     }
-    integer = units / Pow10(d);
-    fraction = units % Pow10(d);
+    integer = DividePow10(units, d);
+    fraction = units - integer * Pow10(d);
     width = d;
     zero = units == 0;
   } else {
     // All 18 digits stay; k >= 18 and d <= 18 make E >= 0. For E >= 1 the
     // scaling left G1 above 0, so the integer has exactly E digits.
-    const std::uint64_t divisor = Pow10(kDigits - g.exponent);
-    integer = g.value / divisor;
-    fraction = g.value % divisor;
     width = kDigits - g.exponent;
+    integer = DividePow10(g.value, width);
+    fraction = g.value - integer * Pow10(width);
     zero = g.value == 0;
   }
   if (negative && !zero) *out++ = '-';
@@ -137,7 +137,7 @@ char* WriteFixedForm(bool negative, TEighteenDigits g, int d, char separator, ch
   if (d > 0) {
     *out++ = separator;
     WriteDigits(fraction, width, out);
-    std::memset(out + width, '0', static_cast<std::size_t>(d - width));
+    if (width < d) std::memset(out + width, '0', static_cast<std::size_t>(d - width));
     out += d;
   }
   return out;
