@@ -75,9 +75,25 @@ bool TypeTicked(const TFilterSettings& s, std::string_view prefix) {
   return false;
 }
 
+// Copies text to out. The parts of a POI line are mostly short: up to 16
+// bytes go as two overlapping fixed-size copies (or single bytes), which the
+// compiler makes plain moves, where a copy of a variable size is a call.
+// Nothing is read outside text.
 inline char* Put(char* out, std::string_view text) {
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());  // an empty view may hold no pointer
-  return out + text.size();
+  const std::size_t n = text.size();
+  const char* s = text.data();  // an empty view may hold no pointer: n = 0 reads nothing
+  if (n >= 8 && n <= 16) {
+    std::memcpy(out, s, 8);
+    std::memcpy(out + n - 8, s + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(out, s, 4);
+    std::memcpy(out + n - 4, s + n - 4, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = s[i];
+  } else {
+    std::memcpy(out, s, n);
+  }
+  return out + n;
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ bool LineBreakInQuotes(const std::string& line, int limit) {
   return false;
 }
 
-// Random lines long enough to cross the splitter's 16- and 64-byte blocks, with NULs
+// Random lines long enough to cross the splitter's 16-byte blocks many times, with NULs
 // (which end the line), CR and LF (which only a quoted field keeps), split
 // whole and up to a random number of fields.
 TEST(SplitCacheLine, MatchesAByteByByteSplitOnRandomLines) {
