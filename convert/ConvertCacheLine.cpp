@@ -1,6 +1,7 @@
 #include "convert/ConvertCacheLine.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "convert/DecimalFromText.h"
@@ -69,9 +70,19 @@ double DoubleBelow(Extended b) {
   return static_cast<Extended>(d) < b ? d : std::nextafter(d, -HUGE_VAL);
 }
 
+// TextEquals, with the common 4-byte texts compared as one word.
+inline bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() != 4) return TextEquals(a, b);
+  std::uint32_t x, y;
+  std::memcpy(&x, a.data(), 4);
+  std::memcpy(&y, b.data(), 4);
+  return x == y;
+}
+
 bool TypeTicked(const TFilterSettings& s, std::string_view prefix) {
   for (const TCacheType& type : kCacheTypes)
-    if (TextEquals(prefix, type.Prefix)) return s.*type.Included;
+    if (SameText(prefix, type.Prefix)) return s.*type.Included;
   return false;
 }
 
