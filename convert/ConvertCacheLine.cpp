@@ -86,14 +86,17 @@ bool TypeTicked(const TFilterSettings& s, std::string_view prefix) {
   return false;
 }
 
-// Copies text to out. The parts of a POI line are mostly short: up to 16
-// bytes go as two overlapping fixed-size copies (or single bytes), which the
-// compiler makes plain moves, where a copy of a variable size is a call.
-// Nothing is read outside text.
+// Copies text to out. The parts of a POI line are mostly short: up to 64
+// bytes go as fixed-size copies, the last one overlapping the one before (or
+// as single bytes), which the compiler makes plain moves, where a copy of a
+// variable size is a call. Nothing is read outside text.
 inline char* Put(char* out, std::string_view text) {
   const std::size_t n = text.size();
   const char* s = text.data();  // an empty view may hold no pointer: n = 0 reads nothing
-  if (n >= 8 && n <= 16) {
+  if (n > 16 && n <= 64) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(out + i, s + i, 16);
+    std::memcpy(out + n - 16, s + n - 16, 16);
+  } else if (n >= 8 && n <= 16) {
     std::memcpy(out, s, 8);
     std::memcpy(out + n - 8, s + n - 8, 8);
   } else if (n >= 4 && n < 8) {
