@@ -107,7 +107,8 @@ inline char* WriteInteger(std::uint64_t v, char* out) {
 // of the 18 digits is dividing by 10^(18 - k), and G(k+1) >= 5 is a
 // remainder of at least half that divisor. A carry past G1 needs no care of
 // its own: the units become 10^k, whose text is the one the carry gives.
-char* WriteFixedForm(bool negative, TEighteenDigits g, int d, char separator, char* out) {
+__attribute__((always_inline)) inline char* WriteFixedForm(bool negative, TEighteenDigits g, int d,
+                                                          char separator, char* out) {
   const int k = g.exponent + d;
   std::uint64_t integer, fraction;
   int width;  // the decimals are fraction as width digits, then zeros
@@ -169,7 +170,15 @@ char* WriteFixed(double x, int d, char separator, char* out) {
   if (x != 0.0) g = EighteenDigits(x);
   const bool negative = std::signbit(x);
   if (g.exponent > kDigits) return WriteExponentForm(negative, g, separator, out);
-  return WriteFixedForm(negative, g, d, separator, out);
+  // The coordinates' 5 and 6 decimals get copies with the count built in.
+  switch (d) {
+    case 5:
+      return WriteFixedForm(negative, g, 5, separator, out);
+    case 6:
+      return WriteFixedForm(negative, g, 6, separator, out);
+    default:
+      return WriteFixedForm(negative, g, d, separator, out);
+  }
 }
 
 void AppendFixed(double x, int d, char separator, std::string& out) {
