@@ -1,6 +1,7 @@
 #include "convert/ConvertCacheLine.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "convert/DecimalFromText.h"
@@ -69,15 +70,44 @@ double DoubleBelow(Extended b) {
   return static_cast<Extended>(d) < b ? d : std::nextafter(d, -HUGE_VAL);
 }
 
+// TextEquals, with the common 4-byte texts compared as one word.
+inline bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() != 4) return TextEquals(a, b);
+  std::uint32_t x, y;
+  std::memcpy(&x, a.data(), 4);
+  std::memcpy(&y, b.data(), 4);
+  return x == y;
+}
+
 bool TypeTicked(const TFilterSettings& s, std::string_view prefix) {
   for (const TCacheType& type : kCacheTypes)
-    if (TextEquals(prefix, type.Prefix)) return s.*type.Included;
+    if (SameText(prefix, type.Prefix)) return s.*type.Included;
   return false;
 }
 
+// Copies text to out. The parts of a POI line are mostly short: up to 64
+// bytes go as fixed-size copies, the last one overlapping the one before (or
+// as single bytes), which the compiler makes plain moves, where a copy of a
+// variable size is a call. Nothing is read outside text.
 inline char* Put(char* out, std::string_view text) {
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());  // an empty view may hold no pointer
-  return out + text.size();
+  const std::size_t n = text.size();
+  const char* s = text.data();  // an empty view may hold no pointer: n = 0 reads nothing
+  if (n > 16 && n <= 64) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(out + i, s + i, 16);
+    std::memcpy(out + n - 16, s + n - 16, 16);
+  } else if (n >= 8 && n <= 16) {
+    std::memcpy(out, s, 8);
+    std::memcpy(out + n - 8, s + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(out, s, 4);
+    std::memcpy(out + n - 4, s + n - 4, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = s[i];
+  } else {
+    std::memcpy(out, s, n);
+  }
+  return out + n;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "convert/DecimalFromText.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "convert/DecimalScan.h"
@@ -50,9 +51,38 @@ inline bool TryValue(const TDecimalScan& scan, Extended& value) {
   return true;
 }
 
+// The common coordinate text, [-]digits[separator digits] with at most 18
+// digits in all and nothing else, read in one pass: M is then exact in 64
+// bits and in the extended type, and the scaling a single division by
+// 10^(fraction digits), so the steps are those of the general reading, in its
+// order, on the same values. False (value untouched) for any other text.
+inline bool TryShortDecimal(std::string_view text, char separator, Extended& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  const char* const digitsStart = p;
+  std::uint64_t m = 0;
+  for (; p < end && static_cast<unsigned>(*p - '0') <= 9; ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
+  std::ptrdiff_t digits = p - digitsStart;
+  std::ptrdiff_t fractionCount = 0;
+  if (p < end && *p == separator) {
+    const char* const fractionStart = ++p;
+    for (; p < end && static_cast<unsigned>(*p - '0') <= 9; ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
+    fractionCount = p - fractionStart;
+    digits += fractionCount;
+  }
+  if (p != end || digits == 0 || digits > 18) return false;
+  Extended x = static_cast<Extended>(static_cast<std::int64_t>(m));
+  if (fractionCount != 0) x = x / Pow10Small(static_cast<int>(fractionCount));
+  value = negative ? -x : x;
+  return true;
+}
+
 }  // namespace
 
 bool TryDecimalFromText(std::string_view text, char separator, Extended& value) {
+  if (TryShortDecimal(text, separator, value)) return true;
   TDecimalScan scan;
   return ScanDecimal(text, separator, scan) && TryValue(scan, value);
 }
@@ -62,8 +92,10 @@ bool TryDecimalFromText(std::string_view text, Extended& value) {
 }
 
 TDoubleReading TryDoubleFromText(std::string_view text, char separator, double& value) {
-  TDecimalScan scan;
   Extended x;
+  if (TryShortDecimal(text, separator, x))
+    return TryStoreAsDouble(x, value) ? TDoubleReading::Stored : TDoubleReading::Overflow;
+  TDecimalScan scan;
   if (!ScanDecimal(text, separator, scan) || !TryValue(scan, x)) return TDoubleReading::NotANumber;
   return TryStoreAsDouble(x, value) ? TDoubleReading::Stored : TDoubleReading::Overflow;
 }

@@ -107,29 +107,30 @@ inline char* WriteInteger(std::uint64_t v, char* out) {
 // of the 18 digits is dividing by 10^(18 - k), and G(k+1) >= 5 is a
 // remainder of at least half that divisor. A carry past G1 needs no care of
 // its own: the units become 10^k, whose text is the one the carry gives.
-char* WriteFixedForm(bool negative, TEighteenDigits g, int d, char separator, char* out) {
+__attribute__((always_inline)) inline char* WriteFixedForm(bool negative, TEighteenDigits g, int d,
+                                                          char separator, char* out) {
   const int k = g.exponent + d;
   std::uint64_t integer, fraction;
   int width;  // the decimals are fraction as width digits, then zeros
   bool zero;
+  // Every value divided stays below 2^60: the digits below 10^18, the units
+  // at most 10^18.
   if (k < kDigits) {
     std::uint64_t units = 0;  // k < 0: no digit stays
     if (k >= 0) {
-      const std::uint64_t divisor = Pow10(kDigits - k);
-      units = g.value / divisor;
-      if (g.value - units * divisor >= divisor / 2) ++units;
+      units = DividePow10(g.value, kDigits - k);
+      if (g.value - units * Pow10(kDigits - k) >= Pow10(kDigits - k) / 2) ++units;
     }
-    integer = units / Pow10(d);
-    fraction = units % Pow10(d);
+    integer = DividePow10(units, d);
+    fraction = units - integer * Pow10(d);
     width = d;
     zero = units == 0;
   } else {
     // All 18 digits stay; k >= 18 and d <= 18 make E >= 0. For E >= 1 the
     // scaling left G1 above 0, so the integer has exactly E digits.
-    const std::uint64_t divisor = Pow10(kDigits - g.exponent);
-    integer = g.value / divisor;
-    fraction = g.value % divisor;
     width = kDigits - g.exponent;
+    integer = DividePow10(g.value, width);
+    fraction = g.value - integer * Pow10(width);
     zero = g.value == 0;
   }
   if (negative && !zero) *out++ = '-';
@@ -137,7 +138,7 @@ char* WriteFixedForm(bool negative, TEighteenDigits g, int d, char separator, ch
   if (d > 0) {
     *out++ = separator;
     WriteDigits(fraction, width, out);
-    std::memset(out + width, '0', static_cast<std::size_t>(d - width));
+    if (width < d) std::memset(out + width, '0', static_cast<std::size_t>(d - width));
     out += d;
   }
   return out;
@@ -169,7 +170,15 @@ char* WriteFixed(double x, int d, char separator, char* out) {
   if (x != 0.0) g = EighteenDigits(x);
   const bool negative = std::signbit(x);
   if (g.exponent > kDigits) return WriteExponentForm(negative, g, separator, out);
-  return WriteFixedForm(negative, g, d, separator, out);
+  // The coordinates' 5 and 6 decimals get copies with the count built in.
+  switch (d) {
+    case 5:
+      return WriteFixedForm(negative, g, 5, separator, out);
+    case 6:
+      return WriteFixedForm(negative, g, 6, separator, out);
+    default:
+      return WriteFixedForm(negative, g, d, separator, out);
+  }
 }
 
 void AppendFixed(double x, int d, char separator, std::string& out) {

@@ -11,41 +11,43 @@ namespace {
 
 inline bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
 
-// Reads a line 16 bytes at a time with SSE2, from any position: where fewer
-// than 16 bytes are left it reads a copy of the line's last bytes followed by
-// zeros, so no read goes past the line.
+// Reads a line 16 bytes at a time with SSE2, from any position, and never
+// past the line: where fewer than 16 bytes are left it reads the line's last
+// 16 bytes and shifts the mask of the bytes already passed out (or, for a
+// line under 16 bytes, reads a copy).
 class TBlocks {
  public:
-  TBlocks(const char* s, std::size_t size) : s_(s), size_(size) {
-    tailStart_ = size >= 16 ? size - 16 : 0;
-    std::memset(tail_, 0, sizeof tail_);
-    if (size != 0) std::memcpy(tail_, s + tailStart_, size - tailStart_);
-  }
-
-  __m128i At(std::size_t pos) const {
-    if (pos + 16 <= size_) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s_ + pos));
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail_ + (pos - tailStart_)));
-  }
+  TBlocks(const char* s, std::size_t size) : s_(s), size_(size) {}
 
   // The first position at or after pos whose byte matches (a mask of 16 byte
   // results per block), or size when none does before the end.
   template <typename Match>
   std::size_t Find(std::size_t pos, Match match) const {
-    for (; pos < size_; pos += 16) {
-      const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(match(At(pos))));
-      if (bits) {
-        const std::size_t found = pos + static_cast<std::size_t>(__builtin_ctz(bits));
-        return found < size_ ? found : size_;
-      }
+    for (; pos + 16 <= size_; pos += 16) {
+      const unsigned bits = Mask(match, s_ + pos);
+      if (bits) return pos + static_cast<std::size_t>(__builtin_ctz(bits));
     }
-    return size_;
+    if (pos >= size_) return size_;
+    unsigned bits;
+    if (size_ >= 16) {
+      bits = Mask(match, s_ + size_ - 16) >> (pos + 16 - size_);
+    } else {
+      alignas(16) char copy[16] = {};
+      std::memcpy(copy, s_, size_);
+      bits = (Mask(match, copy) & ((1u << size_) - 1)) >> pos;
+    }
+    return bits ? pos + static_cast<std::size_t>(__builtin_ctz(bits)) : size_;
   }
 
  private:
+  template <typename Match>
+  static unsigned Mask(Match match, const char* p) {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(match(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))));
+  }
+
   const char* s_;
   std::size_t size_;
-  std::size_t tailStart_;
-  alignas(16) char tail_[32];
 };
 
 // Bytes 0 to 32 (a blank or a NUL) and commas: where an unquoted field ends.

@@ -39,8 +39,8 @@ class TFieldList {
   // The field at an index for which Has() is true.
   std::string_view Unchecked(int index) const {
     const Span& s = fields_[static_cast<std::size_t>(index)];
-    if (s.begin & kOwn) return std::string_view(own_).substr(s.begin & ~kOwn, s.length);
-    return line_.substr(s.begin, s.length);
+    if (s.begin & kOwn) return std::string_view(own_.data() + (s.begin & ~kOwn), s.length);
+    return std::string_view(line_.data() + s.begin, s.length);
   }
 
   // Empties the list for the fields of line.

@@ -110,4 +110,37 @@ inline Extended Pow10Small(int k) {
   return k <= 18 ? static_cast<Extended>(kPow10Integer[k]) : kPow10Small[k];
 }
 
+// Division by 10^n (n from 0 to 18) as a multiplication: for v < 2^60,
+// floor(v / 10^n) = floor(v * m / 2^(60 + l)), where 2^(l-1) < 10^n <= 2^l
+// and m = ceil(2^(60 + l) / 10^n), below 2^61 + 1. Exact because
+// m * 10^n - 2^(60 + l) < 10^n <= 2^l: the error v * that excess / 2^(60 + l)
+// stays below 1 / 10^n, too little to reach the next integer.
+struct TPow10Divisor {
+  std::uint64_t multiplier;
+  int shift;
+};
+
+constexpr TPow10Divisor MakePow10Divisor(int n) {
+  const auto divisor = static_cast<unsigned __int128>(kPow10Integer[n]);
+  int l = 0;
+  while ((static_cast<unsigned __int128>(1) << l) < divisor) ++l;
+  const int shift = 60 + l;
+  const unsigned __int128 power = static_cast<unsigned __int128>(1) << shift;
+  return {static_cast<std::uint64_t>((power + divisor - 1) / divisor), shift};
+}
+
+inline constexpr TPow10Divisor kPow10Divisors[19] = {
+    MakePow10Divisor(0),  MakePow10Divisor(1),  MakePow10Divisor(2),  MakePow10Divisor(3),
+    MakePow10Divisor(4),  MakePow10Divisor(5),  MakePow10Divisor(6),  MakePow10Divisor(7),
+    MakePow10Divisor(8),  MakePow10Divisor(9),  MakePow10Divisor(10), MakePow10Divisor(11),
+    MakePow10Divisor(12), MakePow10Divisor(13), MakePow10Divisor(14), MakePow10Divisor(15),
+    MakePow10Divisor(16), MakePow10Divisor(17), MakePow10Divisor(18),
+};
+
+// floor(v / 10^n) for v < 2^60 and n from 0 to 18.
+inline std::uint64_t DividePow10(std::uint64_t v, int n) {
+  const TPow10Divisor& d = kPow10Divisors[n];
+  return static_cast<std::uint64_t>((static_cast<unsigned __int128>(v) * d.multiplier) >> d.shift);
+}
+
 }  // namespace tarvik

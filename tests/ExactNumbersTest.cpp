@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/Extended.h"
 #include "platform/PowersOfTen.h"
@@ -135,6 +136,28 @@ TEST(PowersOfTen, ExactUpTo1e27AndRoundedBeyond) {
     EXPECT_EQ(Magnitude(p, std::min(p.exponent, 0)) == (BigInt::PowerOfTen(i) << std::max(-p.exponent, 0)),
               i <= 27)
         << "1e" << i;
+  }
+}
+
+// The multiplication stands in for the division over the whole domain: at
+// every multiple of the divisor and one below it (where a quotient too large
+// or too small by one shows first), at the top of the domain, and at random.
+TEST(PowersOfTen, DividePow10IsTheIntegerDivisionBelow2To60) {
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 60;
+  std::mt19937_64 rng(60);
+  for (int n = 0; n <= 18; ++n) {
+    const auto divisor = static_cast<std::uint64_t>(kPow10Integer[n]);
+    const std::uint64_t lastQuotient = (kLimit - 1) / divisor;
+    std::vector<std::uint64_t> values = {0, 1, kLimit - 1, kLimit - 2, divisor - 1, divisor};
+    for (int i = 0; i < 20000; ++i) {
+      const std::uint64_t q = i < 100 ? lastQuotient - static_cast<std::uint64_t>(i) % (lastQuotient + 1)
+                                      : rng() % (lastQuotient + 1);
+      values.push_back(q * divisor);
+      if (q != 0) values.push_back(q * divisor - 1);
+      values.push_back(rng() % kLimit);
+    }
+    for (std::uint64_t v : values)
+      ASSERT_EQ(DividePow10(v, n), v / divisor) << v << " / 1e" << n;
   }
 }
 

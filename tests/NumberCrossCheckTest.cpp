@@ -108,7 +108,14 @@ void CheckText(const std::string& text, char separator, TMismatches& mismatches)
     });
     return;
   }
-  if (!ourValid) return;
+  // The coordinates' one-call reading gives what the two steps give.
+  double coordinate = 0;
+  const TDoubleReading reading = TryDoubleFromText(text, separator, coordinate);
+  if (!ourValid) {
+    if (reading != TDoubleReading::NotANumber)
+      mismatches.Add([&] { return "TryDoubleFromText(" + Quote(text) + ") reads an invalid text"; });
+    return;
+  }
   const std::string exactHex = oracle::HexExtended(oracle::ToExtendedBytes(exact));
   if (ExtendedBits(ours) != exactHex) {
     mismatches.Add([&] {
@@ -128,6 +135,15 @@ void CheckText(const std::string& text, char separator, TMismatches& mismatches)
     mismatches.Add([&] {
       return "StoreAsDouble(" + Quote(text) + " = " + exactHex + "): ours " + ourBits + ", exact " +
              exactBits;
+    });
+    return;
+  }
+  const std::string coordinateBits = reading == TDoubleReading::Stored    ? DoubleBits(coordinate)
+                                     : reading == TDoubleReading::Overflow ? "overflow"
+                                                                          : "invalid";
+  if (coordinateBits != ourBits) {
+    mismatches.Add([&] {
+      return "TryDoubleFromText(" + Quote(text) + "): " + coordinateBits + ", in two steps " + ourBits;
     });
     return;
   }
@@ -335,6 +351,10 @@ TEST_F(NumberCrossCheck, AdversarialTexts) {
       // Exponent reading.
       "1E499", "1E500", "1E5000", "1E0499", "1E-0500", "1e00000000000000000000001", "1E+",
       "1E-0", ".E5", "-.E-5", "1.E2", "0E4999", "0E-5000", "0.0E4999",
+      // Around 18 digits in all, where the short plain form ends.
+      "123456789012345678", "1234567890123456789", "12345678.9012345678", "1234567890.123456789",
+      "-999999999999999999", "999999999999999999.", ".999999999999999999", "-0.000000000000000001",
+      "0.0000000000000000001", "-0.00000", "--1", "-+1", "1-", "4.7.", "47.12345 ",
       // Decimal-exponent limits with fraction digits counted in.
       "0.001E4935", "1000E4929", "0.0000000001E-4940",
   };

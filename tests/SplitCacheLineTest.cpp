@@ -123,7 +123,7 @@ bool LineBreakInQuotes(const std::string& line, int limit) {
   return false;
 }
 
-// Random lines long enough to cross the splitter's 16-byte blocks, with NULs
+// Random lines long enough to cross the splitter's 16-byte blocks many times, with NULs
 // (which end the line), CR and LF (which only a quoted field keeps), split
 // whole and up to a random number of fields.
 TEST(SplitCacheLine, MatchesAByteByByteSplitOnRandomLines) {
@@ -131,7 +131,7 @@ TEST(SplitCacheLine, MatchesAByteByByteSplitOnRandomLines) {
                            '"', '\x80', '\xFF', '\xA0', '0', '.', '\r', '\n', '\x1F', '\0'};
   std::mt19937 rng(5);
   for (int n = 0; n < 20000; ++n) {
-    std::string line(rng() % 70, ' ');
+    std::string line(rng() % 200, ' ');
     for (char& c : line) c = alphabet[rng() % (sizeof alphabet - (n % 2))];  // half without NUL
     const std::string upToNul = line.substr(0, line.find('\0'));
     const std::vector<std::string> all = SplitByteByByte(upToNul);
