@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "formats/GpxCacheLine.h"
 #include "platform/Exceptions.h"
 #include "platform/Windows1252.h"
 
@@ -26,28 +27,6 @@ const XML_Char* Attribute(const XML_Char** attributes, std::string_view local) {
   for (const XML_Char** a = attributes; *a; a += 2)
     if (LocalName(a[0]) == local) return a[1];
   return nullptr;
-}
-
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// One field: the UTF-8 text as Windows-1252, in double quotes, an inner
-// double quote doubled, a CR or LF made a blank.
-void AppendField(std::string& line, std::string_view utf8) {
-  std::string converted;
-  std::string_view text = utf8;
-  if (!IsAscii(utf8)) text = converted = Utf8ToWindows1252(utf8);
-  line += '"';
-  for (const char c : text) {
-    if (c == '"')
-      line += "\"\"";
-    else if (c == '\r' || c == '\n')
-      line += ' ';
-    else
-      line += c;
-  }
-  line += '"';
 }
 
 TGpxFault FaultOf(XML_Error error) {
@@ -230,27 +209,7 @@ class TExpatCacheReader::TImpl {
   }
 
   void AppendLine() {
-    std::string& out = *lines_;
-    const std::string_view date = std::string_view(time_).substr(0, time_.find('T'));
-    AppendField(out, code_);
-    out += ',';
-    AppendField(out, name_);
-    out += ',';
-    AppendField(out, owner_.empty() ? placedBy_ : owner_);
-    out += ',';
-    AppendField(out, date);
-    out += ',';
-    out += available_ ? "\"Y\"," : "\"N\",";
-    AppendField(out, lat_);
-    out += ',';
-    AppendField(out, lon_);
-    out += ',';
-    AppendField(out, type_);
-    out += ',';
-    AppendField(out, container_);
-    out += ',';
-    AppendField(out, code_);
-    out += "\r\n";
+    AppendGpxCacheLine(*lines_, {code_, name_, owner_, placedBy_, time_, lat_, lon_, type_, container_, available_});
   }
 
   std::string path_;

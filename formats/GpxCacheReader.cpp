@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/XmlChars.h"
+#include "formats/GpxCacheLine.h"
 #include "platform/Exceptions.h"
 #include "platform/Windows1252.h"
 
@@ -33,29 +34,6 @@ bool SameBytes(const char* a, const char* b, std::size_t n) {
   for (; n > 0; --n)
     if (*a++ != *b++) return false;
   return true;
-}
-
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// One field: the UTF-8 text as Windows-1252, in double quotes, an inner
-// double quote doubled, a CR or LF made a blank.
-void AppendField(std::string& line, std::string_view utf8) {
-  std::string converted;
-  std::string_view text = utf8;
-  if (!IsAscii(utf8)) text = converted = Utf8ToWindows1252(utf8);
-  line += '"';
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '"' && c != '\r' && c != '\n') continue;
-    line.append(text.data() + run, i - run);
-    line += c == '"' ? "\"\"" : " ";
-    run = i + 1;
-  }
-  line.append(text.data() + run, text.size() - run);
-  line += '"';
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -807,27 +785,7 @@ class TGpxCacheReader::TImpl {
   }
 
   void AppendLine() {
-    std::string& out = *lines_;
-    const std::string_view date = std::string_view(time_).substr(0, time_.find('T'));
-    AppendField(out, code_);
-    out += ',';
-    AppendField(out, name_);
-    out += ',';
-    AppendField(out, owner_.empty() ? placedBy_ : owner_);
-    out += ',';
-    AppendField(out, date);
-    out += ',';
-    out += available_ ? "\"Y\"," : "\"N\",";
-    AppendField(out, lat_);
-    out += ',';
-    AppendField(out, lon_);
-    out += ',';
-    AppendField(out, type_);
-    out += ',';
-    AppendField(out, container_);
-    out += ',';
-    AppendField(out, code_);
-    out += "\r\n";
+    AppendGpxCacheLine(*lines_, {code_, name_, owner_, placedBy_, time_, lat_, lon_, type_, container_, available_});
   }
 
   std::string path_;
