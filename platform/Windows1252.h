@@ -22,6 +22,10 @@ void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out);
 // The length of Windows1252ToUtf8(bytes), without making it.
 std::size_t Utf8LengthOfWindows1252(std::string_view bytes);
 
+// Appends the UTF-8 form of code point c (at most U+10FFFF, no surrogate):
+// U+20AC gives "\xE2\x82\xAC".
+void AppendUtf8(std::string& out, char32_t c);
+
 // UTF-8 to tool text, one byte per code point. A code point that Windows-1252
 // lacks, and each malformed sequence (a stray continuation byte, a truncated,
 // overlong or surrogate form, a value above U+10FFFF), gives one "?":
