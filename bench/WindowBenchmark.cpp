@@ -53,14 +53,18 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The process's peak resident memory in bytes (VmHWM).
-double PeakResidentBytes() {
+// A figure of the process's memory in bytes: "VmHWM:" the peak resident
+// memory, "VmRSS:" the resident memory now.
+double StatusBytes(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
+  const std::size_t n = std::char_traits<char>::length(field);
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024;
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(n)) * 1024;
   return 0;
 }
+
+double PeakResidentBytes() { return StatusBytes("VmHWM:"); }
 
 std::string ReadFile(const QString& path) {
   QFile file(path);
@@ -144,6 +148,7 @@ int RunList(const QString& list, int runs, bool engines, bool marks) {
 
   std::vector<double> read, convert, write, command;
   double peakAfterReadAndConvert = 0;
+  double readGrowth = 0;  // the first Read's peak over the memory held before it
   for (int r = 0; r < runs; ++r) {
     command.push_back(Milliseconds([&] {
       QProcess::execute(QString::fromUtf8(TARVIK_CONVERT_COMMAND), {QStringLiteral("-o"), commandOut, list});
@@ -151,7 +156,9 @@ int RunList(const QString& list, int runs, bool engines, bool marks) {
     form.Memo1->SetPaneText("");  // so that no Read meets an equal text
     form.Memo2->SetPaneText("");
     QApplication::processEvents();
+    const double before = StatusBytes("VmRSS:");
     read.push_back(Milliseconds([&] { form.Button1->click(); }));
+    if (r == 0) readGrowth = PeakResidentBytes() - before;
     convert.push_back(Milliseconds([&] { form.Button2->click(); }));
     if (r == 0) peakAfterReadAndConvert = PeakResidentBytes();
     write.push_back(Milliseconds([&] { form.Button3->click(); }));
@@ -174,11 +181,11 @@ int RunList(const QString& list, int runs, bool engines, bool marks) {
   });
 
   const double size = static_cast<double>(QFile(list).size());
-  std::printf("%-28s %9d %8.1f | %8.1f %8.1f %8.1f %8.1f | %5.2f %5.2f %5.2f | %5.2f | %6.1f %6.1f %6.1f | %s\n",
+  std::printf("%-28s %9d %8.1f | %8.1f %8.1f %8.1f %8.1f | %5.2f %5.2f %5.2f | %5.2f %5.2f | %6.1f %6.1f %6.1f | %s\n",
               qPrintable(QFileInfo(list).fileName()), form.Memo1->LineCount(), size / 1e6, Median(command),
               Median(read), Median(convert), Median(write), Median(read) / Median(command),
-              Median(convert) / Median(command), Median(write) / Median(command), peakAfterReadAndConvert / size,
-              selectAll, resize, ctrlEnd, same ? "same bytes" : "BYTES DIFFER");
+              Median(convert) / Median(command), Median(write) / Median(command), readGrowth / size,
+              peakAfterReadAndConvert / size, selectAll, resize, ctrlEnd, same ? "same bytes" : "BYTES DIFFER");
 
   if (marks) CompareMarks(form, runs);
 
@@ -227,8 +234,8 @@ int main(int argc, char* argv[]) {
   if (child) return RunList(lists.front(), runs, engines, marks);
 
   std::printf("%d runs a list; times in ms (medians), ratios against tarvik-convert's whole run\n", runs);
-  std::printf("%-28s %9s %8s | %8s %8s %8s %8s | %5s %5s %5s | %5s | %6s %6s %6s |\n", "list", "lines", "MB",
-              "command", "Read", "Convert", "Write", "Read", "Conv", "Write", "peak", "selAll", "resize",
+  std::printf("%-28s %9s %8s | %8s %8s %8s %8s | %5s %5s %5s | %5s %5s | %6s %6s %6s |\n", "list", "lines", "MB",
+              "command", "Read", "Convert", "Write", "Read", "Conv", "Write", "Read+", "peak", "selAll", "resize",
               "Ctrl+E");
   std::fflush(stdout);
   int status = 0;
@@ -242,6 +249,7 @@ int main(int argc, char* argv[]) {
     process.waitForFinished(-1);
     status |= process.exitCode();
   }
+  std::printf("Read+: the first Read's peak resident memory over the memory held before it, in list sizes\n");
   std::printf("peak: resident memory after Read and Convert, in list sizes\n");
   return status;
 }

@@ -22,11 +22,12 @@ TCacheListSource::~TCacheListSource() = default;
 void TCacheListSource::Decide() {
   char head[4096];
   TGpxStart start = TGpxStart::Undecided;
+  std::size_t lead = 0;
   while (start == TGpxStart::Undecided) {
     const std::size_t n = input_->ReadSome(head, sizeof head);
     if (n == 0) break;
     pending_.append(head, n);
-    start = GpxStartOf(pending_);
+    start = GpxStartOf(pending_, lead);
   }
   if (start != TGpxStart::Yes) {
     kind_ = TKind::List;

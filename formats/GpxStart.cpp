@@ -25,13 +25,21 @@ TGpxStart BeginsWith(std::string_view text, std::string_view word, std::string_v
 }  // namespace
 
 TGpxStart GpxStartOf(std::string_view head) {
-  constexpr std::string_view kMark = "\xEF\xBB\xBF";
-  const std::size_t n = std::min(head.size(), kMark.size());
-  if (head.substr(0, n) == kMark.substr(0, n)) {
-    if (head.size() < kMark.size()) return TGpxStart::Undecided;
-    head.remove_prefix(kMark.size());
+  std::size_t lead = 0;
+  return GpxStartOf(head, lead);
+}
+
+TGpxStart GpxStartOf(std::string_view head, std::size_t& lead) {
+  if (lead == 0) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    const std::size_t n = std::min(head.size(), kMark.size());
+    if (head.substr(0, n) == kMark.substr(0, n)) {
+      if (head.size() < kMark.size()) return TGpxStart::Undecided;
+      lead = kMark.size();
+    }
   }
-  while (!head.empty() && IsBlank(head.front())) head.remove_prefix(1);
+  while (lead < head.size() && IsBlank(head[lead])) ++lead;
+  head.remove_prefix(lead);
   if (head.empty()) return TGpxStart::Undecided;
 
   const TGpxStart declaration = BeginsWith(head, "<?xml", " \t\r\n");

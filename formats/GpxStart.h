@@ -7,6 +7,7 @@
 // with or without a prefix ("<gpx", "<gpx:gpx", then a blank, ">" or "/").
 // Anything else is a cache list, read byte for byte as ever.
 
+#include <cstddef>
 #include <string_view>
 
 namespace tarvik {
@@ -19,5 +20,11 @@ enum class TGpxStart {
 };
 
 TGpxStart GpxStartOf(std::string_view head);
+
+// The same for a head that grows as it is read: lead holds how many of its
+// first bytes are already known to be the mark and blanks (0 at first) and
+// is moved past those found now, so that each byte is looked at once however
+// long the blanks run.
+TGpxStart GpxStartOf(std::string_view head, std::size_t& lead);
 
 }  // namespace tarvik

@@ -39,13 +39,14 @@ std::string CacheListFromGpxFile(int fd, std::string_view name, std::string_view
 std::string ReadCacheListFrom(int fd, std::string_view name) {
   std::string head;
   TGpxStart start = TGpxStart::Undecided;
+  std::size_t lead = 0;
   while (start == TGpxStart::Undecided) {
     const std::size_t at = head.size();
     head.resize(at + kHeadSize);
     const std::size_t n = ReadInto(fd, head.data() + at, kHeadSize, name);
     head.resize(at + n);
     if (n == 0) break;
-    start = GpxStartOf(head);
+    start = GpxStartOf(head, lead);
   }
   if (start == TGpxStart::Yes) return CacheListFromGpxFile(fd, name, head);
 

@@ -358,6 +358,18 @@ TEST_P(GpxStarts, AreToldByContent) {
   EXPECT_EQ(static_cast<int>(GpxStartOf(GetParam().head)), static_cast<int>(GetParam().start));
 }
 
+// Read a byte at a time, the answer is Undecided until it is the whole head's,
+// and the blanks already passed are not looked at again.
+TEST_P(GpxStarts, AreToldAlikeAsTheHeadGrows) {
+  const std::string& head = GetParam().head;
+  std::size_t lead = 0;
+  TGpxStart start = TGpxStart::Undecided;
+  std::size_t n = 0;
+  while (start == TGpxStart::Undecided && n < head.size()) start = GpxStartOf(std::string_view(head).substr(0, ++n), lead);
+  EXPECT_EQ(static_cast<int>(start), static_cast<int>(GetParam().start));
+  EXPECT_EQ(static_cast<int>(GpxStartOf(std::string_view(head).substr(0, n))), static_cast<int>(start));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Heads, GpxStarts,
     testing::Values(TStartCase{"Declaration", "<?xml version=\"1.0\"?>", TGpxStart::Yes},
