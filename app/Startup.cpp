@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <clocale>
 
+#include "panes/LargePages.h"
 #include "platform/DecimalSeparator.h"
 #include "window/ApplicationTitle.h"
 #include "window/ScreenFit.h"
@@ -35,6 +36,7 @@ void InstallQtTranslations(QApplication& application) {
 }  // namespace
 
 int RunTarvik(int& argc, char** argv, const std::function<void(TForm1&)>& beforeShow) {
+  KeepLargeBlocksForReuse();
   std::setlocale(LC_ALL, "");
   SetDecimalSeparatorFromUserLocale();
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "convert/ConvertCacheList.h"
+#include "panes/LargePages.h"
 #include "tests/support/ScriptedDialog.h"
 #include "window/Unit1.h"
 
@@ -213,6 +214,7 @@ int RunList(const QString& list, int runs, bool engines, bool marks) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  tarvik::KeepLargeBlocksForReuse();  // as the program does
   QApplication application(argc, argv);
   QStringList lists;
   int runs = 5;

@@ -1,5 +1,6 @@
 #include "panes/LargePages.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -27,6 +28,11 @@ void ReserveInLargePages(std::string& text, std::size_t capacity) {
   if (capacity >= 2 * kLargePage) AskForLargePages(room.data(), capacity);
   room.append(text);
   text.swap(room);
+}
+
+void KeepLargeBlocksForReuse() {
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
 }
 
 }  // namespace tarvik

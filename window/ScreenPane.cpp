@@ -326,7 +326,10 @@ void TScreenPane::InsertInternally(std::string_view text) {
   if (utf8Length == text.size()) {
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
   } else {
-    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH) + utf8Length + 1));
+    // Two bytes beyond the text: asking for the whole text at once (Write)
+    // writes a terminator into the room left, and the component moves the
+    // whole document to a larger block unless more than one byte is left.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH) + utf8Length + 2));
     std::string part;
     for (std::size_t at = 0; at < text.size();) {
       std::size_t end = std::min(text.size(), at + kPartSize);
