@@ -2,7 +2,8 @@
 // each timed from the button's click until the events it queued (repaints
 // included) are processed, side by side in the same runs with tarvik-convert's
 // whole run on the same file; the peak resident memory after Read and Convert;
-// and, with both panes full, select all, a window resize and Ctrl+End. With
+// and, with both panes full, select all, a window resize, Ctrl+End and typing a
+// character at the end of the input pane. With
 // --engines, also the panes' editor component against QPlainTextEdit taking
 // the same text. With --marks, also the window's Convert, which marks the
 // input lines, against the same conversion of the panes without marks, in
@@ -166,6 +167,7 @@ int RunList(const QString& list, int runs, bool engines, bool marks) {
   }
   const bool same = ReadFile(windowOut) == ReadFile(commandOut);
 
+  const int lines = form.Memo1->LineCount();
   // Both panes full: the user's steps.
   const double selectAll = Milliseconds([&] {
     form.Memo1->setFocus();
@@ -176,17 +178,21 @@ int RunList(const QString& list, int runs, bool engines, bool marks) {
     QTest::keyClick(form.Memo1, Qt::Key_End, Qt::ControlModifier);
     form.repaint();
   });
+  const double type = Milliseconds([&] {
+    QTest::keyClick(form.Memo1, Qt::Key_X);
+    form.repaint();
+  });
   const double resize = Milliseconds([&] {
     form.resize(form.width() + 80, form.height() + 60);
     form.repaint();
   });
 
   const double size = static_cast<double>(QFile(list).size());
-  std::printf("%-28s %9d %8.1f | %8.1f %8.1f %8.1f %8.1f | %5.2f %5.2f %5.2f | %5.2f %5.2f | %6.1f %6.1f %6.1f | %s\n",
-              qPrintable(QFileInfo(list).fileName()), form.Memo1->LineCount(), size / 1e6, Median(command),
+  std::printf("%-28s %9d %8.1f | %8.1f %8.1f %8.1f %8.1f | %5.2f %5.2f %5.2f | %5.2f %5.2f | %6.1f %6.1f %6.1f %6.1f | %s\n",
+              qPrintable(QFileInfo(list).fileName()), lines, size / 1e6, Median(command),
               Median(read), Median(convert), Median(write), Median(read) / Median(command),
               Median(convert) / Median(command), Median(write) / Median(command), readGrowth / size,
-              peakAfterReadAndConvert / size, selectAll, resize, ctrlEnd, same ? "same bytes" : "BYTES DIFFER");
+              peakAfterReadAndConvert / size, selectAll, resize, ctrlEnd, type, same ? "same bytes" : "BYTES DIFFER");
 
   if (marks) CompareMarks(form, runs);
 
@@ -236,9 +242,9 @@ int main(int argc, char* argv[]) {
   if (child) return RunList(lists.front(), runs, engines, marks);
 
   std::printf("%d runs a list; times in ms (medians), ratios against tarvik-convert's whole run\n", runs);
-  std::printf("%-28s %9s %8s | %8s %8s %8s %8s | %5s %5s %5s | %5s %5s | %6s %6s %6s |\n", "list", "lines", "MB",
+  std::printf("%-28s %9s %8s | %8s %8s %8s %8s | %5s %5s %5s | %5s %5s | %6s %6s %6s %6s |\n", "list", "lines", "MB",
               "command", "Read", "Convert", "Write", "Read", "Conv", "Write", "Read+", "peak", "selAll", "resize",
-              "Ctrl+E");
+              "Ctrl+E", "type");
   std::fflush(stdout);
   int status = 0;
   for (const QString& list : lists) {

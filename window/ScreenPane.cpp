@@ -24,6 +24,8 @@ namespace {
 
 // The size of the parts in which text goes into and out of the document.
 constexpr std::size_t kPartSize = 1 << 20;
+// The room left after a text put into the document.
+constexpr std::size_t kRoomAfterText = 64 << 10;
 
 // The editor's own commands that the legacy memo does not have and that would
 // change the text behind the user's back: duplicate, cut, delete, copy and
@@ -326,10 +328,10 @@ void TScreenPane::InsertInternally(std::string_view text) {
   if (utf8Length == text.size()) {
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
   } else {
-    // Two bytes beyond the text: asking for the whole text at once (Write)
-    // writes a terminator into the room left, and the component moves the
-    // whole document to a larger block unless more than one byte is left.
-    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH) + utf8Length + 2));
+    // Room beyond the text: once the room left is down to one byte, asking
+    // for the whole text at once (Write) or typing a character moves the
+    // whole document to a larger block, which for a large text is a pause.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH) + utf8Length + kRoomAfterText));
     std::string part;
     for (std::size_t at = 0; at < text.size();) {
       std::size_t end = std::min(text.size(), at + kPartSize);
