@@ -120,8 +120,8 @@ TConversionRun::TConversionRun(const TFilterSettings& settings)
       latMin_{settings.LatMinText, true},
       latMax_{settings.LatMaxText, false} {}
 
-bool TConversionRun::TryBoundTest(TLazyBound& bound, double coordinate, bool& inside,
-                                  TLineFailure& failure) {
+bool TConversionRun::TryFirstBoundTest(TLazyBound& bound, double coordinate, bool& inside,
+                                       TLineFailure& failure) {
   if (bound.state == TLazyBound::TState::Unread) {
     Extended value;
     if (TryDecimalFromText(bound.text, separator_, value)) {
@@ -139,7 +139,7 @@ bool TConversionRun::TryBoundTest(TLazyBound& bound, double coordinate, bool& in
   return true;
 }
 
-bool TConversionRun::TryTextLength(int& length, TLineFailure& failure) {
+bool TConversionRun::TryFirstTextLength(int& length, TLineFailure& failure) {
   if (lengthState_ == TLengthState::Unread) {
     std::int32_t n = 0;
     lengthState_ = TryIntegerFromText(settings_.TextLengthText, n) ? TLengthState::Number
