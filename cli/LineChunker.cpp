@@ -33,8 +33,10 @@ TLineChunker::TLineChunker(TByteSource& source, std::size_t chunkBytes)
       longLineBytes_(std::max(chunkBytes_, 2 * kKeptOfALongLine)) {}
 
 bool TLineChunker::Next(std::string& chunk) {
-  chunk.clear();
-  chunk.swap(carry_);
+  // The carry is copied, not swapped in: chunk keeps its own room, which a
+  // caller hands back chunk after chunk.
+  chunk.assign(carry_);
+  carry_.clear();
   std::size_t cut = 0;       // the end of the last whole line break
   std::size_t searched = 0;  // chunk[0, searched) has been searched for breaks
   for (;;) {

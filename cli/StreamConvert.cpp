@@ -61,25 +61,31 @@ class TFailureList : public TLineFailureListener {
   std::string messages_;
 };
 
-// What the conversion of one chunk gives.
+// What the conversion of one chunk gives, and the input pane it was read
+// into: both are used for chunk after chunk, so that their buffers are
+// allocated and touched once, not once a chunk.
 struct TChunkResult {
+  TMemoryPane input;
   TMemoryPane output;
   std::int64_t lines = 0;   // the chunk's input lines
   std::int64_t errors = 0;
   TFailureList failures;
 };
 
-// The chunk's lines as the window converts a pane's: into an empty output pane.
-void ConvertChunk(std::string&& chunk, const TFilterSettings& settings, bool report, TChunkResult& result) {
-  TMemoryPane input;
+// The chunk's lines as the window converts a pane's: into an empty output
+// pane. Hands chunk back emptied, with its room, for the next chunk.
+void ConvertChunk(std::string& chunk, const TFilterSettings& settings, bool report, TChunkResult& result) {
+  TMemoryPane& input = result.input;
   input.TakePaneText(std::move(chunk));
-  result.output = TMemoryPane();
+  result.output.EmptyKeepingRoom();
   result.output.Reserve(input.Text().size(), static_cast<std::size_t>(input.LineCount()));
   result.failures.Clear();
   const TConvertCounters counters =
       ConvertCacheList(input, settings, result.output, report ? &result.failures : nullptr);
   result.lines = input.LineCount();
   result.errors = counters.Errors;
+  chunk = input.TakeText();
+  chunk.clear();
 }
 
 std::int32_t Saturated(std::int64_t n) {
@@ -123,7 +129,7 @@ void ConvertOnThisThread(TLineChunker& chunker, const TFilterSettings& settings,
   std::string chunk;
   TChunkResult result;
   while (chunker.Next(chunk)) {
-    ConvertChunk(std::move(chunk), settings, report, result);
+    ConvertChunk(chunk, settings, report, result);
     output.Deliver(result);
   }
 }
@@ -195,7 +201,7 @@ class TParallelConversion {
         if (failure_ || converting_ == read_) return;  // the input has ended and every chunk is taken
         TSlot& slot = SlotOf(converting_++);
         lock.unlock();
-        ConvertChunk(std::move(slot.input), settings_, report_, slot.result);
+        ConvertChunk(slot.input, settings_, report_, slot.result);
         lock.lock();
         slot.converted = true;
         changed_.notify_all();

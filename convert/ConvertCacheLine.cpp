@@ -30,7 +30,7 @@ constexpr int kPrefixLength = 4;
 // three semicolons.
 constexpr std::size_t kPoiLineOverhead = 2 * (kMaxFixedLength + 3) + 2 + 2 * kPrefixLength + 3;
 
-inline bool TryField(const TFieldList& fields, int index, std::string_view& field,
+__attribute__((always_inline)) inline bool TryField(const TFieldList& fields, int index, std::string_view& field,
                      TLineFailure& failure) {
   if (!fields.Has(index)) {
     failure = {TLineFailureKind::MissingField, index, {}};
@@ -41,7 +41,7 @@ inline bool TryField(const TFieldList& fields, int index, std::string_view& fiel
 }
 
 // Reads a coordinate field and stores it as a double.
-inline bool TryCoordinate(const TFieldList& fields, int index, char separator, double& value,
+__attribute__((always_inline)) inline bool TryCoordinate(const TFieldList& fields, int index, char separator, double& value,
                           TLineFailure& failure) {
   std::string_view text;
   if (!TryField(fields, index, text, failure)) return false;
@@ -90,7 +90,7 @@ bool TypeTicked(const TFilterSettings& s, std::string_view prefix) {
 // bytes go as fixed-size copies, the last one overlapping the one before (or
 // as single bytes), which the compiler makes plain moves, where a copy of a
 // variable size is a call. Nothing is read outside text.
-inline char* Put(char* out, std::string_view text) {
+__attribute__((always_inline)) inline char* Put(char* out, std::string_view text) {
   const std::size_t n = text.size();
   const char* s = text.data();  // an empty view may hold no pointer: n = 0 reads nothing
   if (n > 16 && n <= 64) {
@@ -120,8 +120,8 @@ TConversionRun::TConversionRun(const TFilterSettings& settings)
       latMin_{settings.LatMinText, true},
       latMax_{settings.LatMaxText, false} {}
 
-bool TConversionRun::TryBoundTest(TLazyBound& bound, double coordinate, bool& inside,
-                                  TLineFailure& failure) {
+bool TConversionRun::TryFirstBoundTest(TLazyBound& bound, double coordinate, bool& inside,
+                                       TLineFailure& failure) {
   if (bound.state == TLazyBound::TState::Unread) {
     Extended value;
     if (TryDecimalFromText(bound.text, separator_, value)) {
@@ -139,7 +139,7 @@ bool TConversionRun::TryBoundTest(TLazyBound& bound, double coordinate, bool& in
   return true;
 }
 
-bool TConversionRun::TryTextLength(int& length, TLineFailure& failure) {
+bool TConversionRun::TryFirstTextLength(int& length, TLineFailure& failure) {
   if (lengthState_ == TLengthState::Unread) {
     std::int32_t n = 0;
     lengthState_ = TryIntegerFromText(settings_.TextLengthText, n) ? TLengthState::Number

@@ -75,8 +75,19 @@ class TConversionRun {
     enum class TState { Unread, Number, NotANumber } state = TState::Unread;
     double threshold = 0;
   };
-  bool TryBoundTest(TLazyBound& bound, double coordinate, bool& inside, TLineFailure& failure);
-  bool TryTextLength(int& length, TLineFailure& failure);
+  // The test, with the bound read first when no line has reached it yet.
+  bool TryBoundTest(TLazyBound& bound, double coordinate, bool& inside, TLineFailure& failure) {
+    if (bound.state != TLazyBound::TState::Number) return TryFirstBoundTest(bound, coordinate, inside, failure);
+    inside = bound.lower ? coordinate >= bound.threshold : coordinate <= bound.threshold;
+    return true;
+  }
+  bool TryFirstBoundTest(TLazyBound& bound, double coordinate, bool& inside, TLineFailure& failure);
+  bool TryTextLength(int& length, TLineFailure& failure) {
+    if (lengthState_ != TLengthState::Number) return TryFirstTextLength(length, failure);
+    length = textLength_;
+    return true;
+  }
+  bool TryFirstTextLength(int& length, TLineFailure& failure);
   char* PoiBuffer(std::size_t lineSize);
 
   const TFilterSettings& settings_;

@@ -83,8 +83,9 @@ constexpr char kDigitPairs[] =
     "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
     "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
 
-// Writes v < 10^width as exactly width digits, leading zeros included.
-inline void WriteDigits(std::uint64_t v, int width, char* out) {
+// Writes v < 10^width as exactly width digits, leading zeros included, two
+// at a time from the last: each pair waits for the division before it.
+inline void WriteDigitPairs(std::uint64_t v, int width, char* out) {
   char* p = out + width;
   for (; width >= 2; width -= 2) {
     p -= 2;
@@ -94,11 +95,38 @@ inline void WriteDigits(std::uint64_t v, int width, char* out) {
   if (width == 1) p[-1] = static_cast<char>('0' + v);
 }
 
+// WriteDigitPairs, with 5 to 8 digits cut into two halves first, whose pairs
+// are then worked out side by side.
+inline void WriteDigits(std::uint64_t v, int width, char* out) {
+  if (width > 4 && width <= 8) {
+    const std::uint64_t high = v / 10000;
+    WriteDigitPairs(v - high * 10000, 4, out + width - 4);
+    WriteDigitPairs(high, width - 4, out);
+    return;
+  }
+  WriteDigitPairs(v, width, out);
+}
+
 // Writes v in decimal without leading zeros ("0" for 0); returns the end.
 inline char* WriteInteger(std::uint64_t v, char* out) {
   int width = 1;
   while (width <= kDigits && v >= Pow10(width)) ++width;  // v <= 10^18 here
   WriteDigits(v, width, out);
+  return out + width;
+}
+
+// Writes v < 1000 in decimal without leading zeros at out, as one 4-byte
+// store of its three digit places shifted down by the leading zeros; returns
+// the end. The store reaches up to 3 bytes past the end: the caller writes
+// there next. No branch on the width, which varies from value to value.
+inline char* WriteSmallInteger(std::uint32_t v, char* out) {
+  const std::uint32_t width = 1 + (v >= 10) + (v >= 100);
+  const std::uint32_t hundreds = v / 100;
+  const std::uint32_t tens = v / 10 - 10 * hundreds;
+  const std::uint32_t ones = v - 10 * (v / 10);
+  std::uint32_t places = ('0' + hundreds) | ('0' + tens) << 8 | ('0' + ones) << 16;
+  places >>= 8 * (3 - width);
+  std::memcpy(out, &places, sizeof places);
   return out + width;
 }
 
@@ -119,7 +147,7 @@ __attribute__((always_inline)) inline char* WriteFixedForm(bool negative, TEight
     std::uint64_t units = 0;  // k < 0: no digit stays
     if (k >= 0) {
       units = DividePow10(g.value, kDigits - k);
-      if (g.value - units * Pow10(kDigits - k) >= Pow10(kDigits - k) / 2) ++units;
+      units += g.value - units * Pow10(kDigits - k) >= Pow10(kDigits - k) / 2;
     }
     integer = DividePow10(units, d);
     fraction = units - integer * Pow10(d);
@@ -133,12 +161,24 @@ __attribute__((always_inline)) inline char* WriteFixedForm(bool negative, TEight
     fraction = g.value - integer * Pow10(width);
     zero = g.value == 0;
   }
-  if (negative && !zero) *out++ = '-';
-  out = WriteInteger(integer, out);
+  // The sign is written either way and kept only when it is due: whether a
+  // coordinate is negative is as good as random, a branch on it mostly wrong.
+  *out = '-';
+  out += negative && !zero;
+  // With 2 decimals or more a small integer's 4-byte store stays within the
+  // text: its separator and decimals follow.
+  if (d >= 2 && integer < 1000)
+    out = WriteSmallInteger(static_cast<std::uint32_t>(integer), out);
+  else
+    out = WriteInteger(integer, out);
   if (d > 0) {
     *out++ = separator;
-    WriteDigits(fraction, width, out);
-    if (width < d) std::memset(out + width, '0', static_cast<std::size_t>(d - width));
+    if (width == d) {  // always below 18 digits kept: a width known in the copies for 5 and 6
+      WriteDigits(fraction, d, out);
+    } else {
+      WriteDigits(fraction, width, out);
+      std::memset(out + width, '0', static_cast<std::size_t>(d - width));
+    }
     out += d;
   }
   return out;

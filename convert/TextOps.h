@@ -9,7 +9,8 @@ namespace tarvik {
 // empty text for a count of 0 or below. LeadingText("Traditional", 4) is "Trad".
 inline std::string_view LeadingText(std::string_view text, int count) {
   if (count <= 0) return {};
-  return text.substr(0, static_cast<std::size_t>(count));
+  const std::size_t n = static_cast<std::size_t>(count);
+  return n < text.size() ? std::string_view(text.data(), n) : text;
 }
 
 // Exact, case-sensitive equality: same length, same bytes.

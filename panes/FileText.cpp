@@ -228,6 +228,8 @@ class TReplacingWriter : public TFileWriter::TImpl {
       Discard();
       throw;
     }
+    written_ += text.size();
+    StartWriteback();
   }
 
   void Commit() override {
@@ -247,6 +249,18 @@ class TReplacingWriter : public TFileWriter::TImpl {
 
  private:
   explicit TReplacingWriter(TOutputTarget target) : target_(std::move(target)) {}
+
+  // Asks the system to start writing the bytes written so far to the disk,
+  // every kWritebackStep bytes, without waiting for it: the sync at Commit
+  // then finds most of a large file on the disk already instead of writing
+  // all of it while the caller waits. Only a hint; its failure is not one.
+  static constexpr std::uint64_t kWritebackStep = std::uint64_t{4} << 20;
+  void StartWriteback() {
+    if (written_ - writebackFrom_ < kWritebackStep) return;
+    ::sync_file_range(fd_, static_cast<off_t>(writebackFrom_), static_cast<off_t>(written_ - writebackFrom_),
+                      SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = written_;
+  }
 
   // A new named temporary file; -1 with errno when it cannot be made.
   int CreateNamed(mode_t mode) {
@@ -317,6 +331,8 @@ class TReplacingWriter : public TFileWriter::TImpl {
 
   TOutputTarget target_;
   int fd_ = -1;
+  std::uint64_t written_ = 0;        // bytes written to the temporary file
+  std::uint64_t writebackFrom_ = 0;  // where the bytes not yet handed to StartWriteback begin
   std::string tempName_;  // the temporary file's name, while it has one
   std::unique_ptr<TTempFileCleanup> cleanup_;
 };

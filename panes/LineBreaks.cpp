@@ -1,5 +1,7 @@
 #include "panes/LineBreaks.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -37,15 +39,28 @@ class TBreakScanner {
 
 }  // namespace
 
+// A text holds no lone break exactly when every LF has a CR just before it
+// and every CR an LF just after it: when the CR positions, moved on by one,
+// are the LF positions. Compared 16 bytes at a time as bit masks (SSE2), a
+// CR in a block's last byte carried over to the next block's first.
 bool HasLoneLineBreak(std::string_view text) {
-  TBreakScanner scanner(text);
-  std::size_t pos = scanner.Next(0);
-  while (pos < text.size()) {
-    if (text[pos] == '\n') return true;  // an LF that no CR took
-    if (pos + 1 >= text.size() || text[pos + 1] != '\n') return true;  // a lone CR
-    pos = scanner.Next(pos + 2);
+  const char* const s = text.data();
+  const std::size_t size = text.size();
+  unsigned carry = 0;  // the byte before is a CR
+  std::size_t i = 0;
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const unsigned cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    const unsigned lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    if ((((cr << 1) | carry) & 0xFFFFu) != lf) return true;
+    carry = cr >> 15;
   }
-  return false;
+  for (; i < size; ++i) {
+    const bool lf = s[i] == '\n';
+    if (lf != (carry != 0)) return true;
+    carry = s[i] == '\r';
+  }
+  return carry != 0;  // a CR as the last byte
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "panes/MemoryPane.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <utility>
 
@@ -33,26 +35,28 @@ void TMemoryPane::StoreAppend(std::string_view first, std::string_view second) {
 
 void TMemoryPane::StorePlainLine(std::string_view line) {
   text_.append(line);
-  text_.append("\r\n", 2);
+  text_.push_back('\r');  // a push_back stays inline where an append is a call
+  text_.push_back('\n');
   pieceStarts_.push_back(text_.size());
 }
 
 // Records the start of every piece that begins after a CR LF found at or
-// after pos; pieces starting at or before pos are already known.
+// after pos; pieces starting at or before pos are already known. The CRs are
+// found 16 bytes at a time as a bit mask (SSE2), the last few bytes alone.
 void TMemoryPane::IndexFrom(std::size_t pos) {
   const char* data = text_.data();
   const std::size_t size = text_.size();
-  while (pos < size) {
-    const void* cr = std::memchr(data + pos, '\r', size - pos);
-    if (!cr) break;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
-    if (at + 1 < size && data[at + 1] == '\n') {
-      if (pieceStarts_.back() < at + 2) pieceStarts_.push_back(at + 2);
-      pos = at + 2;
-    } else {
-      pos = at + 1;
-    }
+  auto crAt = [&](std::size_t at) {
+    if (at + 1 < size && data[at + 1] == '\n' && pieceStarts_.back() < at + 2) pieceStarts_.push_back(at + 2);
+  };
+  for (; pos + 16 <= size; pos += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    for (unsigned cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))); cr != 0;
+         cr &= cr - 1)
+      crAt(pos + static_cast<std::size_t>(__builtin_ctz(cr)));
   }
+  for (; pos < size; ++pos)
+    if (data[pos] == '\r') crAt(pos);
 }
 
 }  // namespace tarvik

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "panes/StoredPane.h"
@@ -25,6 +26,21 @@ class TMemoryPane : public TStoredPane {
 
   // The text without a copy.
   const std::string& Text() const { return text_; }
+
+  // Hands the text over, with the room it holds, and leaves the pane empty:
+  // a caller that fills panes again and again reuses one buffer.
+  std::string TakeText() {
+    std::string text = std::move(text_);
+    text_.clear();
+    pieceStarts_.assign(1, 0);
+    return text;
+  }
+
+  // Empties the pane and keeps the room its text and line index hold.
+  void EmptyKeepingRoom() {
+    text_.clear();
+    pieceStarts_.assign(1, 0);
+  }
 
   // Room for a text of bytes characters in lines lines, so that appending up
   // to there moves nothing. Nothing visible changes.

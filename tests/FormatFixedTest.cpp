@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -87,6 +89,22 @@ TEST(FormatFixed, NeverWritesMoreThanTheDecimalsAskedFor) {
       if (s.find('E') != std::string::npos) continue;
       EXPECT_EQ(dot == std::string::npos ? 0 : s.size() - dot - 1, static_cast<std::size_t>(d))
           << s;
+    }
+}
+
+// The text is written in wide stores; none may reach past the text's end,
+// where a caller's next bytes already stand.
+TEST(FormatFixed, WritesNothingPastTheEnd) {
+  const double values[] = {5.0, -5.0, 47.5, -33.8688, 151.2093, -179.9999995, 999.5, 1234.5, 0.0, 1.5e20};
+  for (double v : values)
+    for (int d = 0; d <= kMaxDecimals; ++d) {
+      char buffer[2 * kMaxFixedLength];
+      std::fill(std::begin(buffer), std::end(buffer), '#');
+      const char* const end = WriteFixed(v, d, '.', buffer);
+      const char* const bufferEnd = std::end(buffer);
+      EXPECT_EQ(std::string(static_cast<const char*>(buffer), end), FormatFixed(v, d));
+      EXPECT_EQ(std::string(end, bufferEnd), std::string(static_cast<std::size_t>(bufferEnd - end), '#'))
+          << v << " with " << d << " decimals";
     }
 }
 

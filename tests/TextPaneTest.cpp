@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,31 @@ INSTANTIATE_TEST_SUITE_P(
         PaneCase{"Utf16Bom", std::string("\xFF\xFE" "A\0B\0", 6), "\xFF\xFE" "A", {"\xFF\xFE" "A"}},
         PaneCase{"HighBytes", "\x80\x81\xFF\r\n\xB0", "\x80\x81\xFF\r\n\xB0", {"\x80\x81\xFF", "\xB0"}}),
     [](const testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
+
+// Texts of CR LF breaks among other bytes, long enough for breaks to fall on
+// every place of the scans' 16-byte blocks and across their edges, half of
+// them with one lone CR or LF somewhere: the lone break test against
+// normalising, and the pane's lines against the normalised text cut at each
+// CR LF.
+TEST(MemoryPane, FindsTheBreaksOfRandomTexts) {
+  std::mt19937 rng(7);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    for (std::size_t length = rng() % 70; text.size() < length;) text += rng() % 3 == 0 ? "\r\n" : "a";
+    if (n % 2) text.insert(rng() % (text.size() + 1), 1, rng() % 2 ? '\r' : '\n');
+    const std::string normalised = NormaliseLineBreaks(text);
+    ASSERT_EQ(HasLoneLineBreak(text), normalised != text) << testing::PrintToString(text);
+    std::vector<std::string> lines;
+    for (std::size_t begin = 0, end; begin < normalised.size(); begin = end + 2) {
+      end = normalised.find("\r\n", begin);
+      if (end == std::string::npos) end = normalised.size();
+      lines.push_back(normalised.substr(begin, end - begin));
+    }
+    TMemoryPane pane;
+    pane.TakePaneText(std::string(text));
+    ASSERT_EQ(Lines(pane), lines) << testing::PrintToString(text);
+  }
+}
 
 TEST(MemoryPane, AppendLineFollowsTheLastBreak) {
   TMemoryPane pane;
