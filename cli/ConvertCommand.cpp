@@ -63,8 +63,9 @@ int Convert(const TConvertOptions& options) {
     input = std::make_unique<TDescriptorSource>(STDIN_FILENO, options.Input);
   else
     input = std::make_unique<TFileSource>(options.Input);
-  // A GPX file gives the cache list of its caches.
-  TCacheListSource source(std::move(input), options.Input);
+  const int workers = options.Workers != 0 ? options.Workers : CoresAvailable();
+  // A GPX file gives the cache list of its caches, scanned on as many threads.
+  TCacheListSource source(std::move(input), options.Input, workers);
   std::unique_ptr<TByteSink> sink;
   if (options.Output.empty())
     sink = std::make_unique<TDescriptorSink>(STDOUT_FILENO);
@@ -75,7 +76,7 @@ int Convert(const TConvertOptions& options) {
   // conversion.
   TPoiFormatSink formatted(*sink, options.Format);
   TStreamOptions stream;
-  stream.Workers = options.Workers != 0 ? options.Workers : CoresAvailable();
+  stream.Workers = workers;
   TFailureReport report;
   const TConvertCounters counters =
       ConvertStream(source, options.Settings, formatted, options.Report ? &report : nullptr, stream);

@@ -107,8 +107,82 @@ class TGpxCacheReader::TImpl {
     Run(true, lines);
   }
 
+  // ----- parts -----
+
+  std::string_view RootName() const {
+    if (encoding_ != TEncoding::Utf8 || nameEnds_.empty()) return {};
+    return std::string_view(names_).substr(0, nameEnds_[0]);
+  }
+
+  // Scans the first size bytes as a part, on the guess that they follow the
+  // start tag of root: the state a split leaves.
+  void ScanAsPart(std::vector<char>&& bytes, std::size_t size, std::string_view root, std::string&& lines) {
+    buf_ = std::move(bytes);
+    end_ = size;
+    partLines_ = std::move(lines);
+    partLines_.clear();
+    if (root.empty() || size == 0) return;
+    partRoot_ = root;
+    state_ = TState::Content;
+    names_ = root;
+    nameEnds_.assign(1, root.size());
+    depth_ = 1;
+    lastByte_ = buf_[size - 1];
+    partScanned_ = true;
+    lines_ = &partLines_;
+    try {
+      Scan(false);
+    } catch (const TFaultAt& f) {
+      partFaulted_ = true, partFault_ = f.fault, partFaultLine_ = LineAt(f.at);
+    } catch (const TNeedMore&) {
+    }
+    lines_ = nullptr;
+    if (!partFaulted_ && AtSplit()) partBreaks_ = xml::CountLineBreaks(buf_.data(), buf_.data() + end_);
+  }
+
+  TGpxPartBuffers TakePart(TImpl& part, std::string& lines) {
+    if (failed_) throw EGpxError(path_, failedLine_, failedFault_);
+    const auto buffers = [&] { return TGpxPartBuffers{std::move(part.buf_), std::move(part.partLines_)}; };
+    if (part.end_ == 0) return buffers();
+    const bool fits = part.partScanned_ && (part.partFaulted_ || part.AtSplit()) && AtSplit() &&
+                      RootName() == part.partRoot_;
+    if (!fits) {
+      // The guess failed: the bytes are read here as they come.
+      std::memcpy(Space(part.end_), part.buf_.data(), part.end_);
+      Filled(part.end_, lines);
+      return buffers();
+    }
+    // The line breaks before the part; a CR LF across the seam is one.
+    long before = breaksBefore_ + xml::CountLineBreaks(buf_.data(), buf_.data() + end_);
+    if (end_ > 0 && buf_[end_ - 1] == '\r' && part.buf_[0] == '\n') --before;
+    if (lines.empty())
+      lines.swap(part.partLines_);
+    else
+      lines += part.partLines_;
+    if (part.partFaulted_) Fail(part.partFault_, before + part.partFaultLine_);
+    // Nothing before the part is needed again but a CR at its end, kept so
+    // that an LF after it joins it.
+    breaksBefore_ = before + part.partBreaks_;
+    lastByte_ = part.lastByte_;
+    end_ = pos_ = mark_ = retryAt_ = 0;
+    if (lastByte_ == '\r') {
+      Reserve(1);
+      buf_[0] = '\r';
+      end_ = pos_ = mark_ = 1;
+      --breaksBefore_;
+    }
+    return buffers();
+  }
+
  private:
   // ----- the buffer -----
+
+  // Inside the root with nothing else open, every byte scanned: where a part
+  // may begin.
+  bool AtSplit() const {
+    return !failed_ && encoding_ == TEncoding::Utf8 && state_ == TState::Content && nameEnds_.size() == 1 &&
+           pos_ == end_;
+  }
 
   // Room for size more bytes after end_: the scanned bytes go first, their
   // line breaks counted. A CR just before pos_ stays, so that a CR LF is
@@ -801,6 +875,15 @@ class TGpxCacheReader::TImpl {
   bool isCache_ = false;
   bool available_ = false;
   std::string lat_, lon_, code_, time_, name_, owner_, placedBy_, type_, container_;
+
+  // Of a part scanned on a guess:
+  std::string partRoot_;       // the root guessed
+  bool partScanned_ = false;
+  std::string partLines_;
+  bool partFaulted_ = false;   // the scan stopped at a fault,
+  TGpxFault partFault_ = TGpxFault::NotWellFormed;
+  long partFaultLine_ = 0;     // on this line of the part
+  long partBreaks_ = 0;        // line breaks of a part that ends at a split
 };
 
 TGpxCacheReader::TGpxCacheReader(std::string_view path) : impl_(std::make_unique<TImpl>(path)) {}
@@ -815,6 +898,21 @@ void TGpxCacheReader::Feed(std::string_view piece, std::string& lines) {
 }
 
 void TGpxCacheReader::Finish(std::string& lines) { impl_->Finish(lines); }
+
+std::string_view TGpxCacheReader::RootName() const { return impl_->RootName(); }
+
+TGpxPartBuffers TGpxCacheReader::TakePart(TGpxPart&& part, std::string& lines) {
+  std::unique_ptr<TImpl> scan = std::move(part.scan_);
+  return impl_->TakePart(*scan, lines);
+}
+
+TGpxPart::TGpxPart(TGpxPartBuffers buffers, std::size_t size, std::string_view root, std::string_view path)
+    : scan_(std::make_unique<TGpxCacheReader::TImpl>(path)) {
+  scan_->ScanAsPart(std::move(buffers.bytes), size, root, std::move(buffers.lines));
+}
+TGpxPart::~TGpxPart() = default;
+TGpxPart::TGpxPart(TGpxPart&&) noexcept = default;
+TGpxPart& TGpxPart::operator=(TGpxPart&&) noexcept = default;
 
 std::string CacheListFromGpx(std::string_view gpx, std::string_view path) {
   TGpxCacheReader reader(path);

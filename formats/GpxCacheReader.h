@@ -47,8 +47,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvik {
+
+class TGpxPart;
+
+// The buffers a part is read from and its lines go to, kept for the next.
+struct TGpxPartBuffers {
+  std::vector<char> bytes;
+  std::string lines;
+};
 
 class TGpxCacheReader {
  public:
@@ -68,10 +77,41 @@ class TGpxCacheReader {
   // The end of the file: raises EGpxError when the document is not complete.
   void Finish(std::string& lines);
 
+  // The name of the root element once its start tag is read (in UTF-8, for a
+  // file in UTF-8), else empty: the guess that parts are scanned on.
+  std::string_view RootName() const;
+  // Reads the part's bytes next, as Feed would: the part's own scan is taken
+  // when its guess holds (the document stands inside the root with nothing
+  // else open and nothing begun, and that root is the part's), so lines and
+  // faults are those of reading the bytes here; else they are read here.
+  // Gives back the part's buffers for the next part. Raises EGpxError.
+  TGpxPartBuffers TakePart(TGpxPart&& part, std::string& lines);
+
   class TImpl;
 
  private:
   std::unique_ptr<TImpl> impl_;
+};
+
+// A stretch of a document scanned on its own, on another thread, on the guess
+// that it begins inside the root element named root with nothing else open,
+// no construct begun, and the document in UTF-8: as it does where a
+// waypoint's start tag begins under the root. Scanning stops at its first
+// fault. TGpxCacheReader::TakePart checks the guess and takes the scan or
+// reads the bytes again.
+class TGpxPart {
+ public:
+  // buffers.bytes: the first size of them are the part; buffers.lines:
+  // room for its lines. With root empty nothing is scanned (the bytes are
+  // read as they come when taken).
+  TGpxPart(TGpxPartBuffers buffers, std::size_t size, std::string_view root, std::string_view path);
+  ~TGpxPart();
+  TGpxPart(TGpxPart&&) noexcept;
+  TGpxPart& operator=(TGpxPart&&) noexcept;
+
+ private:
+  friend class TGpxCacheReader;
+  std::unique_ptr<TGpxCacheReader::TImpl> scan_;
 };
 
 // The cache list text of a whole GPX text: its lines, each followed by CR LF.

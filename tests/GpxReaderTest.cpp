@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "formats/ExpatCacheReader.h"
 #include "formats/GpxCacheReader.h"
@@ -334,6 +335,115 @@ TEST(GpxLongConstructs, AreScannedOnce) {
   for (std::size_t at = 0; at < gpx.size(); at += 512) reader.Feed(std::string_view(gpx).substr(at, 512), lines);
   reader.Finish(lines);
   EXPECT_EQ(lines, "\"GC9\",\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n");
+}
+
+// What reading a document gave: its lines, or its fault and the fault's line.
+struct TGpxOutcome {
+  std::string lines;
+  long line = 0;
+  int fault = -1;
+};
+
+void ExpectSame(const TGpxOutcome& got, const TGpxOutcome& want, const std::string& how) {
+  EXPECT_EQ(got.fault, want.fault) << how;
+  EXPECT_EQ(got.line, want.line) << how;
+  EXPECT_EQ(got.fault < 0 ? got.lines : "", want.fault < 0 ? want.lines : "") << how;
+}
+
+// The document's bytes up to the first cut fed as they come, each stretch
+// from a cut to the next scanned on its own on the guess that root is open
+// there.
+TGpxOutcome ReadInParts(const std::string& gpx, const std::vector<std::size_t>& cuts, const std::string& root) {
+  TGpxOutcome out;
+  try {
+    TGpxCacheReader reader("q.gpx");
+    reader.Feed(std::string_view(gpx).substr(0, cuts.front()), out.lines);
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+      const std::size_t end = i + 1 < cuts.size() ? cuts[i + 1] : gpx.size();
+      std::vector<char> bytes(gpx.begin() + static_cast<long>(cuts[i]), gpx.begin() + static_cast<long>(end));
+      bytes.push_back('#');  // beyond the part: never read
+      const std::size_t size = end - cuts[i];
+      reader.TakePart(TGpxPart({std::move(bytes), "stale lines"}, size, root, "q.gpx"), out.lines);
+    }
+    reader.Finish(out.lines);
+  } catch (const EGpxError& e) {
+    out.line = e.Line();
+    out.fault = static_cast<int>(e.Fault());
+  }
+  return out;
+}
+
+TGpxOutcome ReadWhole(const std::string& gpx) {
+  TGpxOutcome out;
+  try {
+    out.lines = CacheListFromGpx(gpx, "q.gpx");
+  } catch (const EGpxError& e) {
+    out.line = e.Line();
+    out.fault = static_cast<int>(e.Fault());
+  }
+  return out;
+}
+
+// Documents cut where parts would begin, and where the guess fails.
+const std::vector<std::pair<const char*, std::string>> kCutDocuments = {
+    {"Gpx10", kGpx10},
+    {"Gpx11CrLf", [] {
+       std::string crlf;
+       for (const char c : std::string(kGpx11)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+       return crlf;
+     }()},
+    // A waypoint's tag in a comment, in CDATA, in a processing instruction
+    // and in a cache's text.
+    {"WaypointTagsThatAreNoTags",
+     "<gpx>\n<!-- <wpt lat=\"9\" lon=\"9\"> -->\n" + Cache("lat=\"1\" lon=\"2\"", "<name><![CDATA[a\n<wpt x]]></name>") +
+         "\n<?pi <wpt ?>\n" + Cache("lat=\"3\" lon=\"4\"", "<groundspeak:cache><groundspeak:name>&lt;wpt\r\n"
+                                                     "<wpt>x</wpt></groundspeak:name></groundspeak:cache>") +
+         "\n</gpx>\n"},
+    // A prefixed root, the prefix declared again on a waypoint.
+    {"PrefixesRedeclared",
+     "<g:gpx xmlns:g=\"http://www.topografix.com/GPX/1/0\">\r\n<g:wpt lat=\"1\" lon=\"2\" xmlns:g=\"urn:other\">"
+     "<g:name>GC1</g:name><cache><name>N</name></cache></g:wpt>\r\n<wpt lat=\"5\" lon=\"6\"><name>GC2</name>"
+     "<x:cache xmlns:x=\"urn:x\"/></wpt>\r\n</g:gpx>"},
+    // Faults after a cut, across cuts, at the end.
+    {"FaultInALaterWaypoint",
+     "<gpx>\n" + Cache("lat=\"1\" lon=\"2\"", "") + "\n" + Cache("lat=\"3\" lon=\"4\"", "<name>a\n&bad;</name>") +
+         "\n</gpx>"},
+    {"WaypointLeftOpen", "<gpx>\n<wpt lat=\"1\">\n<name>A</name>\n<wpt lat=\"2\"><name>B</name></wpt>\n</gpx>\n"},
+    {"EndsInsideAWaypoint", "<gpx>\r\n" + Cache("lat=\"1\" lon=\"2\"", "") + "\r\n<wpt lat=\"3\">\r\n"},
+    {"TextAfterTheRoot", "<gpx>\n" + Cache("lat=\"1\" lon=\"2\"", "") + "\n</gpx>\n<wpt>\n"},
+    {"CrLfAtACut", "<gpx>\r\n<wpt lat=\"1\" lon=\"2\">\r\n<name>A</name><cache/></wpt>\r\n<wpt>\r\n<bad x=1/></wpt></gpx>"},
+};
+
+// Parts scanned on their own give the lines and faults of one scan, cut at
+// every waypoint's tag or anywhere at all, whether the guess holds or not.
+TEST(GpxParts, GiveWhatOneScanGives) {
+  for (const auto& [name, gpx] : kCutDocuments) {
+    const TGpxOutcome whole = ReadWhole(gpx);
+    std::vector<std::size_t> tags;
+    for (std::size_t at = gpx.find("wpt"); at != std::string::npos; at = gpx.find("wpt", at + 1))
+      if (at > 0 && (gpx[at - 1] == '<' || gpx[at - 1] == ':')) tags.push_back(gpx.rfind('<', at));
+    ASSERT_FALSE(tags.empty()) << name;
+    const std::string root = gpx.rfind("<g:gpx", 0) == 0 ? "g:gpx" : "gpx";
+    for (const std::string& guess : {root, std::string("other")}) {
+      ExpectSame(ReadInParts(gpx, tags, guess), whole, std::string(name) + " cut at every waypoint, root " + guess);
+      for (std::size_t at = 0; at <= gpx.size(); ++at)
+        ExpectSame(ReadInParts(gpx, {at}, guess), whole, std::string(name) + " cut at " + std::to_string(at));
+      for (std::size_t at = 1; at < gpx.size(); ++at)
+        ExpectSame(ReadInParts(gpx, {at - 1, at}, guess), whole, std::string(name) + " one byte at " + std::to_string(at));
+    }
+  }
+}
+
+// The guess is taken where it holds: a fault inside a part is told with the
+// line the whole document gives it, past breaks of every kind before it.
+TEST(GpxParts, TellAFaultsLineAcrossParts) {
+  const std::string gpx = "<gpx>\r\n\r" + Cache("lat=\"1\" lon=\"2\"", "") + "\n\r\n" +
+                          Cache("lat=\"1\" lon=\"2\"", "\n<name>\r\n&#0;</name>") + "</gpx>";
+  const std::size_t second = gpx.rfind("<wpt");
+  const TGpxOutcome got = ReadInParts(gpx, {gpx.find("<wpt"), second}, "gpx");
+  EXPECT_EQ(got.fault, static_cast<int>(TGpxFault::BadCharacterReference));
+  EXPECT_EQ(got.line, 7);
+  ExpectSame(got, ReadWhole(gpx), "whole");
 }
 
 TEST(GpxError, NamesFileLineAndFaultInGerman) {
