@@ -169,7 +169,10 @@ void TCacheListSource::Refill() {
   // Lines of several parts at once, as a chunk of a list would hold them,
   // unless the input comes slowly (a pipe): then each part's as it comes.
   while (inParts_ && !ended_ && (pending_.empty() || (pending_.size() < kLinesAtOnce && !readShort_))) {
-    while ((!inputEnded_ || !carry_.empty()) && parts_.size() < static_cast<std::size_t>(scanners_) + 1)
+    // As many parts as scanners and one more, but none while one is there
+    // when the input comes slowly.
+    while ((!inputEnded_ || !carry_.empty()) && parts_.size() < static_cast<std::size_t>(scanners_) + 1 &&
+           !(readShort_ && !parts_.empty()))
       StartPart();
     if (parts_.empty()) {
       reader_->Finish(pending_);

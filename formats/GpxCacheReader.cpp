@@ -893,7 +893,8 @@ char* TGpxCacheReader::Space(std::size_t size) { return impl_->Space(size); }
 void TGpxCacheReader::Filled(std::size_t size, std::string& lines) { impl_->Filled(size, lines); }
 
 void TGpxCacheReader::Feed(std::string_view piece, std::string& lines) {
-  std::memcpy(impl_->Space(piece.size()), piece.data(), piece.size());
+  char* const space = impl_->Space(piece.size());
+  if (!piece.empty()) std::memcpy(space, piece.data(), piece.size());
   impl_->Filled(piece.size(), lines);
 }
 

@@ -6,7 +6,9 @@
 // pieces it is fed in (1 to 64 bytes, more for a file of over 16 KB), the
 // rest is the file. Properties:
 //  - fed whole and fed in pieces, it gives the same lines, or the same fault
-//    at the same line;
+//    at the same line; so does it read in parts, each scanned on its own on
+//    the guess that only the root is open where it begins, cut at every
+//    waypoint's tag and at a place the second byte chooses too;
 //  - every line it gives is a cache line: ten fields in double quotes, the
 //    first and the last the same, the fifth "Y" or "N", ending CR LF;
 //  - the reader on expat that it is checked against gives the same lines
@@ -76,6 +78,48 @@ TOutcome Read(std::string_view gpx, std::size_t piece) {
   return out;
 }
 
+// The file up to the first cut fed as it comes, each stretch from a cut to
+// the next a part scanned on its own.
+TOutcome ReadInParts(std::string_view gpx, const std::vector<std::size_t>& cuts) {
+  TOutcome out;
+  try {
+    TGpxCacheReader reader("f.gpx");
+    reader.Feed(gpx.substr(0, cuts.front()), out.lines);
+    const std::string root(reader.RootName().empty() ? std::string_view("gpx") : reader.RootName());
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+      const std::size_t end = i + 1 < cuts.size() ? cuts[i + 1] : gpx.size();
+      const std::string_view part = gpx.substr(cuts[i], end - cuts[i]);
+      reader.TakePart(TGpxPart({std::vector<char>(part.begin(), part.end()), {}}, part.size(), root, "f.gpx"),
+                      out.lines);
+    }
+    reader.Finish(out.lines);
+    out.accepted = true;
+  } catch (const EGpxError& e) {
+    out.lines.clear();
+    out.fault = static_cast<int>(e.Fault());
+    out.line = e.Line();
+  }
+  return out;
+}
+
+// The places a part may begin: each "<" of a waypoint's tag, and the one
+// chosen, in order.
+std::vector<std::size_t> Cuts(std::string_view gpx, std::size_t chosen) {
+  std::vector<std::size_t> cuts;
+  bool chosenIn = false;
+  for (std::size_t at = gpx.find("wpt"); at != std::string_view::npos; at = gpx.find("wpt", at + 1)) {
+    if (at == 0 || (gpx[at - 1] != '<' && gpx[at - 1] != ':')) continue;
+    const std::size_t lt = gpx.rfind('<', at);
+    if (!chosenIn && chosen <= lt) {
+      if (chosen < lt && (cuts.empty() || cuts.back() < chosen)) cuts.push_back(chosen);
+      chosenIn = true;
+    }
+    if (cuts.empty() || cuts.back() < lt) cuts.push_back(lt);
+  }
+  if (!chosenIn && (cuts.empty() || cuts.back() < chosen)) cuts.push_back(chosen);
+  return cuts;
+}
+
 void CheckLines(const std::string& lines) {
   TFieldList fields;
   std::size_t at = 0;
@@ -94,13 +138,17 @@ void CheckLines(const std::string& lines) {
 }
 
 void FuzzFile(TFuzzInput& in) {
-  std::size_t piece = in.Byte() % 64 + 1;
+  const std::size_t choice = in.Byte();
+  std::size_t piece = choice % 64 + 1;
   const std::string_view gpx = in.Rest();
   piece = std::max(piece, gpx.size() / 256);  // a long file in at most about 256 pieces
   const TOutcome whole = Read<TGpxCacheReader>(gpx, gpx.size() + 1);
   const TOutcome pieces = Read<TGpxCacheReader>(gpx, piece);
   FUZZ_CHECK(whole == pieces, "whole: " + Show(whole) + "; in pieces of " + std::to_string(piece) + ": " + Show(pieces));
   if (whole.accepted) CheckLines(whole.lines);
+  const std::vector<std::size_t> cuts = Cuts(gpx, choice * gpx.size() / 255);
+  const TOutcome parts = ReadInParts(gpx, cuts);
+  FUZZ_CHECK(whole == parts, "whole: " + Show(whole) + "; in " + std::to_string(cuts.size()) + " parts: " + Show(parts));
 
   const TOutcome expat = Read<TExpatCacheReader>(gpx, gpx.size() + 1);
   bool ascii = true;
