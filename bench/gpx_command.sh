@@ -6,7 +6,8 @@
 #
 # Prints each median, the ratio of GPX to list, the peak memory of each, and
 # checks that both give the same POI bytes and counters. The machine's load
-# shows in the figures: quote them with the load average.
+# shows in the figures: quote them with the load average. BASELINE=<binary>
+# adds that tarvik-convert's run of the same GPX file to the session.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,14 +25,16 @@ trap 'rm -rf "$work"' EXIT
 
 echo "gpx: $(stat -c %s "$work/caches.gpx") bytes, list: $(stat -c %s "$work/caches.db") bytes"
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+baseline=()
+[ -n "${BASELINE:-}" ] && baseline=(-n baseline "$BASELINE $work/caches.gpx -o $work/baseline.asc")
 hyperfine -N --style basic --warmup 1 --runs "$runs" --export-csv "$work/times.csv" \
   -n gpx "$bin $work/caches.gpx -o $work/gpx.asc" \
-  -n list "$bin $work/caches.db -o $work/list.asc" >/dev/null
+  -n list "$bin $work/caches.db -o $work/list.asc" "${baseline[@]}" >/dev/null
 
 # Columns: command,mean,stddev,median,user,system,min,max (seconds).
-awk -F, 'NR == 3 { list = $4 } NR > 1 { median[NR] = $4; name[NR] = $1 }
-         END { for (i = 2; i <= 3; ++i)
-                 printf "%-5s median %7.1f ms  %5.2fx list\n", name[i], median[i] * 1000, median[i] / list }' \
+awk -F, 'NR == 3 { list = $4 } NR > 1 { median[NR] = $4; name[NR] = $1; n = NR }
+         END { for (i = 2; i <= n; ++i)
+                 printf "%-8s median %7.1f ms  %5.2fx list\n", name[i], median[i] * 1000, median[i] / list }' \
   "$work/times.csv"
 
 for kind in gpx db; do
