@@ -113,12 +113,26 @@ void TCacheListSource::Decide() {
   pending_ = std::move(lines);
 }
 
-void TCacheListSource::StartPart() {
+std::unique_ptr<TCacheListSource::TPart> TCacheListSource::NewPart() {
   auto part = std::make_unique<TPart>();
   if (!spare_.empty()) {
     part->buffers = std::move(spare_.back());
     spare_.pop_back();
   }
+  return part;
+}
+
+void TCacheListSource::QueuePart(std::unique_ptr<TPart> part) {
+  if (threads_.empty())
+    for (int i = 0; i < scanners_; ++i) threads_.emplace_back(&TCacheListSource::Scanner, this);
+  std::lock_guard<std::mutex> lock(mutex_);
+  unscanned_.push_back(part.get());
+  parts_.push_back(std::move(part));
+  changed_.notify_all();
+}
+
+void TCacheListSource::StartPart() {
+  std::unique_ptr<TPart> part = NewPart();
   std::vector<char>& bytes = part->buffers.bytes;
   // Room for the usual part from the start, so that it seldom moves.
   bytes.reserve(kPartSize + (kPartSize >> 2));
@@ -128,8 +142,8 @@ void TCacheListSource::StartPart() {
   carry_.clear();
   const bool atCut = carryAtCut_;
   // The bytes carried over, then as many more as a part aims at, or what
-  // came before a short read (a pipe with nothing more yet: its lines go
-  // on); more again while no cut has come, up to a limit.
+  // came before a short read; more again while no cut has come, up to a
+  // limit.
   const char* cut = nullptr;
   const std::size_t step = atCut ? kPartSize : kFirstCutStep;
   for (std::size_t goal = size + step; !inputEnded_; goal += step) {
@@ -146,19 +160,34 @@ void TCacheListSource::StartPart() {
     if (n < want || cut != b + size || size >= kLongestPart) break;
   }
   const char* const b = bytes.data();
-  if (cut == nullptr) cut = b + size;
-  carry_.assign(cut, b + size);
-  carryAtCut_ = cut != b + size;
-  part->size = static_cast<std::size_t>(cut - b);
+  const char* const end = b + size;
+  if (cut == nullptr) cut = end;
   // Scanned on the guess only from one cut to the next: elsewhere the guess
   // would not hold, and the part is read as it comes.
-  if (atCut && carryAtCut_) part->root = reader_->RootName();
-  if (threads_.empty())
-    for (int i = 0; i < scanners_; ++i) threads_.emplace_back(&TCacheListSource::Scanner, this);
-  std::lock_guard<std::mutex> lock(mutex_);
-  unscanned_.push_back(part.get());
-  parts_.push_back(std::move(part));
-  changed_.notify_all();
+  const std::string root(reader_->RootName());
+  if (atCut && cut != end) part->root = root;
+  std::vector<std::unique_ptr<TPart>> rest;
+  if (readShort_ && cut != end) {
+    // After a short read (a pipe with nothing more yet) nothing waits for
+    // more input, so that the lines of what came go on: the bytes after the
+    // cut are parts of their own, up to the last cut and after it.
+    const char* const last = LastWaypointTag(cut + 1, end);
+    for (const char* from = cut; from != end;) {
+      const char* const to = from == cut ? last : end;
+      rest.push_back(NewPart());
+      rest.back()->buffers.bytes.assign(from, to);
+      rest.back()->size = static_cast<std::size_t>(to - from);
+      if (to != end) rest.back()->root = root;
+      from = to;
+    }
+    carryAtCut_ = false;
+  } else {
+    carry_.assign(cut, end);
+    carryAtCut_ = cut != end;
+  }
+  part->size = static_cast<std::size_t>(cut - b);
+  QueuePart(std::move(part));
+  for (std::unique_ptr<TPart>& p : rest) QueuePart(std::move(p));
 }
 
 void TCacheListSource::Refill() {

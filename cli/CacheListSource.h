@@ -42,7 +42,8 @@ class TCacheListSource : public TByteSource {
   void Decide();
   // GPX: parses pieces until some lines are there or the file has ended.
   void Refill();
-  // GPX with scanners: reads the next part and starts its scan.
+  // GPX with scanners: reads the next part (after a short read, the parts
+  // of all that came) and puts it in line for the scanners.
   void StartPart();
 
   std::unique_ptr<TByteSource> input_;
@@ -64,6 +65,9 @@ class TCacheListSource : public TByteSource {
     bool done = false;
   };
   void Scanner();
+  // A part with spare buffers; a part read, put in line for the scanners.
+  std::unique_ptr<TPart> NewPart();
+  void QueuePart(std::unique_ptr<TPart> part);
 
   int scanners_;
   bool inParts_ = false;

@@ -14,7 +14,9 @@
 #include <set>
 #include <stdexcept>
 #include <cstdint>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -418,6 +420,35 @@ TEST(ConvertCommandOnPipes, EachLineOfASlowPipeComesOutBeforeTheInputEnds) {
     EXPECT_EQ(command.Wait(), 0);
     EXPECT_EQ(command.Errors(), "line 2: Der Index der Liste \xC3\xBC" "berschreitet das Maximum (5)\n"
                                 "Records: 2  Size: " + std::to_string(2 * kMillPoiLine.size()) + "  Errors: 1\n");
+  }
+}
+
+// A GPX file from a slow pipe, on one thread and scanned in parts on
+// several: each cache's POI line comes out before the next one is sent.
+TEST(ConvertCommandOnPipes, EachCacheOfASlowGpxPipeComesOutBeforeTheInputEnds) {
+  const auto wpt = [](const std::string& code) {
+    return "<wpt lat=\"47.5\" lon=\"8.25\"><name>" + code + "</name><cache available=\"True\"><name>Mill</name>"
+           "<type>Traditional Cache</type><container>Small</container></cache></wpt>\n";
+  };
+  const std::string head = "<?xml version=\"1.0\"?>\n<gpx>\n";
+  const std::string first = wpt("GC1") + wpt("GC2"), second = wpt("GC3") + "</gpx>\n";
+  const TCommandResult whole = RunCommand(kCommand, {"-j", "1", "-"}, head + first + second);
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  const std::size_t twoLines = whole.out.find("\r\n", whole.out.find("\r\n") + 2) + 2;
+  ASSERT_LT(twoLines, whole.out.size());
+  for (const char* jobs : {"1", "2", "4"}) {
+    TPipedCommand command({"-j", jobs, "-"});
+    command.Send(head);
+    // The head read alone first, so that the caches come while the scan
+    // stands inside the root.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    command.Send(first);
+    EXPECT_EQ(command.Receive(twoLines), whole.out.substr(0, twoLines)) << "-j " << jobs;
+    command.Send(second);
+    command.CloseInput();
+    EXPECT_EQ(command.Receive(whole.out.size() - twoLines), whole.out.substr(twoLines)) << "-j " << jobs;
+    EXPECT_EQ(command.Wait(), 0);
+    EXPECT_EQ(command.Errors(), whole.err);
   }
 }
 
