@@ -3,6 +3,8 @@
 // hands out the input as it arrives, and a sink that takes the output piece
 // by piece and is told when it is complete.
 
+#include <poll.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,6 +21,9 @@ class TByteSource {
   // fewer than size when no more are there yet (a pipe), 0 only at the end.
   // Raises EFOpenError when reading fails.
   virtual std::size_t ReadSome(char* buffer, std::size_t size) = 0;
+  // Whether more bytes are there to read at once, without waiting; false
+  // when that is not known.
+  virtual bool MoreAtOnce() { return false; }
 };
 
 class TByteSink {
@@ -48,6 +53,10 @@ class TDescriptorSource : public TByteSource {
   TDescriptorSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   std::size_t ReadSome(char* buffer, std::size_t size) override {
     return ReadSomeFrom(fd_, buffer, size, name_);
+  }
+  bool MoreAtOnce() override {
+    pollfd ready{fd_, POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
   }
 
  private:

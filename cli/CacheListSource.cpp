@@ -59,6 +59,13 @@ const char* FirstWaypointTag(const char* b, const char* e) {
   return e;
 }
 
+// Where a part that holds bytes [b, b + size) ends: one that began at a cut
+// at the last one after its start, one that began where the reader stands
+// at the first; b + size when there is none.
+const char* Cut(const char* b, std::size_t size, bool atCut) {
+  return atCut ? LastWaypointTag(b + 1, b + size) : FirstWaypointTag(b, b + size);
+}
+
 }  // namespace
 
 TCacheListSource::TCacheListSource(std::unique_ptr<TByteSource> input, std::string name, int scanners)
@@ -141,27 +148,29 @@ void TCacheListSource::StartPart() {
   std::copy(carry_.begin(), carry_.end(), bytes.begin());
   carry_.clear();
   const bool atCut = carryAtCut_;
-  // The bytes carried over, then as many more as a part aims at, or what
-  // came before a short read; more again while no cut has come, up to a
-  // limit.
-  const char* cut = nullptr;
+  // The bytes carried over, then as many more as a part aims at, and more
+  // again while no cut has come, up to a limit; or what has come when the
+  // input has no more at once (a pipe written slowly: its lines go on).
+  readShort_ = false;
   const std::size_t step = atCut ? kPartSize : kFirstCutStep;
-  for (std::size_t goal = size + step; !inputEnded_; goal += step) {
+  for (std::size_t goal = size + step; !inputEnded_;) {
     if (bytes.size() < goal) bytes.resize(goal);
-    const std::size_t want = goal - size;
-    const std::size_t n = input_->ReadSome(bytes.data() + size, want);
+    const std::size_t n = input_->ReadSome(bytes.data() + size, goal - size);
     size += n;
-    if (n == 0) inputEnded_ = true;
-    readShort_ = n < want;
-    const char* const b = bytes.data();
-    // A part that began at a cut ends at the last one; one that began where
-    // the reader stands ends at the first.
-    cut = atCut ? LastWaypointTag(b + 1, b + size) : FirstWaypointTag(b, b + size);
-    if (n < want || cut != b + size || size >= kLongestPart) break;
+    if (n == 0) {
+      inputEnded_ = true;
+    } else if (size < goal) {
+      if (input_->MoreAtOnce()) continue;
+      readShort_ = true;
+    } else if (Cut(bytes.data(), size, atCut) == bytes.data() + size && size < kLongestPart) {
+      goal += step;
+      continue;
+    }
+    break;
   }
   const char* const b = bytes.data();
   const char* const end = b + size;
-  if (cut == nullptr) cut = end;
+  const char* const cut = Cut(b, size, atCut);
   // Scanned on the guess only from one cut to the next: elsewhere the guess
   // would not hold, and the part is read as it comes.
   const std::string root(reader_->RootName());
