@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/Files.h"
@@ -92,60 +93,6 @@ TEST(GpxCommand, AFaultyFileIsRefusedWithItsLine) {
   }
 }
 
-// A file of many megabytes is scanned in parts on several threads: the
-// output, the counters and a fault's line are those of one thread, from a
-// file and from a pipe, also where waypoint tags sit inside a comment and
-// CDATA that span parts.
-TEST(GpxCommand, ManyThreadsGiveWhatOneGives) {
-  std::string gpx = "<?xml version=\"1.0\"?>\r\n<gpx>\r\n";
-  for (int i = 0; i < 24000; ++i) {
-    const std::string code = "GC" + std::to_string(i);
-    gpx += "<wpt lat=\"47." + std::to_string(i) + "\" lon=\"8.25\"><name>" + code + "</name><desc>" +
-           std::string(i % 97, 'd') + "</desc>\n<cache available=\"True\"><name>Mill " + code +
-           "</name><type>Traditional Cache</type><container>Small</container></cache></wpt>\r\n";
-    if (i == 9000) gpx += "<!--" + std::string(1500000, ' ') + "\n<wpt lat=\"9\" lon=\"9\">\n-->";
-    if (i == 14000)
-      gpx += "<wpt lat=\"1\" lon=\"2\"><name>CD</name><cache><name><![CDATA[" + std::string(1500000, '\r') +
-             "\n<wpt lat=\"9\" lon=\"9\">]]></name></cache></wpt>\r\n";
-  }
-  const std::string whole = gpx + "</gpx>\r\n";
-  const std::size_t late = whole.rfind("<name>GC23990");
-  const std::string faulty = whole.substr(0, late) + "<name>&bad;" + whole.substr(late + 6);
-  const std::string cut = whole.substr(0, whole.size() - 40);
-  ASSERT_GT(whole.size(), std::size_t{6} << 20);
-
-  for (const std::string* file : {&whole, &faulty, &cut}) {
-    TTempDir dir;
-    const std::string path = dir.File("q.gpx");
-    WriteBytes(path, *file);
-    const TCommandResult one = RunCommand(kCommand, {"-j", "1", path, "-o", dir.File("one.asc")});
-    if (file == &whole) {
-      // The cache whose name is 1.5 MB long fails to convert.
-      EXPECT_EQ(one.err.substr(0, one.err.find("  Size")), "Records: 24000") << one.err;
-    } else {
-      EXPECT_EQ(one.err.rfind("GPX-Datei " + path + " ist fehlerhaft in Zeile ", 0), 0u) << one.err;
-    }
-    for (const char* jobs : {"2", "5"}) {
-      const TCommandResult many = RunCommand(kCommand, {"-j", jobs, path, "-o", dir.File("many.asc")});
-      EXPECT_EQ(many.exitCode, one.exitCode);
-      EXPECT_EQ(many.err, one.err);
-      EXPECT_EQ(Exists(dir.File("many.asc")), file == &whole);
-      if (file == &whole) {
-        EXPECT_TRUE(ReadBytes(dir.File("many.asc")) == ReadBytes(dir.File("one.asc")));
-      }
-      // From a pipe, whose name is "-".
-      const TCommandResult piped = RunCommand(kCommand, {"-j", jobs, "-", "-o", dir.File("piped.asc")}, *file);
-      EXPECT_EQ(piped.exitCode, one.exitCode);
-      std::string err = one.err;
-      if (one.exitCode != 0) err.replace(err.find(path), path.size(), "-");
-      EXPECT_EQ(piped.err, err);
-      if (file == &whole) {
-        EXPECT_TRUE(ReadBytes(dir.File("piped.asc")) == ReadBytes(dir.File("one.asc")));
-      }
-    }
-  }
-}
-
 // A large GPX file whose caches are few: the memory held is that of the list,
 // not of the file.
 TEST(GpxCommand, ALargeFileStreamsInBoundedMemory) {
@@ -169,6 +116,64 @@ TEST(GpxCommand, ALargeFileStreamsInBoundedMemory) {
 #else
   EXPECT_LT(r.peakResidentKiB, 64 * 1024) << "a 100 MB file held whole";
 #endif
+}
+
+// A file of many megabytes is scanned in parts on several threads: the
+// output, the counters and a fault's line are those of one thread, from a
+// file and from a pipe, also where waypoint tags sit inside a comment and
+// CDATA that span parts.
+TEST(GpxCommand, ManyThreadsGiveWhatOneGives) {
+  std::string gpx = "<?xml version=\"1.0\"?>\r\n<gpx>\r\n";
+  for (int i = 0; i < 24000; ++i) {
+    const std::string code = "GC" + std::to_string(i);
+    gpx += "<wpt lat=\"47." + std::to_string(i) + "\" lon=\"8.25\"><name>" + code + "</name><desc>" +
+           std::string(i % 97, 'd') + "</desc>\n<cache available=\"True\"><name>Mill " + code +
+           "</name><type>Traditional Cache</type><container>Small</container></cache></wpt>\r\n";
+    if (i == 9000) gpx += "<!--" + std::string(1500000, ' ') + "\n<wpt lat=\"9\" lon=\"9\">\n-->";
+    if (i == 14000)
+      gpx += "<wpt lat=\"1\" lon=\"2\"><name>CD</name><cache><name><![CDATA[" + std::string(1500000, '\r') +
+             "\n<wpt lat=\"9\" lon=\"9\">]]></name></cache></wpt>\r\n";
+  }
+  gpx += "</gpx>\r\n";
+  ASSERT_GT(gpx.size(), std::size_t{6} << 20);
+  const std::size_t late = gpx.rfind("<name>GC23990") + 6;
+  enum { kWhole, kFaulty, kCut };
+  for (const int kind : {kWhole, kFaulty, kCut}) {
+    TTempDir dir;
+    const std::string path = dir.File("q.gpx");
+    {
+      std::ofstream out(path, std::ios::binary);
+      if (kind == kWhole) out << gpx;
+      if (kind == kFaulty) out << std::string_view(gpx).substr(0, late) << "&bad;" << std::string_view(gpx).substr(late);
+      if (kind == kCut) out << std::string_view(gpx).substr(0, gpx.size() - 40);
+    }
+    const std::string file = ReadBytes(path);
+    const TCommandResult one = RunCommand(kCommand, {"-j", "1", path, "-o", dir.File("one.asc")});
+    if (kind == kWhole) {
+      // The cache whose name is 1.5 MB long fails to convert.
+      EXPECT_EQ(one.err.substr(0, one.err.find("  Size")), "Records: 24000") << one.err;
+    } else {
+      EXPECT_EQ(one.err.rfind("GPX-Datei " + path + " ist fehlerhaft in Zeile ", 0), 0u) << one.err;
+    }
+    for (const char* jobs : {"2", "5"}) {
+      const TCommandResult many = RunCommand(kCommand, {"-j", jobs, path, "-o", dir.File("many.asc")});
+      EXPECT_EQ(many.exitCode, one.exitCode);
+      EXPECT_EQ(many.err, one.err);
+      EXPECT_EQ(Exists(dir.File("many.asc")), kind == kWhole);
+      if (kind == kWhole) {
+        EXPECT_TRUE(ReadBytes(dir.File("many.asc")) == ReadBytes(dir.File("one.asc")));
+      }
+      // From a pipe, whose name is "-".
+      const TCommandResult piped = RunCommand(kCommand, {"-j", jobs, "-", "-o", dir.File("piped.asc")}, file);
+      EXPECT_EQ(piped.exitCode, one.exitCode);
+      std::string err = one.err;
+      if (one.exitCode != 0) err.replace(err.find(path), path.size(), "-");
+      EXPECT_EQ(piped.err, err);
+      if (kind == kWhole) {
+        EXPECT_TRUE(ReadBytes(dir.File("piped.asc")) == ReadBytes(dir.File("one.asc")));
+      }
+    }
+  }
 }
 
 }  // namespace
