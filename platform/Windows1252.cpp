@@ -1,5 +1,9 @@
 #include "platform/Windows1252.h"
 
+#include <emmintrin.h>
+
+#include <cstring>
+
 namespace tarvik {
 
 namespace {
@@ -59,6 +63,10 @@ long NextCodePoint(std::string_view utf8, std::size_t& i) {
 // gives false.
 bool AppendConvertedUtf8(std::string_view utf8, std::string& out, char replacement) {
   for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t ascii = AsciiPrefixLength(utf8.substr(i));
+    out.append(utf8.data() + i, ascii);
+    i += ascii;
+    if (i == utf8.size()) break;
     const long c = NextCodePoint(utf8, i);
     const int b = c < 0 ? -1 : UnicodeToWindows1252(static_cast<char32_t>(c));
     if (b >= 0) {
@@ -136,25 +144,44 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::size_t AsciiPrefixLength(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 16 <= text.size(); i += 16) {
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i))));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
+// Both walk the text as ASCII runs, each taken whole, and single other bytes.
 void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out) {
   const TUtf8Forms& forms = Utf8Forms();
   std::size_t at = out.size();
   out.resize(at + Utf8LengthOfWindows1252(bytes));
   char* dst = out.data();
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      dst[at++] = c;
-      continue;
-    }
-    for (unsigned char i = 0; i < forms.length[b]; ++i) dst[at++] = forms.bytes[b][i];
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t ascii = AsciiPrefixLength(bytes.substr(i));
+    std::memcpy(dst + at, bytes.data() + i, ascii);
+    at += ascii;
+    i += ascii;
+    if (i == bytes.size()) break;
+    const auto b = static_cast<unsigned char>(bytes[i++]);
+    for (unsigned char k = 0; k < forms.length[b]; ++k) dst[at++] = forms.bytes[b][k];
   }
 }
 
 std::size_t Utf8LengthOfWindows1252(std::string_view bytes) {
   const TUtf8Forms& forms = Utf8Forms();
   std::size_t length = 0;
-  for (const char c : bytes) length += forms.length[static_cast<unsigned char>(c)];
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t ascii = AsciiPrefixLength(bytes.substr(i));
+    length += ascii;
+    i += ascii;
+    if (i == bytes.size()) break;
+    length += forms.length[static_cast<unsigned char>(bytes[i++])];
+  }
   return length;
 }
 

@@ -9,6 +9,10 @@
 
 namespace tarvik {
 
+// How many of text's first bytes are ASCII (below 0x80): text.size() when all
+// are. Looks at 16 bytes at a time.
+std::size_t AsciiPrefixLength(std::string_view text);
+
 // The Unicode code point of a Windows-1252 byte.
 char32_t Windows1252ToUnicode(unsigned char byte);
 

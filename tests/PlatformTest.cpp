@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <random>
 #include <string>
 
 #include "platform/DecimalSeparator.h"
@@ -92,6 +93,30 @@ TEST(Windows1252, FromUtf8) {
   for (int b = 1; b < 256; ++b) {
     const std::string byte(1, static_cast<char>(b));
     EXPECT_EQ(Utf8ToWindows1252(Windows1252ToUtf8(byte)), byte) << b;
+  }
+}
+
+// Texts of ASCII runs of every length around the 16-byte steps, between other
+// bytes, at every offset: the run-wise conversions give what converting byte
+// by byte gives, and the UTF-8 comes back as the same bytes.
+TEST(Windows1252, TextsOfAsciiRunsConvertAsByteByByte) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    while (bytes.size() < 80) {
+      bytes.append(random() % 40, static_cast<char>('A' + random() % 26));
+      bytes += static_cast<char>(0x80 + random() % 128);
+    }
+    bytes = bytes.substr(random() % 17);
+    std::string byByte;
+    std::size_t ascii = 0;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    for (char b : bytes) AppendUtf8(byByte, Windows1252ToUnicode(static_cast<unsigned char>(b)));
+
+    EXPECT_EQ(AsciiPrefixLength(bytes), ascii) << round;
+    EXPECT_EQ(Windows1252ToUtf8(bytes), byByte) << round;
+    EXPECT_EQ(Utf8LengthOfWindows1252(bytes), byByte.size()) << round;
+    EXPECT_EQ(Utf8ToWindows1252(byByte), bytes) << round;
   }
 }
 

@@ -49,11 +49,7 @@ std::string ToolTextFromQString(QStringView text) {
 
 namespace tarvik {
 
-bool IsPlainAscii(std::string_view text) {
-  unsigned char any = 0;
-  for (char c : text) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
-}
+bool IsPlainAscii(std::string_view text) { return AsciiPrefixLength(text) == text.size(); }
 
 std::string DocumentTextFromToolText(std::string_view bytes) {
   if (IsPlainAscii(bytes)) return std::string(bytes);
@@ -70,7 +66,11 @@ void AppendToolTextFromDocument(std::string_view utf8, std::string& out) {
 
 std::int64_t ToolLengthOfDocumentText(std::string_view utf8) {
   std::int64_t continuation = 0;
-  for (char c : utf8) continuation += (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    i += AsciiPrefixLength(utf8.substr(i));  // no continuation byte among them
+    if (i == utf8.size()) break;
+    continuation += (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80;
+  }
   return static_cast<std::int64_t>(utf8.size()) - continuation;
 }
 
