@@ -28,6 +28,7 @@
 #include "cli/ConvertOptions.h"
 #include "cli/PoiFormatSink.h"
 #include "cli/StreamConvert.h"
+#include "panes/LargePages.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 
@@ -114,6 +115,7 @@ int Run(int argc, char** argv) {
 }  // namespace tarvik
 
 int main(int argc, char** argv) {
+  tarvik::KeepLargeBlocksForReuse();
   tarvik::SetDecimalSeparator('.');
   // A closed pipe on standard output is a failed write (EWriteError), not a
   // silent death.
