@@ -537,16 +537,20 @@ class TGpxCacheReader::TImpl {
     return p + 1;
   }
 
+  // Takes the characters from run to to into the field being read, if any,
+  // and moves run and the position reached past them.
+  void TakeRun(const char*& run, const char* to) {
+    if (target_) target_->append(run, static_cast<std::size_t>(to - run));
+    run = to;
+    pos_ = mark_ = Offset(to);
+  }
+
   // Character data up to the next "<" or the end of what has come; taken
   // into the field being read, if any, with its line breaks as LF. What is
   // taken stays taken (pos_ moves past it) when more bytes are needed.
   const char* ScanText(const char* p, const char* e) {
     const char* run = p;
-    const auto take = [&](const char* to) {
-      if (target_) target_->append(run, static_cast<std::size_t>(to - run));
-      run = to;
-      pos_ = mark_ = Offset(to);
-    };
+    const auto take = [&](const char* to) { TakeRun(run, to); };
     for (;;) {
       p = target_ ? xml::SkipPlainText(p, e) : xml::SkipPlainText<false>(p, e);
       take(p);
@@ -580,11 +584,7 @@ class TGpxCacheReader::TImpl {
   // breaks as LF.
   const char* ScanCData(const char* p, const char* e) {
     const char* run = p;
-    const auto take = [&](const char* to) {
-      if (target_) target_->append(run, static_cast<std::size_t>(to - run));
-      run = to;
-      pos_ = mark_ = Offset(to);
-    };
+    const auto take = [&](const char* to) { TakeRun(run, to); };
     for (;;) {
       p = xml::SkipPlainUntil(p, e, ']');
       take(p);

@@ -62,13 +62,12 @@ std::string Show(const TOutcome& o) {
                     : "fault " + std::to_string(o.fault) + " at line " + std::to_string(o.line);
 }
 
-template <typename TReader>
-TOutcome Read(std::string_view gpx, std::size_t piece) {
+// What read gives: the lines it adds, or the fault and line it raises.
+template <typename TRead>
+TOutcome Outcome(TRead read) {
   TOutcome out;
   try {
-    TReader reader("f.gpx");
-    for (std::size_t at = 0; at < gpx.size(); at += piece) reader.Feed(gpx.substr(at, piece), out.lines);
-    reader.Finish(out.lines);
+    read(out.lines);
     out.accepted = true;
   } catch (const EGpxError& e) {
     out.lines.clear();
@@ -78,28 +77,30 @@ TOutcome Read(std::string_view gpx, std::size_t piece) {
   return out;
 }
 
+template <typename TReader>
+TOutcome Read(std::string_view gpx, std::size_t piece) {
+  return Outcome([&](std::string& lines) {
+    TReader reader("f.gpx");
+    for (std::size_t at = 0; at < gpx.size(); at += piece) reader.Feed(gpx.substr(at, piece), lines);
+    reader.Finish(lines);
+  });
+}
+
 // The file up to the first cut fed as it comes, each stretch from a cut to
 // the next a part scanned on its own.
 TOutcome ReadInParts(std::string_view gpx, const std::vector<std::size_t>& cuts) {
-  TOutcome out;
-  try {
+  return Outcome([&](std::string& lines) {
     TGpxCacheReader reader("f.gpx");
-    reader.Feed(gpx.substr(0, cuts.front()), out.lines);
+    reader.Feed(gpx.substr(0, cuts.front()), lines);
     const std::string root(reader.RootName().empty() ? std::string_view("gpx") : reader.RootName());
     for (std::size_t i = 0; i < cuts.size(); ++i) {
       const std::size_t end = i + 1 < cuts.size() ? cuts[i + 1] : gpx.size();
       const std::string_view part = gpx.substr(cuts[i], end - cuts[i]);
       reader.TakePart(TGpxPart({std::vector<char>(part.begin(), part.end()), {}}, part.size(), root, "f.gpx"),
-                      out.lines);
+                      lines);
     }
-    reader.Finish(out.lines);
-    out.accepted = true;
-  } catch (const EGpxError& e) {
-    out.lines.clear();
-    out.fault = static_cast<int>(e.Fault());
-    out.line = e.Line();
-  }
-  return out;
+    reader.Finish(lines);
+  });
 }
 
 // The places a part may begin: each "<" of a waypoint's tag, and the one
