@@ -351,11 +351,12 @@ class TGpxCacheReader::TImpl {
     if (!StartsWith(p, e, "?>")) Throw(TGpxFault::BadDeclaration, start);
     p += 2;
 
-    // A version of the characters of a version number, as parsers take it
-    // (not only "1.0" and "1.1": what follows reads the same).
-    const bool versionOk = !version.empty() && std::all_of(version.begin(), version.end(), [](char c) {
+    // A version is taken as expat takes it: any run of ASCII letters, digits,
+    // ".", "_" and "-", none at all too (not only "1.0" and "1.1": what
+    // follows reads the same).
+    const bool versionOk = std::all_of(version.begin(), version.end(), [](char c) {
       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-             c == ':' || c == '-';
+             c == '-';
     });
     if (!versionOk) Throw(TGpxFault::BadDeclaration, start);
     if (standalone.data() && standalone != "yes" && standalone != "no") Throw(TGpxFault::BadDeclaration, start);

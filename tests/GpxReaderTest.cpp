@@ -324,6 +324,33 @@ TEST(GpxMalformedDocument, IsRefusedWhereItIs) {
   }
 }
 
+// The declaration's version is read as expat reads it, so that both readers
+// take and refuse the same files: letters, digits, ".", "_" and "-", or none.
+TEST(GpxDeclaration, VersionIsTakenAsExpatTakesIt) {
+  const struct {
+    const char* version;
+    bool taken;
+  } cases[] = {{"1.0", true}, {"", true}, {"2.x-Y_z", true}, {"1:0", false}, {"1 0", false}, {"1/0", false}};
+  const std::string line = "\"GC9\",\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n";
+  for (const auto& c : cases) {
+    const std::string gpx = std::string("<?xml version=\"") + c.version +
+                            "\"?>\n<gpx><wpt lat=\"1\" lon=\"2\"><name>GC9</name><cache/></wpt></gpx>";
+    if (c.taken) {
+      EXPECT_EQ(CacheListFromGpx(gpx, "q.gpx"), line) << c.version;
+      EXPECT_EQ(CacheListFromGpxByExpat(gpx, "q.gpx"), line) << c.version;
+      continue;
+    }
+    try {
+      CacheListFromGpx(gpx, "q.gpx");
+      ADD_FAILURE() << c.version << ": accepted";
+    } catch (const EGpxError& e) {
+      EXPECT_EQ(e.Line(), 1) << c.version;
+      EXPECT_EQ(static_cast<int>(e.Fault()), static_cast<int>(TGpxFault::BadDeclaration)) << c.version;
+    }
+    EXPECT_THROW(CacheListFromGpxByExpat(gpx, "q.gpx"), EGpxError) << c.version;
+  }
+}
+
 // A comment of several megabytes, fed in small pieces, is scanned in time
 // that grows with its length (not with its square): the piece count here
 // would take minutes the other way.
