@@ -63,44 +63,57 @@ bool HasLoneLineBreak(std::string_view text) {
   return carry != 0;  // a CR as the last byte
 }
 
-namespace {
 
-// The number of lone CR and lone LF bytes: what normalising adds, one byte each.
-std::size_t LoneLineBreakCount(std::string_view text) {
-  std::size_t count = 0;
-  TBreakScanner scanner(text);
-  std::size_t pos = scanner.Next(0);
-  while (pos < text.size()) {
-    if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
-      pos = scanner.Next(pos + 2);
-    } else {
-      ++count;
-      pos = scanner.Next(pos + 1);
-    }
+// Normalising adds one byte for every lone CR and every lone LF: one for
+// every CR and every LF, less two for every CR LF. Counted 16 bytes at a time
+// (SSE2), a CR in a block's last byte carried over to the next block's first.
+std::size_t NormalisedLength(std::string_view text) {
+  const char* const s = text.data();
+  const std::size_t size = text.size();
+  std::size_t breaks = 0;  // CR and LF bytes
+  std::size_t pairs = 0;   // CR LF
+  unsigned carry = 0;
+  std::size_t i = 0;
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const unsigned cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    const unsigned lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    breaks += static_cast<std::size_t>(__builtin_popcount(cr | lf));
+    pairs += static_cast<std::size_t>(__builtin_popcount(((cr << 1) | carry) & lf));
+    carry = cr >> 15;
   }
-  return count;
+  for (; i < size; ++i) {
+    breaks += s[i] == '\r' || s[i] == '\n';
+    pairs += carry != 0 && s[i] == '\n';
+    carry = s[i] == '\r';
+  }
+  return size + breaks - 2 * pairs;
 }
 
-}  // namespace
-
 // Every CR and every LF ends a piece once normalised: a CR LF as one break,
-// each lone one as a break of its own.
+// each lone one as a break of its own. The breaks are taken in order from
+// bit masks of 16 bytes at a time; the LF of a CR LF lies before the piece
+// that its CR began, and is passed over.
 TNormalisedSize NormalisedSize(std::string_view text) {
-  TNormalisedSize size{text.size(), 0};
-  TBreakScanner scanner(text);
+  TNormalisedSize size{NormalisedLength(text), 0};
+  const char* const s = text.data();
+  const std::size_t n = text.size();
   std::size_t begin = 0;
-  std::size_t pos = scanner.Next(0);
-  while (pos < text.size()) {
+  const auto breakAt = [&](std::size_t pos) {
+    if (pos < begin) return;
     size.LongestPiece = std::max(size.LongestPiece, pos - begin);
-    if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
-      begin = pos + 2;
-    } else {
-      ++size.Length;
-      begin = pos + 1;
-    }
-    pos = scanner.Next(begin);
+    begin = s[pos] == '\r' && pos + 1 < n && s[pos + 1] == '\n' ? pos + 2 : pos + 1;
+  };
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+    for (; mask != 0; mask &= mask - 1) breakAt(i + static_cast<std::size_t>(__builtin_ctz(mask)));
   }
-  size.LongestPiece = std::max(size.LongestPiece, text.size() - begin);
+  for (; i < n; ++i)
+    if (s[i] == '\r' || s[i] == '\n') breakAt(i);
+  size.LongestPiece = std::max(size.LongestPiece, n - begin);
   return size;
 }
 
@@ -108,7 +121,12 @@ std::string NormaliseLineBreaks(std::string_view text) {
   std::string out;
   // The exact length, so that the text is built in one block: a growing one
   // would hold the old and the new block at once, three times the text.
-  out.reserve(text.size() + LoneLineBreakCount(text));
+  out.reserve(NormalisedLength(text));
+  AppendNormalisedLineBreaks(text, out);
+  return out;
+}
+
+void AppendNormalisedLineBreaks(std::string_view text, std::string& out) {
   TBreakScanner scanner(text);
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -118,7 +136,6 @@ std::string NormaliseLineBreaks(std::string_view text) {
     out += "\r\n";
     pos = (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? at + 2 : at + 1;
   }
-  return out;
 }
 
 std::string_view CutAtNul(std::string_view text) {

@@ -14,6 +14,11 @@ namespace tarvik {
 
 std::string NormaliseLineBreaks(std::string_view text);
 
+// Appends NormaliseLineBreaks(text) to out. Parts of a text cut anywhere but
+// between the CR and the LF of a CR LF, normalised one after the other, give
+// the whole text normalised.
+void AppendNormalisedLineBreaks(std::string_view text, std::string& out);
+
 // True when NormaliseLineBreaks would change text (it holds a lone CR or LF).
 bool HasLoneLineBreak(std::string_view text);
 
@@ -27,6 +32,8 @@ struct TNormalisedSize {
   std::size_t LongestPiece;
 };
 TNormalisedSize NormalisedSize(std::string_view text);
+// Its length alone, which costs far less for a text dense with line breaks.
+std::size_t NormalisedLength(std::string_view text);
 
 // The length of the longest piece between CR LF breaks (a lone CR or LF is
 // no break here): "ab\r\nc" gives 2, "" gives 0.

@@ -123,20 +123,33 @@ void TStoredPane::TakePaneText(std::string&& text) {
   Replace(std::move(text), heldNul);
 }
 
+void TStoredPane::StoreNormalised(std::string&& text, std::size_t) { Store(NormaliseLineBreaks(text)); }
+
 // Cutting at the first NUL before normalising gives what normalising first
 // and cutting after would: a NUL is no line break, and a CR just before it is
 // lone either way. Normalising only lengthens a text, so a text that is too
-// long once cut is refused before it is normalised.
+// long once cut is refused before it is normalised; so is one that is too
+// long only once normalised, measured without making it (a text of lone line
+// breaks doubles).
 void TStoredPane::Replace(std::string&& text, bool heldNul) {
   FlushTail();
-  if (HasLoneLineBreak(text)) text = NormaliseLineBreaks(text);
-  // A text that held a NUL is never equal to a pane's text, which holds none.
-  if (!heldNul && static_cast<std::int64_t>(text.size()) == StoredLength() && StoredTextEquals(text)) return;
-  if (static_cast<std::int64_t>(text.size()) > capacity_.Text) throw EInvalidOperation();
-  if (static_cast<std::int64_t>(text.size()) > capacity_.Line &&
-      static_cast<std::int64_t>(LongestPieceLength(text)) > capacity_.Line)
+  bool lone = HasLoneLineBreak(text);
+  const std::size_t length = lone ? NormalisedLength(text) : text.size();
+  if (static_cast<std::int64_t>(length) > capacity_.Text) throw EInvalidOperation();
+  if (static_cast<std::int64_t>(length) > capacity_.Line &&
+      static_cast<std::int64_t>(lone ? NormalisedSize(text).LongestPiece : LongestPieceLength(text)) > capacity_.Line)
     throw EInvalidOperation();
-  Store(std::move(text));
+  // A text that held a NUL is never equal to a pane's text, which holds none.
+  const bool mayEqual = !heldNul && static_cast<std::int64_t>(length) == StoredLength();
+  if (mayEqual && lone) {
+    text = NormaliseLineBreaks(text);
+    lone = false;
+  }
+  if (mayEqual && StoredTextEquals(text)) return;
+  if (lone)
+    StoreNormalised(std::move(text), length);
+  else
+    Store(std::move(text));
 }
 
 void TStoredPane::BeginUpdate() {

@@ -65,6 +65,10 @@ class TStoredPane : public TTextPane {
   virtual bool StoredTextEquals(std::string_view text) const { return StoredText() == text; }
   // Replaces the store by text, which follows the rules and fits.
   virtual void Store(std::string&& text) = 0;
+  // Replaces the store by NormaliseLineBreaks(text), of the given length,
+  // which then follows the rules and fits. A store may normalise part by part
+  // as it takes the text, never holding the whole normalised text beside it.
+  virtual void StoreNormalised(std::string&& text, std::size_t length);
   // Adds first and then second (which together follow the rules and fit) at
   // the end of the store.
   virtual void StoreAppend(std::string_view first, std::string_view second) = 0;

@@ -132,6 +132,15 @@ void ScreenPaneTest::SameModelAsMemoryPane_data() {
   QTest::newRow("character across parts")
       << QByteArrayList{Op('S', part.substr(2) + "\x80\x80\x80" + part), Op('A', part.substr(1) + "\r\n\xFF")}
       << wide;
+  // A text with lone breaks is normalised part by part as it goes in: a part
+  // ends after a lone CR, never between the CR and LF of a CR LF.
+  const TPaneCapacity wider{4 << 20, 4 << 20};
+  QTest::newRow("lone CR before CR LF across parts") << QByteArrayList{Op('S', part.substr(1) + "\r\r\n\xE4\n")}
+                                                    << wider;
+  QTest::newRow("CR LF then lone LF across parts") << QByteArrayList{Op('S', part.substr(1) + "\r\n\nb\r" + part)}
+                                                   << wider;
+  QTest::newRow("LF CR across parts, plain text") << QByteArrayList{Op('S', part.substr(1) + "\n\r\n" + part + "\r")}
+                                                  << wider;
   QTest::newRow("append to empty") << QByteArrayList{Op('A', "a"), Op('A', "b")} << wide;
   QTest::newRow("append after text") << QByteArrayList{Op('S', "x"), Op('A', "a"), Op('A', "b")} << wide;
   QTest::newRow("append empty lines") << QByteArrayList{Op('S', "x"), Op('A', ""), Op('A', ""), Op('A', "y")}
@@ -256,6 +265,7 @@ void ScreenPaneTest::RefusesATextBeyondItsCapacity_data() {
   QTest::addColumn<QByteArray>("text");
   QTest::addRow("too long") << QByteArray("1234\n5678");  // ten characters once normalised
   QTest::addRow("a line too long") << QByteArray("12\r\n12345");
+  QTest::addRow("a line too long after a lone break") << QByteArray("1\n12345");
 }
 
 void ScreenPaneTest::RefusesATextBeyondItsCapacity() {

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 // every place of the scans' 16-byte blocks and across their edges, half of
 // them with one lone CR or LF somewhere: the lone break test against
 // normalising, and the pane's lines against the normalised text cut at each
-// CR LF.
+// CR LF; and the normalised size, measured without normalising.
 TEST(MemoryPane, FindsTheBreaksOfRandomTexts) {
   std::mt19937 rng(7);
   for (int n = 0; n < 20000; ++n) {
@@ -72,6 +72,10 @@ TEST(MemoryPane, FindsTheBreaksOfRandomTexts) {
     if (n % 2) text.insert(rng() % (text.size() + 1), 1, rng() % 2 ? '\r' : '\n');
     const std::string normalised = NormaliseLineBreaks(text);
     ASSERT_EQ(HasLoneLineBreak(text), normalised != text) << testing::PrintToString(text);
+    const TNormalisedSize size = NormalisedSize(text);
+    ASSERT_EQ(size.Length, normalised.size()) << testing::PrintToString(text);
+    ASSERT_EQ(NormalisedLength(text), normalised.size()) << testing::PrintToString(text);
+    ASSERT_EQ(size.LongestPiece, LongestPieceLength(normalised)) << testing::PrintToString(text);
     std::vector<std::string> lines;
     for (std::size_t begin = 0, end; begin < normalised.size(); begin = end + 2) {
       end = normalised.find("\r\n", begin);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <utility>
 
+#include "panes/LineBreaks.h"
 #include "platform/Windows1252.h"
 #include "window/QtText.h"
 #include "window/ScreenPaneAccessible.h"
@@ -317,31 +318,46 @@ void TScreenPane::StoredTextTo(const std::function<void(std::string_view)>& sink
   }
 }
 
-// Tool text into the document, in parts of about kPartSize characters made
-// into UTF-8 one at a time in a small buffer, into room made for all of it at
-// once; a CR LF stays within one part.
-void TScreenPane::InsertInternally(std::string_view text) {
+void TScreenPane::InsertInternally(std::string_view text) { InsertInParts(text, text.size(), false); }
+
+// Tool text into the document, in parts of about kPartSize characters, each
+// made into UTF-8 (and first normalised, when normalise) in a small buffer,
+// into room made for all of it at once; length is the text's length once
+// normalised. A CR LF stays within one part, so the parts normalise as the
+// whole would.
+void TScreenPane::InsertInParts(std::string_view text, std::size_t length, bool normalise) {
   if (text.empty()) return;
   SendScintilla(SCI_SETMODEVENTMASK, 0UL);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-  const std::size_t utf8Length = Utf8LengthOfWindows1252(text);
-  if (utf8Length == text.size()) {
+  // Normalising adds CR and LF bytes only: one byte of UTF-8 each.
+  const std::size_t utf8Length = Utf8LengthOfWindows1252(text) + (length - text.size());
+  if (!normalise && utf8Length == text.size()) {
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
   } else {
     // Room beyond the text: once the room left is down to one byte, asking
     // for the whole text at once (Write) or typing a character moves the
     // whole document to a larger block, which for a large text is a pause.
     SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH) + utf8Length + kRoomAfterText));
+    std::string normalised;
     std::string part;
     for (std::size_t at = 0; at < text.size();) {
       std::size_t end = std::min(text.size(), at + kPartSize);
-      if (end < text.size() && text[end - 1] == '\r') ++end;
-      part.clear();
-      AppendWindows1252AsUtf8(text.substr(at, end - at), part);
-      SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(part.size()), part.data());
+      if (end < text.size() && text[end - 1] == '\r' && text[end] == '\n') ++end;
+      std::string_view piece = text.substr(at, end - at);
+      if (normalise) {
+        normalised.clear();
+        AppendNormalisedLineBreaks(piece, normalised);
+        piece = normalised;
+      }
+      if (utf8Length != length) {
+        part.clear();
+        AppendWindows1252AsUtf8(piece, part);
+        piece = part;
+      }
+      SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
       at = end;
     }
-    continuationBytes_ += static_cast<std::int64_t>(utf8Length - text.size());
+    continuationBytes_ += static_cast<std::int64_t>(utf8Length - length);
   }
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
@@ -349,6 +365,18 @@ void TScreenPane::InsertInternally(std::string_view text) {
 }
 
 void TScreenPane::Store(std::string&& text) {
+  ClearDocument();
+  InsertInternally(text);
+  std::string().swap(text);
+}
+
+void TScreenPane::StoreNormalised(std::string&& text, std::size_t length) {
+  ClearDocument();
+  InsertInParts(text, length, true);
+  std::string().swap(text);
+}
+
+void TScreenPane::ClearDocument() {
   insertedAt_ = -1;
   ++changes_;
   SendScintilla(SCI_SETMODEVENTMASK, 0UL);
@@ -356,8 +384,6 @@ void TScreenPane::Store(std::string&& text) {
   SendScintilla(SCI_CLEARALL);
   SendScintilla(SCI_SETMODEVENTMASK, kUserEditEvents);
   continuationBytes_ = 0;
-  InsertInternally(text);
-  std::string().swap(text);
 }
 
 void TScreenPane::StoreAppend(std::string_view first, std::string_view second) {

@@ -69,6 +69,7 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
   std::string StoredText() const override;
   void StoredTextTo(const std::function<void(std::string_view)>& sink) const override;
   void Store(std::string&& text) override;
+  void StoreNormalised(std::string&& text, std::size_t length) override;
   void StoreAppend(std::string_view first, std::string_view second) override;
   bool HoldsAppends() const override { return true; }
   void UpdateBegun() override;
@@ -85,7 +86,9 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
   void DocumentModified(int position, int modificationType, int length);
   void UserInterfaceUpdated();
   void ApplyLook();
+  void ClearDocument();
   void InsertInternally(std::string_view text);
+  void InsertInParts(std::string_view text, std::size_t length, bool normalise);
   void CountInsertion() const;
 
   // Characters the document holds in continuation bytes of UTF-8 forms: its
