@@ -41,9 +41,8 @@ __attribute__((always_inline)) inline bool TryField(const TFieldList& fields, in
 }
 
 // Reads a coordinate field and stores it as a double.
-__attribute__((always_inline)) inline bool TryCoordinate(const TFieldList& fields, int index, char separator, double& value,
-                          TLineFailure& failure) {
-  std::string_view text;
+__attribute__((always_inline)) inline bool TryCoordinate(const TFieldList& fields, int index, char separator,
+                                                         std::string_view& text, double& value, TLineFailure& failure) {
   if (!TryField(fields, index, text, failure)) return false;
   switch (TryDoubleFromText(text, separator, value)) {
     case TDoubleReading::Stored:
@@ -167,8 +166,9 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
   SplitCacheLine(line, fields, kWaypoint + 1, notes);
 
   double lat, lon;
-  if (!TryCoordinate(fields, kLatitude, separator_, lat, failure)) return TOutcome::Failed;
-  if (!TryCoordinate(fields, kLongitude, separator_, lon, failure)) return TOutcome::Failed;
+  std::string_view latText, lonText;
+  if (!TryCoordinate(fields, kLatitude, separator_, latText, lat, failure)) return TOutcome::Failed;
+  if (!TryCoordinate(fields, kLongitude, separator_, lonText, lon, failure)) return TOutcome::Failed;
 
   // The strict box tests, in this order.
   filterRule_ = TFilterRule::OutsideBox;
@@ -190,9 +190,14 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
   }
 
   char* const begin = PoiBuffer(line.size());
-  char* p = WriteFixed(lon, 6, separator_, begin);
+  // The common coordinate texts give their digits straight; any other goes
+  // through the legacy roundings.
+  char* p = WriteFixedOfDecimalText(lonText, 6, separator_, begin);
+  if (!p) p = WriteFixed(lon, 6, separator_, begin);
   p = Put(p, "0,");
-  p = WriteFixed(lat, 5, separator_, p);
+  char* const latAt = p;
+  p = WriteFixedOfDecimalText(latText, 5, separator_, latAt);
+  if (!p) p = WriteFixed(lat, 5, separator_, latAt);
   p = Put(p, "00,\"");
 
   std::string_view part;

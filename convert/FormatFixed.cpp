@@ -202,6 +202,20 @@ char* WriteExponentForm(bool negative, TEighteenDigits g, char separator, char* 
   return WriteInteger(static_cast<std::uint64_t>(g.exponent - 1), out);
 }
 
+// Copies n <= 9 bytes from s to out as at most two fixed-size copies (which
+// may overlap), reading nothing outside s[0, n).
+inline void CopyShort(const char* s, std::size_t n, char* out) {
+  if (n >= 8) {
+    std::memcpy(out, s, 8);
+    std::memcpy(out + n - 8, s + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, s, 4);
+    std::memcpy(out + n - 4, s + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = s[i];
+  }
+}
+
 }  // namespace
 
 char* WriteFixed(double x, int d, char separator, char* out) {
@@ -219,6 +233,42 @@ char* WriteFixed(double x, int d, char separator, char* out) {
     default:
       return WriteFixedForm(negative, g, d, separator, out);
   }
+}
+
+char* WriteFixedOfDecimalText(std::string_view text, int d, char separator, char* out) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  p += negative;
+  const char* const integer = p;
+  while (p < end && static_cast<unsigned>(*p - '0') <= 9) ++p;
+  const std::size_t integerLength = static_cast<std::size_t>(p - integer);
+  const char* fraction = p;
+  if (p < end && *p == separator) {
+    fraction = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') <= 9) ++p;
+  }
+  const std::size_t fractionLength = static_cast<std::size_t>(p - fraction);
+  if (p != end || d < 0 || d > 9 || integerLength > 3 || fractionLength > static_cast<std::size_t>(d) ||
+      integerLength + fractionLength == 0 || (integerLength > 1 && *integer == '0'))
+    return nullptr;
+  bool zero = integerLength == 0 || (integerLength == 1 && *integer == '0');
+  for (std::size_t i = 0; zero && i < fractionLength; ++i) zero = fraction[i] == '0';
+  *out = '-';
+  out += negative && !zero;
+  if (integerLength == 0) {
+    *out++ = '0';
+  } else {
+    CopyShort(integer, integerLength, out);
+    out += integerLength;
+  }
+  if (d > 0) {
+    *out++ = separator;
+    CopyShort("000000000", static_cast<std::size_t>(d), out);  // d <= 9: the places F leaves
+    CopyShort(fraction, fractionLength, out);
+    out += d;
+  }
+  return out;
 }
 
 void AppendFixed(double x, int d, char separator, std::string& out) {

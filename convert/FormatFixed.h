@@ -24,6 +24,7 @@
 // kMaxDecimals raises std::out_of_range; nothing else fails.
 
 #include <string>
+#include <string_view>
 
 namespace tarvik {
 
@@ -36,6 +37,25 @@ inline constexpr int kMaxFixedLength = 1 + 18 + 1 + kMaxDecimals;
 // Writes the text of x with d decimals at out, using separator; returns the
 // end of the text, at most kMaxFixedLength characters on.
 char* WriteFixed(double x, int d, char separator, char* out);
+
+// WriteFixed of the value that a coordinate text of the common form reads as,
+// written straight from the text's digits, where they are sure to be what the
+// two roundings give: text is [-]I[separator F] with I at most 3 digits (none,
+// "0", or no leading zero), F at most d digits, a digit in all, and d at most
+// 9. Returns nullptr, writing nothing, for any other text or d.
+//
+// Why the digits stand: the text's value v has at most k = E + d <= 12 digits
+// down to the place 10^-d, the place where step 4 rounds. The double read
+// from it is v(1 + r), |r| <= 2^-53 + 2^-64 (an exact quotient rounded to
+// extended, then to double); step 2 scales it by one exact power (10^m, m <=
+// 27) with one more extended rounding, and step 3 rounds to units (and at
+// most once more after a division by 10). The 18 digits, below 2.04 * 10^18,
+// are then v's digits followed by zeros, give or take less than 500 units
+// (2.04 * 10^18 * 2^-52 < 453, plus the unit roundings). With 18 - k >= 6
+// places after v's digits, an error up to 500 above leaves place k + 1 a 0
+// and one below leaves it a 9, which step 4 rounds back up: the k digits kept
+// are v's either way. Zero and -0 get no sign, as there.
+char* WriteFixedOfDecimalText(std::string_view text, int d, char separator, char* out);
 
 // Appends the text of x with d decimals to out, using separator.
 void AppendFixed(double x, int d, char separator, std::string& out);

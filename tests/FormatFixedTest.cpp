@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -106,6 +107,63 @@ TEST(FormatFixed, WritesNothingPastTheEnd) {
       EXPECT_EQ(std::string(end, bufferEnd), std::string(static_cast<std::size_t>(bufferEnd - end), '#'))
           << v << " with " << d << " decimals";
     }
+}
+
+// A coordinate text of the common form gives its fixed text straight from its
+// digits: the one the legacy roundings give for the value it reads as, for
+// every count of decimals it applies to, and nothing written past its end.
+// Any other text is left to those roundings.
+TEST(FormatFixed, CommonCoordinateTextsKeepTheirDigits) {
+  const struct {
+    const char* text;
+    int d;
+    const char* fixed;  // nullptr: not written from the text
+  } cases[] = {
+      {"-0.000", 6, "0.000000"}, {".5", 5, "0.50000"},         {"5.", 6, "5.000000"},  {"-12", 5, "-12.00000"},
+      {"999.999999", 6, "999.999999"}, {"-0.000001", 6, "-0.000001"}, {"7", 0, "7"},  {"0.123456789", 9, "0.123456789"},
+      {"1234.5", 6, nullptr},    {"01.5", 6, nullptr},         {"1.5e3", 6, nullptr},  {"+1.5", 6, nullptr},
+      {" 1.5", 6, nullptr},      {"1.5 ", 6, nullptr},         {"", 6, nullptr},       {"-", 6, nullptr},
+      {".", 6, nullptr},         {"1.1234567", 6, nullptr},    {"1,5", 6, nullptr},    {"1.5", 10, nullptr},
+  };
+  const auto Legacy = [](double x, int d) {
+    std::string text;
+    AppendFixed(x, d, '.', text);
+    return text;
+  };
+  for (const auto& c : cases) {
+    char buffer[64];
+    const char* const end = WriteFixedOfDecimalText(c.text, c.d, '.', buffer);
+    if (!c.fixed) {
+      EXPECT_EQ(end, nullptr) << c.text;
+      continue;
+    }
+    ASSERT_NE(end, nullptr) << c.text;
+    EXPECT_EQ(std::string(static_cast<const char*>(buffer), end), c.fixed) << c.text;
+    double x;
+    ASSERT_EQ(TryDoubleFromText(c.text, '.', x), TDoubleReading::Stored) << c.text;
+    EXPECT_EQ(Legacy(x, c.d), c.fixed) << c.text;
+  }
+
+  std::mt19937 rng(11);
+  for (int n = 0; n < 300000; ++n) {
+    const int d = static_cast<int>(rng() % 10);
+    std::string text = rng() % 2 ? "-" : "";
+    const int integerDigits = static_cast<int>(rng() % 4);
+    for (int i = 0; i < integerDigits; ++i) text += static_cast<char>('0' + (i == 0 && integerDigits > 1 ? 1 + rng() % 9 : rng() % 10));
+    const int fractionDigits = d == 0 ? 0 : static_cast<int>(rng() % (d + 1));
+    if (integerDigits + fractionDigits == 0) text += '0';
+    if (fractionDigits > 0 || rng() % 2) text += '.';
+    for (int i = 0; i < fractionDigits; ++i) text += static_cast<char>('0' + rng() % 10);
+    double x;
+    ASSERT_EQ(TryDoubleFromText(text, '.', x), TDoubleReading::Stored) << text;
+    char buffer[2 * kMaxFixedLength];
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    const char* const end = WriteFixedOfDecimalText(text, d, '.', buffer);
+    ASSERT_NE(end, nullptr) << text;
+    ASSERT_EQ(std::string(static_cast<const char*>(buffer), end), Legacy(x, d)) << text << " with " << d;
+    ASSERT_EQ(std::string(static_cast<const char*>(end), static_cast<const char*>(std::end(buffer))), std::string(static_cast<std::size_t>(std::end(buffer) - end), '#'))
+        << text << " with " << d;
+  }
 }
 
 }  // namespace
