@@ -40,11 +40,14 @@ __attribute__((always_inline)) inline bool TryField(const TFieldList& fields, in
   return true;
 }
 
-// Reads a coordinate field and stores it as a double.
+// Reads a coordinate field and stores it as a double; tells the parts of a
+// text of the short form (isShort).
 __attribute__((always_inline)) inline bool TryCoordinate(const TFieldList& fields, int index, char separator,
-                                                         std::string_view& text, double& value, TLineFailure& failure) {
+                                                         TShortDecimal& parts, bool& isShort, double& value,
+                                                         TLineFailure& failure) {
+  std::string_view text;
   if (!TryField(fields, index, text, failure)) return false;
-  switch (TryDoubleFromText(text, separator, value)) {
+  switch (TryDoubleFromText(text, separator, value, parts, isShort)) {
     case TDoubleReading::Stored:
       return true;
     case TDoubleReading::NotANumber:
@@ -166,9 +169,10 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
   SplitCacheLine(line, fields, kWaypoint + 1, notes);
 
   double lat, lon;
-  std::string_view latText, lonText;
-  if (!TryCoordinate(fields, kLatitude, separator_, latText, lat, failure)) return TOutcome::Failed;
-  if (!TryCoordinate(fields, kLongitude, separator_, lonText, lon, failure)) return TOutcome::Failed;
+  TShortDecimal latParts, lonParts;
+  bool latShort, lonShort;
+  if (!TryCoordinate(fields, kLatitude, separator_, latParts, latShort, lat, failure)) return TOutcome::Failed;
+  if (!TryCoordinate(fields, kLongitude, separator_, lonParts, lonShort, lon, failure)) return TOutcome::Failed;
 
   // The strict box tests, in this order.
   filterRule_ = TFilterRule::OutsideBox;
@@ -192,11 +196,11 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
   char* const begin = PoiBuffer(line.size());
   // The common coordinate texts give their digits straight; any other goes
   // through the legacy roundings.
-  char* p = WriteFixedOfDecimalText(lonText, 6, separator_, begin);
+  char* p = lonShort ? WriteFixedOfShortDecimal(lonParts, 6, separator_, begin) : nullptr;
   if (!p) p = WriteFixed(lon, 6, separator_, begin);
   p = Put(p, "0,");
   char* const latAt = p;
-  p = WriteFixedOfDecimalText(latText, 5, separator_, latAt);
+  p = latShort ? WriteFixedOfShortDecimal(latParts, 5, separator_, latAt) : nullptr;
   if (!p) p = WriteFixed(lat, 5, separator_, latAt);
   p = Put(p, "00,\"");
 

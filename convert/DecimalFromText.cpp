@@ -56,7 +56,7 @@ inline bool TryValue(const TDecimalScan& scan, Extended& value) {
 // bits and in the extended type, and the scaling a single division by
 // 10^(fraction digits), so the steps are those of the general reading, in its
 // order, on the same values. False (value untouched) for any other text.
-inline bool TryShortDecimal(std::string_view text, char separator, Extended& value) {
+inline bool TryShortDecimal(std::string_view text, char separator, Extended& value, TShortDecimal& parts) {
   const char* p = text.data();
   const char* const end = p + text.size();
   const bool negative = p < end && *p == '-';
@@ -73,6 +73,9 @@ inline bool TryShortDecimal(std::string_view text, char separator, Extended& val
     digits += fractionCount;
   }
   if (p != end || digits == 0 || digits > 18) return false;
+  const std::size_t integerLength = static_cast<std::size_t>(digits - fractionCount);
+  parts = {negative, std::string_view(digitsStart, integerLength),
+           std::string_view(end - fractionCount, static_cast<std::size_t>(fractionCount))};
   Extended x = static_cast<Extended>(static_cast<std::int64_t>(m));
   if (fractionCount != 0) x = x / Pow10Small(static_cast<int>(fractionCount));
   value = negative ? -x : x;
@@ -82,7 +85,8 @@ inline bool TryShortDecimal(std::string_view text, char separator, Extended& val
 }  // namespace
 
 bool TryDecimalFromText(std::string_view text, char separator, Extended& value) {
-  if (TryShortDecimal(text, separator, value)) return true;
+  TShortDecimal parts;
+  if (TryShortDecimal(text, separator, value, parts)) return true;
   TDecimalScan scan;
   return ScanDecimal(text, separator, scan) && TryValue(scan, value);
 }
@@ -92,12 +96,24 @@ bool TryDecimalFromText(std::string_view text, Extended& value) {
 }
 
 TDoubleReading TryDoubleFromText(std::string_view text, char separator, double& value) {
+  TShortDecimal parts;
+  bool isShort;
+  return TryDoubleFromText(text, separator, value, parts, isShort);
+}
+
+TDoubleReading TryDoubleFromText(std::string_view text, char separator, double& value, TShortDecimal& parts,
+                                 bool& isShort) {
   Extended x;
-  if (TryShortDecimal(text, separator, x))
-    return TryStoreAsDouble(x, value) ? TDoubleReading::Stored : TDoubleReading::Overflow;
+  isShort = TryShortDecimal(text, separator, x, parts);
+  if (isShort) return TryStoreAsDouble(x, value) ? TDoubleReading::Stored : TDoubleReading::Overflow;
   TDecimalScan scan;
   if (!ScanDecimal(text, separator, scan) || !TryValue(scan, x)) return TDoubleReading::NotANumber;
   return TryStoreAsDouble(x, value) ? TDoubleReading::Stored : TDoubleReading::Overflow;
+}
+
+bool TryShortDecimalParts(std::string_view text, char separator, TShortDecimal& parts) {
+  Extended x;
+  return TryShortDecimal(text, separator, x, parts);
 }
 
 Extended DecimalFromText(std::string_view text) {

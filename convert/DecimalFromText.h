@@ -48,4 +48,18 @@ inline bool TryStoreAsDouble(Extended value, double& result) {
 enum class TDoubleReading { Stored, NotANumber, Overflow };
 TDoubleReading TryDoubleFromText(std::string_view text, char separator, double& value);
 
+// The parts of a text of the common short form [-]I[separator F]: digits
+// only, at least one and at most 18 in all. Views of the text.
+struct TShortDecimal {
+  bool negative;
+  std::string_view integer;   // I, possibly empty
+  std::string_view fraction;  // F, possibly empty
+};
+// TryDoubleFromText, which also tells the parts of a text of the short form
+// (short true) as it reads them.
+TDoubleReading TryDoubleFromText(std::string_view text, char separator, double& value, TShortDecimal& parts,
+                                 bool& isShort);
+// The parts of text when it is of the short form; false otherwise.
+bool TryShortDecimalParts(std::string_view text, char separator, TShortDecimal& parts);
+
 }  // namespace tarvik

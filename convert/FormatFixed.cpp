@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "convert/DecimalFromText.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Extended.h"
 #include "platform/PowersOfTen.h"
@@ -235,40 +236,34 @@ char* WriteFixed(double x, int d, char separator, char* out) {
   }
 }
 
-char* WriteFixedOfDecimalText(std::string_view text, int d, char separator, char* out) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const bool negative = p < end && *p == '-';
-  p += negative;
-  const char* const integer = p;
-  while (p < end && static_cast<unsigned>(*p - '0') <= 9) ++p;
-  const std::size_t integerLength = static_cast<std::size_t>(p - integer);
-  const char* fraction = p;
-  if (p < end && *p == separator) {
-    fraction = ++p;
-    while (p < end && static_cast<unsigned>(*p - '0') <= 9) ++p;
-  }
-  const std::size_t fractionLength = static_cast<std::size_t>(p - fraction);
-  if (p != end || d < 0 || d > 9 || integerLength > 3 || fractionLength > static_cast<std::size_t>(d) ||
-      integerLength + fractionLength == 0 || (integerLength > 1 && *integer == '0'))
+char* WriteFixedOfShortDecimal(const TShortDecimal& parts, int d, char separator, char* out) {
+  const std::string_view integer = parts.integer;
+  const std::string_view fraction = parts.fraction;
+  if (d < 0 || d > 9 || integer.size() > 3 || fraction.size() > static_cast<std::size_t>(d) ||
+      (integer.size() > 1 && integer[0] == '0'))
     return nullptr;
-  bool zero = integerLength == 0 || (integerLength == 1 && *integer == '0');
-  for (std::size_t i = 0; zero && i < fractionLength; ++i) zero = fraction[i] == '0';
+  bool zero = integer.empty() || integer == "0";
+  for (std::size_t i = 0; zero && i < fraction.size(); ++i) zero = fraction[i] == '0';
   *out = '-';
-  out += negative && !zero;
-  if (integerLength == 0) {
+  out += parts.negative && !zero;
+  if (integer.empty()) {
     *out++ = '0';
   } else {
-    CopyShort(integer, integerLength, out);
-    out += integerLength;
+    CopyShort(integer.data(), integer.size(), out);
+    out += integer.size();
   }
   if (d > 0) {
     *out++ = separator;
     CopyShort("000000000", static_cast<std::size_t>(d), out);  // d <= 9: the places F leaves
-    CopyShort(fraction, fractionLength, out);
+    CopyShort(fraction.data(), fraction.size(), out);
     out += d;
   }
   return out;
+}
+
+char* WriteFixedOfDecimalText(std::string_view text, int d, char separator, char* out) {
+  TShortDecimal parts;
+  return TryShortDecimalParts(text, separator, parts) ? WriteFixedOfShortDecimal(parts, d, separator, out) : nullptr;
 }
 
 void AppendFixed(double x, int d, char separator, std::string& out) {

@@ -56,6 +56,9 @@ char* WriteFixed(double x, int d, char separator, char* out);
 // and one below leaves it a 9, which step 4 rounds back up: the k digits kept
 // are v's either way. Zero and -0 get no sign, as there.
 char* WriteFixedOfDecimalText(std::string_view text, int d, char separator, char* out);
+// The same for the parts of a text of the short form, as its reading gave them.
+struct TShortDecimal;
+char* WriteFixedOfShortDecimal(const TShortDecimal& parts, int d, char separator, char* out);
 
 // Appends the text of x with d decimals to out, using separator.
 void AppendFixed(double x, int d, char separator, std::string& out);
