@@ -158,6 +158,17 @@ void CheckText(const std::string& text, char separator, TMismatches& mismatches)
                std::to_string(d) + "): ours " + mine + ", exact " + exactText + " (digits " +
                digits.digits + " E " + std::to_string(digits.exponent) + ")";
       });
+    // A text of the common coordinate form is written from its own digits:
+    // they must be the exact ones too.
+    char fromDigits[kMaxFixedLength];
+    if (const char* end = WriteFixedOfDecimalText(text, d, '.', fromDigits)) {
+      const std::string written(static_cast<const char*>(fromDigits), end);
+      if (written != exactText)
+        mismatches.Add([&] {
+          return "WriteFixedOfDecimalText(" + Quote(text) + ", " + std::to_string(d) + "): " + written +
+                 ", exact " + exactText;
+        });
+    }
   }
 }
 
