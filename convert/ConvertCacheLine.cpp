@@ -88,30 +88,6 @@ bool TypeTicked(const TFilterSettings& s, std::string_view prefix) {
   return false;
 }
 
-// Copies text to out. The parts of a POI line are mostly short: up to 64
-// bytes go as fixed-size copies, the last one overlapping the one before (or
-// as single bytes), which the compiler makes plain moves, where a copy of a
-// variable size is a call. Nothing is read outside text.
-__attribute__((always_inline)) inline char* Put(char* out, std::string_view text) {
-  const std::size_t n = text.size();
-  const char* s = text.data();  // an empty view may hold no pointer: n = 0 reads nothing
-  if (n > 16 && n <= 64) {
-    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(out + i, s + i, 16);
-    std::memcpy(out + n - 16, s + n - 16, 16);
-  } else if (n >= 8 && n <= 16) {
-    std::memcpy(out, s, 8);
-    std::memcpy(out + n - 8, s + n - 8, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(out, s, 4);
-    std::memcpy(out + n - 4, s + n - 4, 4);
-  } else if (n < 4) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = s[i];
-  } else {
-    std::memcpy(out, s, n);
-  }
-  return out + n;
-}
-
 }  // namespace
 
 TConversionRun::TConversionRun(const TFilterSettings& settings)
@@ -198,32 +174,32 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
   // through the legacy roundings.
   char* p = lonShort ? WriteFixedOfShortDecimal(lonParts, 6, separator_, begin) : nullptr;
   if (!p) p = WriteFixed(lon, 6, separator_, begin);
-  p = Put(p, "0,");
+  p = PutText(p, "0,");
   char* const latAt = p;
   p = latShort ? WriteFixedOfShortDecimal(latParts, 5, separator_, latAt) : nullptr;
   if (!p) p = WriteFixed(lat, 5, separator_, latAt);
-  p = Put(p, "00,\"");
+  p = PutText(p, "00,\"");
 
   std::string_view part;
   if (settings_.AddWaypointId) {
     if (!TryField(fields, kWaypoint, part, failure)) return TOutcome::Failed;
-    p = Put(p, part);
+    p = PutText(p, part);
     *p++ = ';';
   }
   if (settings_.AddCacheType) {
-    p = Put(p, LeadingText(type, kPrefixLength));
+    p = PutText(p, LeadingText(type, kPrefixLength));
     *p++ = ';';
   }
   if (settings_.AddCacheSize) {
     if (!TryField(fields, kSize, part, failure)) return TOutcome::Failed;
-    p = Put(p, LeadingText(part, kPrefixLength));
+    p = PutText(p, LeadingText(part, kPrefixLength));
     *p++ = ';';
   }
   if (settings_.AddText) {
     if (!TryField(fields, kText, part, failure)) return TOutcome::Failed;
     int length;
     if (!TryTextLength(length, failure)) return TOutcome::Failed;
-    p = Put(p, LeadingText(part, length));
+    p = PutText(p, LeadingText(part, length));
   }
   *p++ = '"';
   poiLine = std::string_view(begin, static_cast<std::size_t>(p - begin));

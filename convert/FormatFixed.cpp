@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "convert/DecimalFromText.h"
+#include "convert/TextOps.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Extended.h"
 #include "platform/PowersOfTen.h"
@@ -203,20 +204,6 @@ char* WriteExponentForm(bool negative, TEighteenDigits g, char separator, char* 
   return WriteInteger(static_cast<std::uint64_t>(g.exponent - 1), out);
 }
 
-// Copies n <= 9 bytes from s to out as at most two fixed-size copies (which
-// may overlap), reading nothing outside s[0, n).
-inline void CopyShort(const char* s, std::size_t n, char* out) {
-  if (n >= 8) {
-    std::memcpy(out, s, 8);
-    std::memcpy(out + n - 8, s + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(out, s, 4);
-    std::memcpy(out + n - 4, s + n - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) out[i] = s[i];
-  }
-}
-
 }  // namespace
 
 char* WriteFixed(double x, int d, char separator, char* out) {
@@ -249,13 +236,12 @@ char* WriteFixedOfShortDecimal(const TShortDecimal& parts, int d, char separator
   if (integer.empty()) {
     *out++ = '0';
   } else {
-    CopyShort(integer.data(), integer.size(), out);
-    out += integer.size();
+    out = PutText(out, integer);
   }
   if (d > 0) {
     *out++ = separator;
-    CopyShort("000000000", static_cast<std::size_t>(d), out);  // d <= 9: the places F leaves
-    CopyShort(fraction.data(), fraction.size(), out);
+    PutText(out, std::string_view("000000000", static_cast<std::size_t>(d)));  // d <= 9: the places F leaves
+    PutText(out, fraction);
     out += d;
   }
   return out;

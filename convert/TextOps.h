@@ -1,6 +1,8 @@
 #pragma once
-// Leading characters of a text and text equality. Counts are in bytes.
+// Leading characters of a text, copying a short text, and text equality.
+// Counts are in bytes.
 
+#include <cstring>
 #include <string_view>
 
 namespace tarvik {
@@ -11,6 +13,31 @@ inline std::string_view LeadingText(std::string_view text, int count) {
   if (count <= 0) return {};
   const std::size_t n = static_cast<std::size_t>(count);
   return n < text.size() ? std::string_view(text.data(), n) : text;
+}
+
+// Copies text to out; returns the end of the copy. The texts copied are
+// mostly short (the parts of a POI line, a number's digits): up to 64 bytes go
+// as fixed-size copies, the last one overlapping the one before (or as single
+// bytes), which the compiler makes plain moves, where a copy of a variable
+// size is a call. Nothing is read outside text, nothing written past its end.
+__attribute__((always_inline)) inline char* PutText(char* out, std::string_view text) {
+  const std::size_t n = text.size();
+  const char* s = text.data();  // an empty view may hold no pointer: n = 0 reads nothing
+  if (n > 16 && n <= 64) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(out + i, s + i, 16);
+    std::memcpy(out + n - 16, s + n - 16, 16);
+  } else if (n >= 8 && n <= 16) {
+    std::memcpy(out, s, 8);
+    std::memcpy(out + n - 8, s + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(out, s, 4);
+    std::memcpy(out + n - 4, s + n - 4, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = s[i];
+  } else {
+    std::memcpy(out, s, n);
+  }
+  return out + n;
 }
 
 // Exact, case-sensitive equality: same length, same bytes.

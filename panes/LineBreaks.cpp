@@ -37,6 +37,14 @@ class TBreakScanner {
   std::size_t nextLf_ = kUnknown;
 };
 
+// The CR bytes and the LF bytes of the 16 bytes at s, as bit masks (bit i
+// for s[i]).
+inline void BreakMasks(const char* s, unsigned& cr, unsigned& lf) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+  lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+}
+
 }  // namespace
 
 // A text holds no lone break exactly when every LF has a CR just before it
@@ -49,9 +57,8 @@ bool HasLoneLineBreak(std::string_view text) {
   unsigned carry = 0;  // the byte before is a CR
   std::size_t i = 0;
   for (; i + 16 <= size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const unsigned cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-    const unsigned lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    unsigned cr, lf;
+    BreakMasks(s + i, cr, lf);
     if ((((cr << 1) | carry) & 0xFFFFu) != lf) return true;
     carry = cr >> 15;
   }
@@ -62,7 +69,6 @@ bool HasLoneLineBreak(std::string_view text) {
   }
   return carry != 0;  // a CR as the last byte
 }
-
 
 // Normalising adds one byte for every lone CR and every lone LF: one for
 // every CR and every LF, less two for every CR LF. Counted 16 bytes at a time
@@ -75,9 +81,8 @@ std::size_t NormalisedLength(std::string_view text) {
   unsigned carry = 0;
   std::size_t i = 0;
   for (; i + 16 <= size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const unsigned cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-    const unsigned lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    unsigned cr, lf;
+    BreakMasks(s + i, cr, lf);
     breaks += static_cast<std::size_t>(__builtin_popcount(cr | lf));
     pairs += static_cast<std::size_t>(__builtin_popcount(((cr << 1) | carry) & lf));
     carry = cr >> 15;
@@ -106,10 +111,9 @@ TNormalisedSize NormalisedSize(std::string_view text) {
   };
   std::size_t i = 0;
   for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
-    for (; mask != 0; mask &= mask - 1) breakAt(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+    unsigned cr, lf;
+    BreakMasks(s + i, cr, lf);
+    for (unsigned mask = cr | lf; mask != 0; mask &= mask - 1) breakAt(i + static_cast<std::size_t>(__builtin_ctz(mask)));
   }
   for (; i < n; ++i)
     if (s[i] == '\r' || s[i] == '\n') breakAt(i);
