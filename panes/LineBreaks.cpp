@@ -72,42 +72,62 @@ bool HasLoneLineBreak(std::string_view text) {
 
 // Normalising adds one byte for every lone CR and every lone LF: one for
 // every CR and every LF, less two for every CR LF. Counted 16 bytes at a time
-// (SSE2), a CR in a block's last byte carried over to the next block's first.
+// (SSE2): each block, and the block one byte before it for the CR of a CR LF,
+// adds its matches to byte counters, summed every 255 blocks before they
+// could wrap.
 std::size_t NormalisedLength(std::string_view text) {
   const char* const s = text.data();
   const std::size_t size = text.size();
+  const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+  const auto sum = [](__m128i counters) {
+    const __m128i halves = _mm_sad_epu8(counters, _mm_setzero_si128());
+    return static_cast<std::size_t>(_mm_cvtsi128_si64(halves)) +
+           static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+  };
   std::size_t breaks = 0;  // CR and LF bytes
   std::size_t pairs = 0;   // CR LF
-  unsigned carry = 0;
   std::size_t i = 0;
-  for (; i + 16 <= size; i += 16) {
-    unsigned cr, lf;
-    BreakMasks(s + i, cr, lf);
-    breaks += static_cast<std::size_t>(__builtin_popcount(cr | lf));
-    pairs += static_cast<std::size_t>(__builtin_popcount(((cr << 1) | carry) & lf));
-    carry = cr >> 15;
+  if (size > 16) {
+    breaks += isBreak(s[0]);
+    i = 1;  // each block from here has its byte before it
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (i + 16 <= size) {
+      __m128i breakCounts = _mm_setzero_si128();
+      __m128i pairCounts = _mm_setzero_si128();
+      for (int k = 0; k < 255 && i + 16 <= size; ++k, i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i - 1));
+        const __m128i isLf = _mm_cmpeq_epi8(v, lf);
+        breakCounts = _mm_sub_epi8(breakCounts, _mm_or_si128(_mm_cmpeq_epi8(v, cr), isLf));
+        pairCounts = _mm_sub_epi8(pairCounts, _mm_and_si128(_mm_cmpeq_epi8(before, cr), isLf));
+      }
+      breaks += sum(breakCounts);
+      pairs += sum(pairCounts);
+    }
   }
   for (; i < size; ++i) {
-    breaks += s[i] == '\r' || s[i] == '\n';
-    pairs += carry != 0 && s[i] == '\n';
-    carry = s[i] == '\r';
+    breaks += isBreak(s[i]);
+    pairs += i > 0 && s[i - 1] == '\r' && s[i] == '\n';
   }
   return size + breaks - 2 * pairs;
 }
 
 // Every CR and every LF ends a piece once normalised: a CR LF as one break,
-// each lone one as a break of its own. The breaks are taken in order from
-// bit masks of 16 bytes at a time; the LF of a CR LF lies before the piece
-// that its CR began, and is passed over.
+// each lone one as a break of its own, which adds a byte. The breaks are
+// taken in order from bit masks of 16 bytes at a time; the LF of a CR LF lies
+// before the piece that its CR began, and is passed over.
 TNormalisedSize NormalisedSize(std::string_view text) {
-  TNormalisedSize size{NormalisedLength(text), 0};
+  TNormalisedSize size{text.size(), 0};
   const char* const s = text.data();
   const std::size_t n = text.size();
   std::size_t begin = 0;
   const auto breakAt = [&](std::size_t pos) {
     if (pos < begin) return;
     size.LongestPiece = std::max(size.LongestPiece, pos - begin);
-    begin = s[pos] == '\r' && pos + 1 < n && s[pos + 1] == '\n' ? pos + 2 : pos + 1;
+    const bool pair = s[pos] == '\r' && pos + 1 < n && s[pos + 1] == '\n';
+    size.Length += !pair;
+    begin = pos + (pair ? 2 : 1);
   };
   std::size_t i = 0;
   for (; i + 16 <= n; i += 16) {

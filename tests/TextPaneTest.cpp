@@ -88,6 +88,19 @@ TEST(MemoryPane, FindsTheBreaksOfRandomTexts) {
   }
 }
 
+// Long runs of breaks, where the 16-byte counters of the measuring scan
+// would wrap if they were not summed in time.
+TEST(NormalisedSize, OfLongRunsOfBreaks) {
+  for (const std::string& unit : {std::string("\n"), std::string("\r"), std::string("\r\n"), std::string("\r\r\n"),
+                                  std::string("a\n\r")}) {
+    std::string text;
+    while (text.size() < 20000) text += unit;
+    const std::string normalised = NormaliseLineBreaks(text);
+    EXPECT_EQ(NormalisedLength(text), normalised.size()) << testing::PrintToString(unit);
+    EXPECT_EQ(NormalisedSize(text).Length, normalised.size()) << testing::PrintToString(unit);
+  }
+}
+
 TEST(MemoryPane, AppendLineFollowsTheLastBreak) {
   TMemoryPane pane;
   pane.AppendLine("a");
