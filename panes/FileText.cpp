@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "panes/BackgroundSync.h"
 #include "panes/LargePages.h"
 #include "panes/OutputPath.h"
 #include "panes/TempFileCleanup.h"
@@ -215,6 +216,7 @@ class TReplacingWriter : public TFileWriter::TImpl {
       throw EFCreateError(path);
     }
     writer->fd_ = fd;
+    writer->sync_ = std::make_unique<TBackgroundSync>(fd);
     return writer;
   }
 
@@ -230,11 +232,13 @@ class TReplacingWriter : public TFileWriter::TImpl {
     }
     written_ += text.size();
     StartWriteback();
+    sync_->Written(written_);
   }
 
   void Commit() override {
     if (fd_ < 0) throw EWriteError();
     // A disk that fails the data only now must not see the old file replaced.
+    if (!sync_->Finish()) Fail();
     if (::fsync(fd_) != 0 && errno != EINVAL) Fail();
     if (target_.Exists) ::fchmod(fd_, target_.Status.st_mode & 0777);  // a failure only leaves 0600
     if (tempName_.empty() && !target_.Exists && LinkUnnamed(target_.Name)) {
@@ -318,6 +322,7 @@ class TReplacingWriter : public TFileWriter::TImpl {
   }
 
   void Discard() {
+    if (sync_) sync_->Finish();  // the file stays open while a sync may use it
     CloseQuietly(std::exchange(fd_, -1));
     if (!tempName_.empty()) ::unlinkat(target_.FolderFd, tempName_.c_str(), 0);
     tempName_.clear();
@@ -333,6 +338,7 @@ class TReplacingWriter : public TFileWriter::TImpl {
   int fd_ = -1;
   std::uint64_t written_ = 0;        // bytes written to the temporary file
   std::uint64_t writebackFrom_ = 0;  // where the bytes not yet handed to StartWriteback begin
+  std::unique_ptr<TBackgroundSync> sync_;  // of fd_, from Open on
   std::string tempName_;  // the temporary file's name, while it has one
   std::unique_ptr<TTempFileCleanup> cleanup_;
 };
