@@ -166,14 +166,16 @@ class TParallelConversion {
   void Fail(std::exception_ptr failure) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!failure_) failure_ = failure;
-    changed_.notify_all();
+    slotFreed_.notify_all();
+    chunkRead_.notify_all();
+    chunkConverted_.notify_all();
   }
 
   void ReadChunks() {
     try {
       for (;;) {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return failure_ || read_ - written_ < slots_.size(); });
+        slotFreed_.wait(lock, [&] { return failure_ || read_ - written_ < slots_.size(); });
         if (failure_) return;
         TSlot& slot = SlotOf(read_);  // free: no other thread touches it until it is counted read
         lock.unlock();
@@ -181,12 +183,13 @@ class TParallelConversion {
         lock.lock();
         if (!more) {
           inputEnded_ = true;
-          changed_.notify_all();
+          chunkRead_.notify_all();
+          chunkConverted_.notify_all();
           return;
         }
         slot.converted = false;
         ++read_;
-        changed_.notify_all();
+        chunkRead_.notify_one();
       }
     } catch (...) {
       Fail(std::current_exception());
@@ -197,14 +200,14 @@ class TParallelConversion {
     try {
       for (;;) {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return failure_ || converting_ < read_ || inputEnded_; });
+        chunkRead_.wait(lock, [&] { return failure_ || converting_ < read_ || inputEnded_; });
         if (failure_ || converting_ == read_) return;  // the input has ended and every chunk is taken
         TSlot& slot = SlotOf(converting_++);
         lock.unlock();
         ConvertChunk(slot.input, settings_, report_, slot.result);
         lock.lock();
         slot.converted = true;
-        changed_.notify_all();
+        chunkConverted_.notify_one();  // there is one writer
       }
     } catch (...) {
       Fail(std::current_exception());
@@ -215,7 +218,7 @@ class TParallelConversion {
     try {
       for (;;) {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] {
+        chunkConverted_.wait(lock, [&] {
           return failure_ || (written_ < read_ && SlotOf(written_).converted) || (inputEnded_ && written_ == read_);
         });
         if (failure_ || written_ == read_) return;
@@ -225,7 +228,7 @@ class TParallelConversion {
         lock.lock();
         slot.converted = false;
         ++written_;
-        changed_.notify_all();
+        slotFreed_.notify_one();  // there is one reader
       }
     } catch (...) {
       Fail(std::current_exception());
@@ -238,8 +241,12 @@ class TParallelConversion {
   std::vector<TSlot> slots_;
   const int workers_;
 
+  // Each thread waits on what it waits for, so that a change wakes only a
+  // thread it concerns.
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable slotFreed_;       // the reader: a slot to read into
+  std::condition_variable chunkRead_;       // the workers: a chunk to convert, or the end
+  std::condition_variable chunkConverted_;  // the writer: the next chunk converted, or the end
   std::uint64_t read_ = 0;        // chunks read
   std::uint64_t converting_ = 0;  // chunks taken by a worker
   std::uint64_t written_ = 0;     // chunks passed on
