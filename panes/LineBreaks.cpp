@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace tarvik {
@@ -68,6 +69,36 @@ bool HasLoneLineBreak(std::string_view text) {
     carry = s[i] == '\r';
   }
   return carry != 0;  // a CR as the last byte
+}
+
+// The CR LF offsets and the lone break test of HasLoneLineBreak, 64 bytes at
+// a time as 64-bit masks (four SSE2 blocks): a block holds no lone break
+// when its CRs moved on by one, with a CR from the block before, are its
+// LFs; then every CR is the first byte of a CR LF, whose piece starts two
+// bytes on. A CR as the last byte of a block is checked with the next one.
+bool IndexCrLfBreaks(std::string_view text, std::vector<std::size_t>& starts) {
+  const char* const s = text.data();
+  const std::size_t size = text.size();
+  std::uint64_t carry = 0;  // the byte before is a CR
+  std::size_t i = 0;
+  const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n');
+  for (; i + 64 <= size; i += 64) {
+    std::uint64_t cr = 0, lf = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * k));
+      cr |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
+      lf |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
+    }
+    if (((cr << 1) | carry) != lf) return false;
+    carry = cr >> 63;
+    for (; cr != 0; cr &= cr - 1) starts.push_back(i + static_cast<std::size_t>(__builtin_ctzll(cr)) + 2);
+  }
+  for (; i < size; ++i) {
+    if ((s[i] == '\n') != (carry != 0)) return false;
+    carry = s[i] == '\r';
+    if (carry) starts.push_back(i + 2);
+  }
+  return carry == 0;  // a CR as the last byte is lone
 }
 
 // Normalising adds one byte for every lone CR and every lone LF: one for

@@ -7,8 +7,10 @@
 // ("\r\n\r\n"), "\r\r\n" two as well, and a text with no lone CR or LF comes
 // out unchanged.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvik {
 
@@ -21,6 +23,11 @@ void AppendNormalisedLineBreaks(std::string_view text, std::string& out);
 
 // True when NormaliseLineBreaks would change text (it holds a lone CR or LF).
 bool HasLoneLineBreak(std::string_view text);
+
+// In one pass: appends to starts the offset just after every CR LF of text,
+// in order, and gives !HasLoneLineBreak(text). When it gives false, what it
+// appended is of no use.
+bool IndexCrLfBreaks(std::string_view text, std::vector<std::size_t>& starts);
 
 // text up to its first NUL, or all of it when it holds none.
 std::string_view CutAtNul(std::string_view text);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "panes/LineBreaks.h"
+
 namespace tarvik {
 
 void TMemoryPane::AppendStoredPiece(int index, std::size_t limit, std::string& out) const {
@@ -24,6 +26,14 @@ void TMemoryPane::Store(std::string&& text) {
   text_ = std::move(text);
   pieceStarts_.assign(1, 0);
   IndexFrom(0);
+}
+
+bool TMemoryPane::StoreIfNoLoneBreak(std::string& text) {
+  newStarts_.assign(1, 0);
+  if (!IndexCrLfBreaks(text, newStarts_)) return false;
+  text_ = std::move(text);
+  pieceStarts_.swap(newStarts_);
+  return true;
 }
 
 void TMemoryPane::StoreAppend(std::string_view first, std::string_view second) {

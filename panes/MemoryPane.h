@@ -61,6 +61,7 @@ class TMemoryPane : public TStoredPane {
   }
   bool StoredTextEquals(std::string_view text) const override { return text == text_; }
   void Store(std::string&& text) override;
+  bool StoreIfNoLoneBreak(std::string& text) override;
   void StoreAppend(std::string_view first, std::string_view second) override;
   void StorePlainLine(std::string_view line) override;
 
@@ -70,6 +71,9 @@ class TMemoryPane : public TStoredPane {
   std::string text_;
   // Start of every piece between CR LF breaks, the empty last piece included.
   std::vector<std::size_t> pieceStarts_{0};
+  // The index StoreIfNoLoneBreak builds before it knows it will keep it; its
+  // room is kept for the next text.
+  std::vector<std::size_t> newStarts_;
 };
 
 }  // namespace tarvik

@@ -131,9 +131,26 @@ void TStoredPane::StoreNormalised(std::string&& text, std::size_t) { Store(Norma
 // long once cut is refused before it is normalised; so is one that is too
 // long only once normalised, measured without making it (a text of lone line
 // breaks doubles).
+bool TStoredPane::StoreIfNoLoneBreak(std::string& text) {
+  if (HasLoneLineBreak(text)) return false;
+  Store(std::move(text));
+  return true;
+}
+
 void TStoredPane::Replace(std::string&& text, bool heldNul) {
   FlushTail();
-  bool lone = HasLoneLineBreak(text);
+  // The usual text, within both limits and with CR LF breaks only, is checked
+  // and stored at once; a text equal to the store's (which then has no lone
+  // break either) changes nothing.
+  bool lone;
+  const auto size = static_cast<std::int64_t>(text.size());
+  if (size <= capacity_.Text && size <= capacity_.Line) {
+    if (!heldNul && size == StoredLength() && StoredTextEquals(text)) return;
+    if (StoreIfNoLoneBreak(text)) return;
+    lone = true;
+  } else {
+    lone = HasLoneLineBreak(text);
+  }
   const std::size_t length = lone ? NormalisedLength(text) : text.size();
   if (static_cast<std::int64_t>(length) > capacity_.Text) throw EInvalidOperation();
   if (static_cast<std::int64_t>(length) > capacity_.Line &&

@@ -65,6 +65,10 @@ class TStoredPane : public TTextPane {
   virtual bool StoredTextEquals(std::string_view text) const { return StoredText() == text; }
   // Replaces the store by text, which follows the rules and fits.
   virtual void Store(std::string&& text) = 0;
+  // Stores text as Store does when it holds no lone CR or LF (it has no NUL
+  // and fits), taking it; else gives false and leaves text and the store as
+  // they were. A store that indexes its text may find both in one pass.
+  virtual bool StoreIfNoLoneBreak(std::string& text);
   // Replaces the store by NormaliseLineBreaks(text), of the given length,
   // which then follows the rules and fits. A store may normalise part by part
   // as it takes the text, never holding the whole normalised text beside it.

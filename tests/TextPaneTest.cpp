@@ -60,15 +60,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
 
 // Texts of CR LF breaks among other bytes, long enough for breaks to fall on
-// every place of the scans' 16-byte blocks and across their edges, half of
-// them with one lone CR or LF somewhere: the lone break test against
-// normalising, and the pane's lines against the normalised text cut at each
-// CR LF; and the normalised size, measured without normalising.
+// every place of the scans' 16- and 64-byte blocks and across their edges,
+// half of them with one lone CR or LF somewhere: the lone break test against
+// normalising, the one-pass index against the offsets after each CR LF, and
+// the pane's lines (a new pane's and one reused text after text) against the
+// normalised text cut at each CR LF; and the normalised size, measured
+// without normalising.
 TEST(MemoryPane, FindsTheBreaksOfRandomTexts) {
   std::mt19937 rng(7);
+  TMemoryPane reused;
   for (int n = 0; n < 20000; ++n) {
     std::string text;
-    for (std::size_t length = rng() % 70; text.size() < length;) text += rng() % 3 == 0 ? "\r\n" : "a";
+    for (std::size_t length = rng() % (n % 4 ? 70 : 200); text.size() < length;)
+      text += rng() % 3 == 0 ? "\r\n" : "a";
     if (n % 2) text.insert(rng() % (text.size() + 1), 1, rng() % 2 ? '\r' : '\n');
     const std::string normalised = NormaliseLineBreaks(text);
     ASSERT_EQ(HasLoneLineBreak(text), normalised != text) << testing::PrintToString(text);
@@ -82,9 +86,20 @@ TEST(MemoryPane, FindsTheBreaksOfRandomTexts) {
       if (end == std::string::npos) end = normalised.size();
       lines.push_back(normalised.substr(begin, end - begin));
     }
+    std::vector<std::size_t> starts, expected;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+      expected.push_back(at + 2);
+    const bool plain = IndexCrLfBreaks(text, starts);
+    ASSERT_EQ(plain, normalised == text) << testing::PrintToString(text);
+    if (plain) {
+      ASSERT_EQ(starts, expected) << testing::PrintToString(text);
+    }
     TMemoryPane pane;
     pane.TakePaneText(std::string(text));
     ASSERT_EQ(Lines(pane), lines) << testing::PrintToString(text);
+    reused.TakePaneText(std::string(text));
+    ASSERT_EQ(Lines(reused), lines) << testing::PrintToString(text);
+    ASSERT_EQ(reused.PaneText(), normalised) << testing::PrintToString(text);
   }
 }
 
