@@ -189,6 +189,7 @@ class TParallelConversion {
         }
         slot.converted = false;
         ++read_;
+        lock.unlock();  // each notice after the lock is let go: the thread woken need not wait for it
         chunkRead_.notify_one();
       }
     } catch (...) {
@@ -207,6 +208,7 @@ class TParallelConversion {
         ConvertChunk(slot.input, settings_, report_, slot.result);
         lock.lock();
         slot.converted = true;
+        lock.unlock();
         chunkConverted_.notify_one();  // there is one writer
       }
     } catch (...) {
@@ -228,6 +230,7 @@ class TParallelConversion {
         lock.lock();
         slot.converted = false;
         ++written_;
+        lock.unlock();
         slotFreed_.notify_one();  // there is one reader
       }
     } catch (...) {
