@@ -125,18 +125,18 @@ void TStoredPane::TakePaneText(std::string&& text) {
 
 void TStoredPane::StoreNormalised(std::string&& text, std::size_t) { Store(NormaliseLineBreaks(text)); }
 
-// Cutting at the first NUL before normalising gives what normalising first
-// and cutting after would: a NUL is no line break, and a CR just before it is
-// lone either way. Normalising only lengthens a text, so a text that is too
-// long once cut is refused before it is normalised; so is one that is too
-// long only once normalised, measured without making it (a text of lone line
-// breaks doubles).
 bool TStoredPane::StoreIfNoLoneBreak(std::string& text) {
   if (HasLoneLineBreak(text)) return false;
   Store(std::move(text));
   return true;
 }
 
+// Cutting at the first NUL before normalising gives what normalising first
+// and cutting after would: a NUL is no line break, and a CR just before it is
+// lone either way. Normalising only lengthens a text, so a text that is too
+// long once cut is refused before it is normalised; so is one that is too
+// long only once normalised, measured without making it (a text of lone line
+// breaks doubles).
 void TStoredPane::Replace(std::string&& text, bool heldNul) {
   FlushTail();
   // The usual text, within both limits and with CR LF breaks only, is checked
