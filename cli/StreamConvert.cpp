@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -134,11 +135,19 @@ void ConvertOnThisThread(TLineChunker& chunker, const TFilterSettings& settings,
   }
 }
 
-// One thread reads chunks, workers convert them, the caller's thread passes
-// them on in order. The chunks in flight sit in a ring of slots: slot
-// s % size holds chunk s from its reading until it has been passed on, so
-// the chunks written < converted (next to take) <= read stay in order and
-// at most the ring's size is held.
+// Each worker reads a chunk, converts it and passes it on, in turns: the
+// reading and the passing on are done by one worker at a time, the
+// converting by all at once. A chunk stays on the core that read it, and no
+// thread waits for another to hand it work.
+//
+// The chunks in flight sit in a ring of slots: slot s % size holds chunk s
+// from its reading until it has been passed on, so at most the ring's size is
+// held. A chunk is passed on by the worker that converted it when every chunk
+// before it has been; else it waits in its slot, and the worker that passes
+// on the chunk before it passes it on too. Whoever passes on chunk k looks at
+// chunk k + 1 under the lock after it, and the worker of chunk k + 1 looks at
+// who passes on under the same lock after converting it, so one of the two
+// always passes it on.
 class TParallelConversion {
  public:
   TParallelConversion(TLineChunker& chunker, const TFilterSettings& settings, bool report, int workers)
@@ -147,9 +156,12 @@ class TParallelConversion {
 
   void Run(TOrderedOutput& output) {
     std::vector<std::thread> threads;
-    threads.emplace_back(&TParallelConversion::ReadChunks, this);
-    for (int i = 0; i < workers_; ++i) threads.emplace_back(&TParallelConversion::ConvertChunks, this);
-    WriteChunks(output);
+    try {
+      for (int i = 1; i < workers_; ++i) threads.emplace_back(&TParallelConversion::Work, this, std::ref(output));
+    } catch (...) {
+      Fail(std::current_exception());
+    }
+    Work(output);  // the caller's thread is a worker too
     for (std::thread& t : threads) t.join();
     if (failure_) std::rethrow_exception(failure_);
   }
@@ -158,7 +170,7 @@ class TParallelConversion {
   struct TSlot {
     std::string input;
     TChunkResult result;
-    bool converted = false;
+    bool converted = false;  // and not yet passed on
   };
 
   TSlot& SlotOf(std::uint64_t chunk) { return slots_[chunk % slots_.size()]; }
@@ -166,72 +178,59 @@ class TParallelConversion {
   void Fail(std::exception_ptr failure) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!failure_) failure_ = failure;
-    slotFreed_.notify_all();
-    chunkRead_.notify_all();
-    chunkConverted_.notify_all();
+    changed_.notify_all();
   }
 
-  void ReadChunks() {
+  void Work(TOrderedOutput& output) {
     try {
       for (;;) {
+        // Read the next chunk into its slot, once that slot is free and no
+        // other worker reads.
         std::unique_lock<std::mutex> lock(mutex_);
-        slotFreed_.wait(lock, [&] { return failure_ || read_ - written_ < slots_.size(); });
-        if (failure_) return;
-        TSlot& slot = SlotOf(read_);  // free: no other thread touches it until it is counted read
+        changed_.wait(lock, [&] { return failure_ || inputEnded_ || (!reading_ && read_ - written_ < slots_.size()); });
+        if (failure_ || inputEnded_) return;
+        reading_ = true;
+        const std::uint64_t chunk = read_;
+        TSlot& slot = SlotOf(chunk);
         lock.unlock();
-        const bool more = chunker_.Next(slot.input);
+        bool more;
+        try {
+          more = chunker_.Next(slot.input);
+        } catch (...) {
+          lock.lock();
+          reading_ = false;
+          throw;
+        }
         lock.lock();
+        reading_ = false;
         if (!more) {
           inputEnded_ = true;
-          chunkRead_.notify_all();
-          chunkConverted_.notify_all();
+          lock.unlock();
+          changed_.notify_all();
           return;
         }
-        slot.converted = false;
         ++read_;
-        lock.unlock();  // each notice after the lock is let go: the thread woken need not wait for it
-        chunkRead_.notify_one();
-      }
-    } catch (...) {
-      Fail(std::current_exception());
-    }
-  }
-
-  void ConvertChunks() {
-    try {
-      for (;;) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        chunkRead_.wait(lock, [&] { return failure_ || converting_ < read_ || inputEnded_; });
-        if (failure_ || converting_ == read_) return;  // the input has ended and every chunk is taken
-        TSlot& slot = SlotOf(converting_++);
         lock.unlock();
+        changed_.notify_all();  // another worker may read now
+
         ConvertChunk(slot.input, settings_, report_, slot.result);
+
         lock.lock();
         slot.converted = true;
+        if (passing_ || written_ != chunk) continue;  // passed on by the worker of a chunk before it
+        passing_ = true;
+        // Pass on this chunk and every converted one after it.
+        while (!failure_ && written_ < read_ && SlotOf(written_).converted) {
+          TSlot& next = SlotOf(written_);
+          lock.unlock();
+          output.Deliver(next.result);
+          lock.lock();
+          next.converted = false;
+          ++written_;
+        }
+        passing_ = false;
         lock.unlock();
-        chunkConverted_.notify_one();  // there is one writer
-      }
-    } catch (...) {
-      Fail(std::current_exception());
-    }
-  }
-
-  void WriteChunks(TOrderedOutput& output) {
-    try {
-      for (;;) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        chunkConverted_.wait(lock, [&] {
-          return failure_ || (written_ < read_ && SlotOf(written_).converted) || (inputEnded_ && written_ == read_);
-        });
-        if (failure_ || written_ == read_) return;
-        TSlot& slot = SlotOf(written_);
-        lock.unlock();
-        output.Deliver(slot.result);
-        lock.lock();
-        slot.converted = false;
-        ++written_;
-        lock.unlock();
-        slotFreed_.notify_one();  // there is one reader
+        changed_.notify_all();  // slots are free
       }
     } catch (...) {
       Fail(std::current_exception());
@@ -244,15 +243,12 @@ class TParallelConversion {
   std::vector<TSlot> slots_;
   const int workers_;
 
-  // Each thread waits on what it waits for, so that a change wakes only a
-  // thread it concerns.
   std::mutex mutex_;
-  std::condition_variable slotFreed_;       // the reader: a slot to read into
-  std::condition_variable chunkRead_;       // the workers: a chunk to convert, or the end
-  std::condition_variable chunkConverted_;  // the writer: the next chunk converted, or the end
-  std::uint64_t read_ = 0;        // chunks read
-  std::uint64_t converting_ = 0;  // chunks taken by a worker
-  std::uint64_t written_ = 0;     // chunks passed on
+  std::condition_variable changed_;  // a slot freed, the reading free, the input ended, a failure
+  std::uint64_t read_ = 0;     // chunks read
+  std::uint64_t written_ = 0;  // chunks passed on
+  bool reading_ = false;       // a worker reads a chunk
+  bool passing_ = false;       // a worker passes chunks on
   bool inputEnded_ = false;
   std::exception_ptr failure_;
 };

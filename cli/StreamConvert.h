@@ -7,9 +7,9 @@
 // each POI line ends with CR LF, so the chunks' outputs join as one pane
 // holds them.
 //
-// With more than one worker the chunks are converted on that many threads
-// while one more reads and the caller's thread writes; at most a few chunks
-// per worker are held at a time.
+// With more than one worker, that many threads (the caller's among them)
+// each read, convert and pass on chunks in turns; at most a few chunks per
+// worker are held at a time.
 //
 // Counters: Records, Size and Errors are those of the window for an input it
 // can hold. Past the largest signed 32-bit figure (2147483647) a counter
