@@ -10,6 +10,7 @@
 # It prints each median and its ratio to the floor, then the peak memory of
 # the -o runs against the size of the list. The machine's load shows in the
 # figures: quote medians from a quiet moment, with the load average.
+# BASELINE=<binary> adds that tarvik-convert's -o run to the session.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +27,8 @@ bin=$build_dir/cli/tarvik-convert
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 poi=$work/poi.asc
+baseline=()
+[ -n "${BASELINE:-}" ] && baseline=(-n baseline-file "$BASELINE $list -o $work/baseline.asc")
 
 echo "list: $list ($(stat -c %s "$list") bytes, $(wc -l <"$list") lines)"
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
@@ -33,12 +36,14 @@ hyperfine -N --style basic --warmup 2 --runs "$runs" --export-csv "$work/times.c
   -n copy-list "cp $list $work/copy" \
   -n stdout "$bin $list" \
   -n output-file "$bin $list -o $poi" \
-  -n output-file-j1 "$bin -j 1 $list -o $poi" >/dev/null
+  -n output-file-j1 "$bin -j 1 $list -o $poi" "${baseline[@]}" >/dev/null
 
 # Columns: command,mean,stddev,median,user,system,min,max (seconds).
 awk -F, 'NR == 2 { floor = $4 }
          NR > 1 { printf "%-12s median %7.1f ms  (min %7.1f, max %7.1f)  %6.2fx copy-list\n",
                          $1, $4 * 1000, $7 * 1000, $8 * 1000, $4 / floor }' "$work/times.csv"
+
+[ -z "${BASELINE:-}" ] || cmp -s "$poi" "$work/baseline.asc" || echo "the baseline's POI file differs"
 
 for jobs in "" "-j 1"; do
   # shellcheck disable=SC2086
