@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "panes/BackgroundSync.h"
@@ -76,7 +77,7 @@ TEST(BackgroundSync, ASaveAcrossSeveralSyncsKeepsEveryByte) {
   WriteBytes(target, "old\r\n");
   // Lines of different lengths, so that a byte out of place shows.
   std::string text;
-  for (int i = 0; text.size() < 3 * kStep + 12345; ++i) text += std::to_string(i * 7919) + ",x\r\n";
+  for (std::uint64_t i = 0; text.size() < 3 * kStep + 12345; ++i) text += std::to_string(i * 7919) + ",x\r\n";
   TMemoryPane pane;
   pane.SetPaneText(text);
   SavePaneToFile(pane, target);
