@@ -193,14 +193,7 @@ class TParallelConversion {
         const std::uint64_t chunk = read_;
         TSlot& slot = SlotOf(chunk);
         lock.unlock();
-        bool more;
-        try {
-          more = chunker_.Next(slot.input);
-        } catch (...) {
-          lock.lock();
-          reading_ = false;
-          throw;
-        }
+        const bool more = chunker_.Next(slot.input);  // a failure ends every worker
         lock.lock();
         reading_ = false;
         if (!more) {
