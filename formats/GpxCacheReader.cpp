@@ -16,21 +16,40 @@ namespace {
 
 using xml::IsBlank;
 
-// The part of an element or attribute name after its prefix.
+// The part of an element or attribute name after its prefix (its last
+// ":"): names are short, so a plain loop from the end.
 std::string_view LocalName(std::string_view name) {
-  const std::size_t colon = name.rfind(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+  std::size_t i = name.size();
+  while (i > 0 && name[i - 1] != ':') --i;
+  return name.substr(i);
+}
+
+// Whether LocalName(name) is local, which holds no ":": name ends with
+// local, and either is local or has a ":" just before it.
+bool HasLocalName(std::string_view name, std::string_view local) {
+  const std::size_t n = name.size(), k = local.size();
+  return n >= k && std::memcmp(name.data() + n - k, local.data(), k) == 0 && (n == k || name[n - k - 1] == ':');
 }
 
 // Whether n bytes at a and at b are the same: for the short texts of names,
 // eight at a time without a call.
+// The last word of a name is compared where it ends, overlapping the one
+// before it.
+template <typename TWord>
+bool SameWord(const char* a, const char* b) {
+  TWord x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  return x == y;
+}
+
 bool SameBytes(const char* a, const char* b, std::size_t n) {
-  for (; n >= 8; a += 8, b += 8, n -= 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
-    if (x != y) return false;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (!SameWord<std::uint64_t>(a + i, b + i)) return false;
+    return SameWord<std::uint64_t>(a + n - 8, b + n - 8);
   }
+  if (n >= 4) return SameWord<std::uint32_t>(a, b) && SameWord<std::uint32_t>(a + n - 4, b + n - 4);
   for (; n > 0; --n)
     if (*a++ != *b++) return false;
   return true;
@@ -125,6 +144,7 @@ class TGpxCacheReader::TImpl {
     partRoot_ = root;
     state_ = TState::Content;
     names_ = root;
+    namesSize_ = root.size();
     nameEnds_.assign(1, root.size());
     depth_ = 1;
     lastByte_ = buf_[size - 1];
@@ -468,6 +488,11 @@ class TGpxCacheReader::TImpl {
   // A Name; the position after it.
   const char* ScanName(const char* const start, const char* e) const {
     const char* p = start;
+    // The usual name: ASCII only, ended by a byte that no name holds.
+    if (p < e && xml::kNameTable.kind[static_cast<unsigned char>(*p)] == 2) {
+      p = xml::SkipAsciiNameChars(p + 1, e);
+      if (p < e && xml::kNameTable.kind[static_cast<unsigned char>(*p)] == 0) return p;
+    }
     for (;;) {
       if (p == e) throw TNeedMore{};
       const unsigned char kind = xml::kNameTable.kind[static_cast<unsigned char>(*p)];
@@ -550,6 +575,7 @@ class TGpxCacheReader::TImpl {
   // into the field being read, if any, with its line breaks as LF. What is
   // taken stays taken (pos_ moves past it) when more bytes are needed.
   const char* ScanText(const char* p, const char* e) {
+    if (!target_) return SkipText(p, e);
     const char* run = p;
     const auto take = [&](const char* to) { TakeRun(run, to); };
     for (;;) {
@@ -566,17 +592,33 @@ class TGpxCacheReader::TImpl {
           ++p;
           break;
         case '\r':
-          if (!target_) {  // a CR of text that is not taken is just a character
-            ++p;
-            break;
-          }
           Need(p, e, 2);
-          if (target_) *target_ += '\n';
+          *target_ += '\n';
           p = run = p + (p[1] == '\n' ? 2 : 1);
           break;
         default:  // a sequence from 0x80 or a control: taken with its run
           p = CheckChar(p, e);
           break;
+      }
+    }
+  }
+
+  // Character data that no field takes, only checked (a CR in it is just a
+  // character). Where what follows needs more bytes, what was checked before
+  // it stays checked (pos_ moves up to it).
+  const char* SkipText(const char* p, const char* e) {
+    for (;;) {
+      p = xml::SkipPlainText<false>(p, e);
+      if (p == e || *p == '<') return p;
+      pos_ = mark_ = Offset(p);
+      if (*p == '&') {
+        p = ScanReference(p, e, nullptr);
+      } else if (*p == ']') {
+        Need(p, e, 3);
+        if (p[1] == ']' && p[2] == '>') Throw(TGpxFault::NotWellFormed, p);
+        ++p;
+      } else {  // a sequence from 0x80 or a control
+        p = CheckChar(p, e);
       }
     }
   }
@@ -631,9 +673,7 @@ class TGpxCacheReader::TImpl {
   // An attribute value after its opening quote: the position of the closing one.
   const char* ScanAttributeValue(const char* p, const char* e, char quote) {
     for (;;) {
-      while (p < e && *p != quote && static_cast<unsigned char>(*p) >= 0x20 &&
-             static_cast<unsigned char>(*p) < 0x80 && *p != '<' && *p != '&')
-        ++p;
+      p = xml::SkipAttributeText(p, e, quote);
       if (p == e) throw TNeedMore{};
       const char c = *p;
       if (c == quote) return p;
@@ -649,23 +689,23 @@ class TGpxCacheReader::TImpl {
 
   // The value of an attribute as XML gives it: references replaced, each
   // tab, LF, CR or CR LF a blank.
-  std::string AttributeValue(const TAttribute& a) const {
-    std::string value;
+  void AttributeValue(const TAttribute& a, std::string& value) const {
+    value.clear();
     const char* p = At(a.value);
     const char* const e = p + a.valueSize;
-    while (p < e) {
+    for (;;) {
+      const char* const run = p;
+      while (p < e && *p != '&' && *p != '\r' && *p != '\t' && *p != '\n') ++p;
+      value.append(run, static_cast<std::size_t>(p - run));
+      if (p == e) return;
       if (*p == '&') {
         // Checked already: scanning it again cannot fail.
         p = ScanReference(p, e, &value);
-      } else if (*p == '\r') {
-        value += ' ';
-        p += p + 1 < e && p[1] == '\n' ? 2 : 1;
       } else {
-        value += *p == '\t' || *p == '\n' ? ' ' : *p;
-        ++p;
+        value += ' ';
+        p += *p == '\r' && p + 1 < e && p[1] == '\n' ? 2 : 1;
       }
     }
-    return value;
   }
 
   const char* ScanStartTag(const char* const start, const char* e) {
@@ -707,12 +747,14 @@ class TGpxCacheReader::TImpl {
       ++p;
       attributes_.push_back(a);
     }
-    CheckDistinctAttributes();
+    if (attributes_.size() > 1) CheckDistinctAttributes();
 
     if (state_ == TState::Prolog) state_ = TState::Content;
-    const std::size_t at = names_.size();
-    names_.append(name);
-    nameEnds_.push_back(names_.size());
+    const std::size_t at = namesSize_;
+    if (names_.size() < at + name.size()) names_.resize(std::max(2 * names_.size(), at + name.size() + 64));
+    std::memcpy(names_.data() + at, name.data(), name.size());
+    namesSize_ = at + name.size();
+    nameEnds_.push_back(namesSize_);
     ++depth_;
     OnStart(name, start);
     if (empty) EndElement(at);
@@ -723,7 +765,6 @@ class TGpxCacheReader::TImpl {
   void CheckDistinctAttributes() {
     const auto nameOf = [&](const TAttribute& a) { return std::string_view(At(a.name), a.nameSize); };
     const std::size_t n = attributes_.size();
-    if (n <= 1) return;
     if (n <= 8) {
       for (std::size_t i = 1; i < n; ++i)
         for (std::size_t j = 0; j < i; ++j)
@@ -740,7 +781,7 @@ class TGpxCacheReader::TImpl {
 
   const char* ScanEndTag(const char* const start, const char* e) {
     const std::size_t at = nameEnds_.size() > 1 ? nameEnds_[nameEnds_.size() - 2] : 0;
-    const std::string_view open = std::string_view(names_).substr(at);
+    const std::string_view open(names_.data() + at, namesSize_ - at);
     const char* p = start + 2;
     // The open element's name (checked when it began), then a byte that
     // cannot go on a name; else a name of its own, which is a mismatch.
@@ -761,7 +802,7 @@ class TGpxCacheReader::TImpl {
   // The element now open ends; its name began at names_[at].
   void EndElement(std::size_t at) {
     OnEnd();
-    names_.resize(at);
+    namesSize_ = at;
     nameEnds_.pop_back();
     if (nameEnds_.empty()) state_ = TState::Epilog;
   }
@@ -771,7 +812,7 @@ class TGpxCacheReader::TImpl {
   // The value of the first attribute whose local name is local, if any.
   const TAttribute* Attribute(std::string_view local) const {
     for (const TAttribute& a : attributes_)
-      if (LocalName(std::string_view(At(a.name), a.nameSize)) == local) return &a;
+      if (HasLocalName(std::string_view(At(a.name), a.nameSize), local)) return &a;
     return nullptr;
   }
 
@@ -784,11 +825,11 @@ class TGpxCacheReader::TImpl {
 
   void OnStart(std::string_view name, const char* tag) {
     if (depth_ == 1) {
-      if (LocalName(name) != "gpx") Throw(TGpxFault::NotGpx, tag);
+      if (!HasLocalName(name, "gpx")) Throw(TGpxFault::NotGpx, tag);
       return;
     }
     if (wptDepth_ == 0) {
-      if (LocalName(name) == "wpt") StartWaypoint();
+      if (HasLocalName(name, "wpt")) StartWaypoint();
       return;
     }
     // Below the cache's fields (its logs, say) nothing is taken.
@@ -805,7 +846,8 @@ class TGpxCacheReader::TImpl {
         isCache_ = true;
         cacheDepth_ = depth_;
         const TAttribute* available = Attribute("available");
-        available_ = available && AttributeValue(*available) == "True";
+        if (available) AttributeValue(*available, scratch_);
+        available_ = available && scratch_ == "True";
       }
     } else if (depth_ == cacheDepth_ + 1) {
       if (local == "name")
@@ -827,8 +869,10 @@ class TGpxCacheReader::TImpl {
     for (std::string* field : {&code_, &time_, &name_, &owner_, &placedBy_, &type_, &container_}) field->clear();
     const TAttribute* lat = Attribute("lat");
     const TAttribute* lon = Attribute("lon");
-    lat_ = lat ? AttributeValue(*lat) : std::string();
-    lon_ = lon ? AttributeValue(*lon) : std::string();
+    if (lat) AttributeValue(*lat, lat_);
+    else lat_.clear();
+    if (lon) AttributeValue(*lon, lon_);
+    else lon_.clear();
   }
 
   void OnEnd() {
@@ -863,7 +907,8 @@ class TGpxCacheReader::TImpl {
   TEncoding encoding_ = TEncoding::Utf8;
   TState state_ = TState::Start;
 
-  std::string names_;                  // the names of the open elements, one after the other
+  std::string names_;                  // the names of the open elements, one after the other,
+  std::size_t namesSize_ = 0;          // in its first namesSize_ bytes
   std::vector<std::size_t> nameEnds_;  // where each ends in names_
   std::vector<TAttribute> attributes_; // of the start tag being scanned
 
@@ -876,6 +921,7 @@ class TGpxCacheReader::TImpl {
   bool isCache_ = false;
   bool available_ = false;
   std::string lat_, lon_, code_, time_, name_, owner_, placedBy_, type_, container_;
+  std::string scratch_;  // an attribute's value looked at only
 
   // Of a part scanned on a guess:
   std::string partRoot_;       // the root guessed

@@ -63,6 +63,10 @@ const char* SkipPlainText(const char* p, const char* e);
 // than tab and LF, or a byte from 0x80. e when there is none.
 const char* SkipPlainUntil(const char* p, const char* e, char stop);
 
+// The first byte at or after p (before e) that is quote, "<", "&", a control
+// (tab and LF too) or a byte from 0x80. e when there is none.
+const char* SkipAttributeText(const char* p, const char* e, char quote);
+
 // The first byte at or after p (before e) that is not an ASCII NameChar.
 const char* SkipAsciiNameChars(const char* p, const char* e);
 
@@ -94,6 +98,25 @@ inline const char* SkipPlainText(const char* p, const char* e) {
   }
 #endif
   while (p < e && (!kStops.text[static_cast<unsigned char>(*p)] || (!stopAtCr && *p == '\r'))) ++p;
+  return p;
+}
+
+inline const char* SkipAttributeText(const char* p, const char* e, char quote) {
+#if defined(__SSE2__)
+  const __m128i q = _mm_set1_epi8(quote), lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+  const __m128i blank = _mm_set1_epi8(0x20);
+  while (e - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, lt)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmplt_epi8(v, blank)));
+    const int mask = _mm_movemask_epi8(stops);
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  while (p < e && *p != quote && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80 &&
+         *p != '<' && *p != '&')
+    ++p;
   return p;
 }
 

@@ -120,6 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "<?xml version=\"1.0\" encoding=\"windows-1252\"?><gpx>" +
                      Cache("lat=\"1\" lon=\"2\"", "<name>\x80\xE4</name>") + "</gpx>",
                  "\"GC9\",\"\x80\xE4\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n"},
+        // A line longer than the writer's room on the stack: 1,500 double
+        // quotes (each doubled) and line breaks, and a long owner.
+        TGpxCase{"LongFieldsOfQuotesAndBreaks",
+                 "<gpx>" + Cache("lat=\"1\" lon=\"2\"", "<name>" + std::string(1500, '"') + "\r\n\n" +
+                                                         "</name><owner>" + std::string(700, 'o') + "</owner>") +
+                     "</gpx>",
+                 "\"GC9\",\"" + std::string(3000, '"') + "  \",\"" + std::string(700, 'o') +
+                     "\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n"},
         TGpxCase{"NoCachesNoLines", "<gpx><wpt lat=\"1\" lon=\"2\"><name>S1</name></wpt><trk/></gpx>", ""}),
     [](const testing::TestParamInfo<TGpxCase>& info) { return info.param.name; });
 
