@@ -94,8 +94,38 @@ const char* SkipPlainUntil(const char* p, const char* e, char stop) {
   return p;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TARVIK_HAVE_AVX2_PATH 1
+#include <immintrin.h>
+
+// The same count as below, 32 bytes at a time, on processors with AVX2;
+// moves p to where fewer than 33 bytes are left.
+__attribute__((target("avx2"))) long CountLineBreaksAvx2(const char*& p, const char* e) {
+  long breaks = 0;
+  const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r'), zero = _mm256_setzero_si256();
+  while (e - p > 32) {
+    const std::size_t blocks = std::min<std::size_t>(static_cast<std::size_t>(e - p - 1) / 32, 255);
+    __m256i lanes = zero;
+    for (std::size_t i = 0; i < blocks; ++i, p += 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+      const __m256i lone = _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(v, cr));
+      lanes = _mm256_sub_epi8(lanes, _mm256_or_si256(_mm256_cmpeq_epi8(v, lf), lone));
+    }
+    const __m256i sums = _mm256_sad_epu8(lanes, zero);
+    breaks += _mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) + _mm256_extract_epi64(sums, 2) +
+              _mm256_extract_epi64(sums, 3);
+  }
+  return breaks;
+}
+#endif
+
 long CountLineBreaks(const char* p, const char* e) {
   long breaks = 0;
+#if defined(TARVIK_HAVE_AVX2_PATH)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) breaks += CountLineBreaksAvx2(p, e);
+#endif
 #if defined(__SSE2__)
   // Each lane counts the LFs and the CRs that no LF follows (as 0 - count)
   // over up to 255 blocks, a byte adding at most 1; then the lanes are summed.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "formats/ExpatCacheReader.h"
 #include "formats/GpxCacheReader.h"
 #include "formats/GpxStart.h"
+#include "formats/XmlChars.h"
 #include "platform/Exceptions.h"
 
 namespace tarvik {
@@ -534,6 +536,30 @@ INSTANTIATE_TEST_SUITE_P(
                     TStartCase{"HalfAPrefix", "<gpxx", TGpxStart::Undecided},
                     TStartCase{"GpxNameCut", "<gpx", TGpxStart::Undecided}),
     [](const testing::TestParamInfo<TStartCase>& info) { return info.param.name; });
+
+// The vector counts (16 and 32 bytes at a time, their sums taken every 255
+// blocks) against the count byte by byte, on texts of CR, LF and other bytes
+// whose lengths and starts cross every block edge and the 255-block limit.
+TEST(XmlLineBreaks, AreCountedAsXmlCountsThem) {
+  std::mt19937 random(15);
+  const auto byteByByte = [](const std::string& s, std::size_t from, std::size_t to) {
+    long breaks = 0;
+    for (std::size_t i = from; i < to; ++i)
+      breaks += s[i] == '\n' || (s[i] == '\r' && (i + 1 == to || s[i + 1] != '\n'));
+    return breaks;
+  };
+  for (const char* alphabet : {"\r\n", "\r\na", "\r\naaaaaaa", "\r"}) {
+    const std::size_t letters = std::char_traits<char>::length(alphabet);
+    std::string text(9000, ' ');
+    for (char& c : text) c = alphabet[random() % letters];
+    for (std::size_t from : {0, 1, 15, 31, 33}) {
+      for (std::size_t size : {0, 1, 16, 17, 32, 33, 34, 64, 65, 255 * 32, 255 * 32 + 33, 8190, 8967}) {
+        ASSERT_EQ(xml::CountLineBreaks(text.data() + from, text.data() + from + size), byteByByte(text, from, from + size))
+            << alphabet << " from " << from << " size " << size;
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace tarvik
