@@ -16,16 +16,9 @@ namespace {
 
 using xml::IsBlank;
 
-// The part of an element or attribute name after its prefix (its last
-// ":"): names are short, so a plain loop from the end.
-std::string_view LocalName(std::string_view name) {
-  std::size_t i = name.size();
-  while (i > 0 && name[i - 1] != ':') --i;
-  return name.substr(i);
-}
-
-// Whether LocalName(name) is local, which holds no ":": name ends with
-// local, and either is local or has a ":" just before it.
+// Whether the part of an element or attribute name after its prefix (after
+// its last ":") is local, which holds no ":": name ends with local, and
+// either is local or has a ":" just before it.
 bool HasLocalName(std::string_view name, std::string_view local) {
   const std::size_t n = name.size(), k = local.size();
   return n >= k && std::memcmp(name.data() + n - k, local.data(), k) == 0 && (n == k || name[n - k - 1] == ':');
@@ -834,15 +827,15 @@ class TGpxCacheReader::TImpl {
     }
     // Below the cache's fields (its logs, say) nothing is taken.
     if (cacheDepth_ != 0 && depth_ > cacheDepth_ + 1) return;
-    const std::string_view local = LocalName(name);
+    const auto is = [&](std::string_view local) { return HasLocalName(name, local); };
     if (depth_ == wptDepth_ + 1) {
-      if (local == "name")
+      if (is("name"))
         Capture(code_);
-      else if (local == "time")
+      else if (is("time"))
         Capture(time_);
     }
     if (cacheDepth_ == 0) {
-      if (local == "cache" && !isCache_) {
+      if (!isCache_ && is("cache")) {
         isCache_ = true;
         cacheDepth_ = depth_;
         const TAttribute* available = Attribute("available");
@@ -850,15 +843,15 @@ class TGpxCacheReader::TImpl {
         available_ = available && scratch_ == "True";
       }
     } else if (depth_ == cacheDepth_ + 1) {
-      if (local == "name")
+      if (is("name"))
         Capture(name_);
-      else if (local == "owner")
+      else if (is("owner"))
         Capture(owner_);
-      else if (local == "placed_by")
+      else if (is("placed_by"))
         Capture(placedBy_);
-      else if (local == "type")
+      else if (is("type"))
         Capture(type_);
-      else if (local == "container")
+      else if (is("container"))
         Capture(container_);
     }
   }
