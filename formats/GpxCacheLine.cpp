@@ -3,35 +3,60 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/Windows1252.h"
 
 namespace tarvik {
 
 namespace {
 
+// The first byte at or after p (before e) that a field cannot take as it
+// is: a double quote, a CR or LF, or a byte from 0x80 (UTF-8 to convert).
+const char* SkipPlainFieldBytes(const char* p, const char* e) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  // The bytes that stop in 16 at from (a mask, bit i for byte i); the high
+  // bit of each byte is there as it is.
+  const auto stops = [&](const char* from) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, lf));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, v)));
+  };
+  for (; e - p >= 16; p += 16)
+    if (const unsigned mask = stops(p)) return p + __builtin_ctz(mask);
+  if (p == e) return p;
+  // The last few bytes from a copy, padded with a byte that stops.
+  char tail[16];
+  std::memset(tail, '"', sizeof tail);
+  std::memcpy(tail, p, static_cast<std::size_t>(e - p));
+  return p + __builtin_ctz(stops(tail));
+#endif
+  while (p < e && *p != '"' && *p != '\r' && *p != '\n' && static_cast<unsigned char>(*p) < 0x80) ++p;
+  return p;
+}
+
 // The field in double quotes at to, as Windows-1252, an inner double quote
 // doubled and a CR or LF made a blank; the position after it. Takes at most
 // 2 * utf8.size() + 2 bytes (conversion never lengthens a text).
 char* PutField(char* to, std::string_view utf8) {
-  // The usual field, ASCII without a double quote, CR or LF, is copied as it
-  // is (the test has no early exit, so that it is done many bytes at a time).
-  unsigned special = 0;
-  for (const char c : utf8)
-    special |= static_cast<unsigned>(c == '"') | static_cast<unsigned>(c == '\r') | static_cast<unsigned>(c == '\n') |
-               static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80);
   *to++ = '"';
-  if (special == 0) {
-    if (!utf8.empty()) std::memcpy(to, utf8.data(), utf8.size());
-    to += utf8.size();
-    *to++ = '"';
-    return to;
-  }
-  std::string converted;
-  if (!std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    utf8 = converted = Utf8ToWindows1252(utf8);
-  for (const char c : utf8) {
-    if (c == '"') *to++ = '"';
-    *to++ = c == '\r' || c == '\n' ? ' ' : c;
+  const char* const plainEnd = SkipPlainFieldBytes(utf8.data(), utf8.data() + utf8.size());
+  const std::size_t plain = static_cast<std::size_t>(plainEnd - utf8.data());
+  if (plain > 0) std::memcpy(to, utf8.data(), plain);
+  to += plain;
+  if (plain < utf8.size()) {
+    std::string converted;
+    std::string_view rest = utf8.substr(plain);
+    if (!std::all_of(rest.begin(), rest.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      rest = converted = Utf8ToWindows1252(rest);
+    for (const char c : rest) {
+      if (c == '"') *to++ = '"';
+      *to++ = c == '\r' || c == '\n' ? ' ' : c;
+    }
   }
   *to++ = '"';
   return to;
