@@ -722,7 +722,9 @@ class TGpxCacheReader::TImpl {
         break;
       }
       if (p == blanks) Throw(TGpxFault::InvalidCharacter, p);
-      TAttribute a{};
+      // Filled in where it stays: a copy of it built piecemeal would be read
+      // back whole before its parts had been written through.
+      TAttribute& a = attributes_.emplace_back();
       a.name = Offset(p);
       p = ScanName(p, e);
       a.nameSize = Offset(p) - a.name;
@@ -738,7 +740,6 @@ class TGpxCacheReader::TImpl {
       p = ScanAttributeValue(p + 1, e, quote);
       a.valueSize = Offset(p) - a.value;
       ++p;
-      attributes_.push_back(a);
     }
     if (attributes_.size() > 1) CheckDistinctAttributes();
 
