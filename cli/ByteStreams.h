@@ -10,21 +10,10 @@
 #include <string_view>
 #include <utility>
 
+#include "panes/ByteSource.h"
 #include "panes/FileText.h"
 
 namespace tarvik {
-
-class TByteSource {
- public:
-  virtual ~TByteSource() = default;
-  // The next bytes, at most size (> 0) of them, as soon as there are some:
-  // fewer than size when no more are there yet (a pipe), 0 only at the end.
-  // Raises EFOpenError when reading fails.
-  virtual std::size_t ReadSome(char* buffer, std::size_t size) = 0;
-  // Whether more bytes are there to read at once, without waiting; false
-  // when that is not known.
-  virtual bool MoreAtOnce() { return false; }
-};
 
 class TByteSink {
  public:

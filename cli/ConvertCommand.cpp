@@ -20,14 +20,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <sched.h>
 #include <unistd.h>
 
 #include "cli/ByteStreams.h"
-#include "cli/CacheListSource.h"
 #include "cli/ConvertOptions.h"
 #include "cli/PoiFormatSink.h"
 #include "cli/StreamConvert.h"
+#include "panes/CacheListSource.h"
 #include "panes/LargePages.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
@@ -47,14 +46,6 @@ class TFailureReport : public TStreamFailureListener {
   }
 };
 
-// The cores this process may run on, at most MaxWorkers.
-int CoresAvailable() {
-  cpu_set_t cores;
-  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  const int n = CPU_COUNT(&cores);
-  return n < 1 ? 1 : n < MaxWorkers ? n : MaxWorkers;
-}
-
 int Convert(const TConvertOptions& options) {
   // The input opens first, so that its failure is the one reported; the
   // output is created next, before any work, and put in place only once
@@ -64,7 +55,7 @@ int Convert(const TConvertOptions& options) {
     input = std::make_unique<TDescriptorSource>(STDIN_FILENO, options.Input);
   else
     input = std::make_unique<TFileSource>(options.Input);
-  const int workers = options.Workers != 0 ? options.Workers : CoresAvailable();
+  const int workers = options.Workers != 0 ? options.Workers : CoresAvailable(MaxWorkers);
   // A GPX file gives the cache list of its caches, scanned on as many threads.
   TCacheListSource source(std::move(input), options.Input, workers);
   std::unique_ptr<TByteSink> sink;

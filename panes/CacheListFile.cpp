@@ -1,11 +1,15 @@
 #include "panes/CacheListFile.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
-#include "formats/GpxCacheReader.h"
 #include "formats/GpxStart.h"
+#include "panes/CacheListSource.h"
 #include "panes/FileText.h"
 #include "platform/Exceptions.h"
 
@@ -15,22 +19,45 @@ namespace {
 
 // The first read: enough to tell a GPX file in nearly every case.
 constexpr std::size_t kHeadSize = 4096;
-// The pieces a GPX file is parsed in.
+// The lines taken at a time from the GPX reader.
 constexpr std::size_t kPieceSize = 1 << 20;
+// The most threads a GPX file is scanned on.
+constexpr int kMostScanners = 4;
 
+// The head already read, then the rest of the descriptor.
+class THeadThenDescriptor : public TByteSource {
+ public:
+  THeadThenDescriptor(std::string_view head, int fd, std::string_view name) : head_(head), fd_(fd), name_(name) {}
+  std::size_t ReadSome(char* buffer, std::size_t size) override {
+    if (head_.empty()) return ReadSomeFrom(fd_, buffer, size, name_);
+    const std::size_t n = std::min(size, head_.size());
+    std::memcpy(buffer, head_.data(), n);
+    head_.remove_prefix(n);
+    return n;
+  }
+  bool MoreAtOnce() override {
+    if (!head_.empty()) return true;
+    pollfd ready{fd_, POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
+  }
+
+ private:
+  std::string_view head_;
+  int fd_;
+  std::string name_;
+};
+
+// The lines of a GPX file, scanned in parts on the cores there are, as
+// tarvik-convert scans it.
 std::string CacheListFromGpxFile(int fd, std::string_view name, std::string_view head) {
-  TGpxCacheReader reader(name);
+  TCacheListSource source(std::make_unique<THeadThenDescriptor>(head, fd, name), std::string(name),
+                          CoresAvailable(kMostScanners));
   std::string lines;
-  reader.Feed(head, lines);
   std::vector<char> piece(kPieceSize);
-  for (;;) {
-    const std::size_t n = ReadInto(fd, piece.data(), piece.size(), name);
-    if (n == 0) break;
-    reader.Feed(std::string_view(piece.data(), n), lines);
+  while (const std::size_t n = source.ReadSome(piece.data(), piece.size())) {
+    lines.append(piece.data(), n);
     if (lines.size() > FileTextLimit) throw EInvalidOperation();
   }
-  reader.Finish(lines);
-  if (lines.size() > FileTextLimit) throw EInvalidOperation();
   return lines;
 }
 

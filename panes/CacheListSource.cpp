@@ -1,4 +1,6 @@
-#include "cli/CacheListSource.h"
+#include "panes/CacheListSource.h"
+
+#include <sched.h>
 
 #include <algorithm>
 #include <cstring>
@@ -67,6 +69,13 @@ const char* Cut(const char* b, std::size_t size, bool atCut) {
 }
 
 }  // namespace
+
+int CoresAvailable(int most) {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  const int n = CPU_COUNT(&cores);
+  return n < 1 ? 1 : n < most ? n : most;
+}
 
 TCacheListSource::TCacheListSource(std::unique_ptr<TByteSource> input, std::string name, int scanners)
     : input_(std::move(input)), name_(std::move(name)), scanners_(scanners) {}

@@ -1,8 +1,9 @@
 #pragma once
-// tarvik-convert's input as a cache list, whatever the file is: a GPX file
-// (known by its first bytes, never by its name) becomes the cache list lines
-// of its caches as it is read, piece by piece; any other input passes through
-// byte for byte. Memory: one piece of the file and the lines it gave.
+// Input as a cache list, whatever the file is (tarvik-convert's input, and a
+// GPX file read into the window): a GPX file (known by its first bytes, never
+// by its name) becomes the cache list lines of its caches as it is read, piece
+// by piece; any other input passes through byte for byte. Memory: one piece
+// of the file and the lines it gave.
 //
 // With more than one scanner a GPX file is cut into parts where a waypoint's
 // start tag begins, and the parts are scanned on that many threads at once,
@@ -22,10 +23,13 @@
 #include <thread>
 #include <vector>
 
-#include "cli/ByteStreams.h"
+#include "panes/ByteSource.h"
 #include "formats/GpxCacheReader.h"
 
 namespace tarvik {
+
+// The cores this process may run on, at most most (and at least 1).
+int CoresAvailable(int most);
 
 class TCacheListSource : public TByteSource {
  public:
