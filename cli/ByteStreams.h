@@ -3,8 +3,6 @@
 // hands out the input as it arrives, and a sink that takes the output piece
 // by piece and is told when it is complete.
 
-#include <poll.h>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -33,24 +31,6 @@ class TFileSource : public TByteSource {
 
  private:
   TFileReader file_;
-};
-
-// A descriptor that is already open, such as standard input; name is the
-// path its messages quote. The descriptor stays open.
-class TDescriptorSource : public TByteSource {
- public:
-  TDescriptorSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  std::size_t ReadSome(char* buffer, std::size_t size) override {
-    return ReadSomeFrom(fd_, buffer, size, name_);
-  }
-  bool MoreAtOnce() override {
-    pollfd ready{fd_, POLLIN, 0};
-    return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
-  }
-
- private:
-  int fd_;
-  std::string name_;
 };
 
 // A file written all or nothing (TFileWriter): created at construction

@@ -1,7 +1,13 @@
 #pragma once
-// Bytes as they arrive: a file, a descriptor, or what is made of them.
+// Bytes as they arrive: the interface, and a descriptor already open.
+
+#include <poll.h>
 
 #include <cstddef>
+#include <string>
+#include <utility>
+
+#include "panes/FileText.h"
 
 namespace tarvik {
 
@@ -15,6 +21,24 @@ class TByteSource {
   // Whether more bytes are there to read at once, without waiting; false
   // when that is not known.
   virtual bool MoreAtOnce() { return false; }
+};
+
+// A descriptor that is already open, such as standard input; name is the
+// path its messages quote. The descriptor stays open.
+class TDescriptorSource : public TByteSource {
+ public:
+  TDescriptorSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  std::size_t ReadSome(char* buffer, std::size_t size) override {
+    return ReadSomeFrom(fd_, buffer, size, name_);
+  }
+  bool MoreAtOnce() override {
+    pollfd ready{fd_, POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
+  }
+
+ private:
+  int fd_;
+  std::string name_;
 };
 
 }  // namespace tarvik

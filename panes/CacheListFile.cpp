@@ -1,6 +1,5 @@
 #include "panes/CacheListFile.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "formats/GpxStart.h"
+#include "panes/ByteSource.h"
 #include "panes/CacheListSource.h"
 #include "panes/FileText.h"
 #include "platform/Exceptions.h"
@@ -27,24 +27,19 @@ constexpr int kMostScanners = 4;
 // The head already read, then the rest of the descriptor.
 class THeadThenDescriptor : public TByteSource {
  public:
-  THeadThenDescriptor(std::string_view head, int fd, std::string_view name) : head_(head), fd_(fd), name_(name) {}
+  THeadThenDescriptor(std::string_view head, int fd, std::string_view name) : head_(head), rest_(fd, std::string(name)) {}
   std::size_t ReadSome(char* buffer, std::size_t size) override {
-    if (head_.empty()) return ReadSomeFrom(fd_, buffer, size, name_);
+    if (head_.empty()) return rest_.ReadSome(buffer, size);
     const std::size_t n = std::min(size, head_.size());
     std::memcpy(buffer, head_.data(), n);
     head_.remove_prefix(n);
     return n;
   }
-  bool MoreAtOnce() override {
-    if (!head_.empty()) return true;
-    pollfd ready{fd_, POLLIN, 0};
-    return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
-  }
+  bool MoreAtOnce() override { return !head_.empty() || rest_.MoreAtOnce(); }
 
  private:
   std::string_view head_;
-  int fd_;
-  std::string name_;
+  TDescriptorSource rest_;
 };
 
 // The lines of a GPX file, scanned in parts on the cores there are, as
