@@ -24,10 +24,7 @@ bool HasLocalName(std::string_view name, std::string_view local) {
   return n >= k && std::memcmp(name.data() + n - k, local.data(), k) == 0 && (n == k || name[n - k - 1] == ':');
 }
 
-// Whether n bytes at a and at b are the same: for the short texts of names,
-// eight at a time without a call.
-// The last word of a name is compared where it ends, overlapping the one
-// before it.
+// Whether a word of TWord's size is the same at a and at b.
 template <typename TWord>
 bool SameWord(const char* a, const char* b) {
   TWord x, y;
@@ -36,6 +33,9 @@ bool SameWord(const char* a, const char* b) {
   return x == y;
 }
 
+// Whether n bytes at a and at b are the same: for the short texts of names,
+// eight at a time without a call, the last word compared where it ends
+// (overlapping the one before it).
 bool SameBytes(const char* a, const char* b, std::size_t n) {
   if (n >= 8) {
     for (std::size_t i = 0; i + 8 < n; i += 8)
@@ -580,9 +580,7 @@ class TGpxCacheReader::TImpl {
           p = run = ScanReference(p, e, target_);
           break;
         case ']':  // taken with the run after it
-          Need(p, e, 3);
-          if (p[1] == ']' && p[2] == '>') Throw(TGpxFault::NotWellFormed, p);
-          ++p;
+          p = PastBracket(p, e);
           break;
         case '\r':
           Need(p, e, 2);
@@ -596,6 +594,13 @@ class TGpxCacheReader::TImpl {
     }
   }
 
+  // A "]" in character data, which may not begin "]]>"; the position after it.
+  const char* PastBracket(const char* p, const char* e) const {
+    Need(p, e, 3);
+    if (p[1] == ']' && p[2] == '>') Throw(TGpxFault::NotWellFormed, p);
+    return p + 1;
+  }
+
   // Character data that no field takes, only checked (a CR in it is just a
   // character). Where what follows needs more bytes, what was checked before
   // it stays checked (pos_ moves up to it).
@@ -607,9 +612,7 @@ class TGpxCacheReader::TImpl {
       if (*p == '&') {
         p = ScanReference(p, e, nullptr);
       } else if (*p == ']') {
-        Need(p, e, 3);
-        if (p[1] == ']' && p[2] == '>') Throw(TGpxFault::NotWellFormed, p);
-        ++p;
+        p = PastBracket(p, e);
       } else {  // a sequence from 0x80 or a control
         p = CheckChar(p, e);
       }

@@ -280,6 +280,11 @@ INSTANTIATE_TEST_SUITE_P(
         TMalformedCase{"DoubleHyphenInComment", "<!-- a -- b -->", TGpxFault::NotWellFormed},
         TMalformedCase{"CommentEndingInHyphen", "<!-- a --->", TGpxFault::NotWellFormed},
         TMalformedCase{"CdataEndInText", "<name>a]]>b</name>", TGpxFault::NotWellFormed},
+        // The same in texts that a cache's fields take (scanned apart from the rest).
+        TMalformedCase{"CdataEndInTakenText", "<wpt><name>GC9</name><cache><name>a]]>b</name></cache></wpt>",
+                       TGpxFault::NotWellFormed},
+        TMalformedCase{"ControlInTakenText", "<wpt><name>GC9</name><cache><name>a\x01</name></cache></wpt>",
+                       TGpxFault::InvalidCharacter},
         TMalformedCase{"LessThanInAttribute", "<wpt lat=\"<\"/>", TGpxFault::InvalidCharacter},
         TMalformedCase{"UnquotedAttribute", "<wpt lat=1/>", TGpxFault::InvalidCharacter},
         TMalformedCase{"NoBlankBetweenAttributes", "<wpt lat=\"1\"lon=\"2\"/>", TGpxFault::InvalidCharacter},
