@@ -1,125 +1,80 @@
-// The GPX readers side by side on the same generated pocket query (20,000
-// caches, about 60 MB), each taking out what a cache list line needs: the
-// tool's own scanner (TGpxCacheReader, fed as tarvik-convert feeds it, the
-// file read straight into its buffer), the reader on expat that it is checked
-// against, and an equal extraction with Qt's QXmlStreamReader. Bytes per
+// The GPX reader against plain expat on the same generated pocket query:
+// 1,000 caches (the most a pocket query holds, about 2 MB) and 100,000
+// (about 200 MB). Both take the bytes in 1 MiB pieces, as tarvik-convert
+// reads a file: the reader (TGpxCacheReader) makes the cache list lines and
+// they are dropped after each piece, as a consumer takes them; plain expat
+// only parses (no handlers), the least any reader on it can cost. Bytes per
 // second are in the counters; read the medians of --benchmark_repetitions.
 
 #include <benchmark/benchmark.h>
+#include <expat.h>
 
-#include <QByteArray>
-#include <QLatin1StringView>
-#include <QXmlStreamReader>
-#include <cstring>
+#include <algorithm>
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "bench/GpxGenerator.h"
-#include "formats/ExpatCacheReader.h"
 #include "formats/GpxCacheReader.h"
 
 namespace {
 
-constexpr std::size_t kPiece = 1 << 20;
+constexpr std::size_t kPiece = std::size_t{1} << 20;
 
-const std::string& PocketQuery() {
-  static const std::string gpx = [] {
+const std::string& PocketQuery(long caches) {
+  static std::map<long, std::string> files;
+  std::string& gpx = files[caches];
+  if (gpx.empty()) {
     tarvik::TGpxGenerator generator(1);
-    std::string text = tarvik::TGpxGenerator::Head(), list;
-    for (int i = 0; i < 20000; ++i) generator.AppendCache(text, list);
-    return text + tarvik::TGpxGenerator::Tail();
-  }();
+    std::string list;
+    gpx = tarvik::TGpxGenerator::Head();
+    for (long i = 0; i < caches; ++i) {
+      generator.AppendCache(gpx, list);
+      list.clear();
+    }
+    gpx += tarvik::TGpxGenerator::Tail();
+  }
   return gpx;
 }
 
-void Scanner(benchmark::State& state) {
-  const std::string& gpx = PocketQuery();
+void Reader(benchmark::State& state) {
+  const std::string_view gpx = PocketQuery(state.range(0));
+  std::size_t lineCount = 0;
   for (auto _ : state) {
     tarvik::TGpxCacheReader reader("bench.gpx");
     std::string lines;
     for (std::size_t at = 0; at < gpx.size(); at += kPiece) {
-      const std::size_t n = std::min(kPiece, gpx.size() - at);
-      std::memcpy(reader.Space(n), gpx.data() + at, n);
-      reader.Filled(n, lines);
+      reader.Feed(gpx.substr(at, kPiece), lines);
+      benchmark::DoNotOptimize(lines.data());
+      lines.clear();
     }
     reader.Finish(lines);
-    benchmark::DoNotOptimize(lines.data());
+    lineCount = reader.LineCount();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * gpx.size()));
+  state.counters["lines"] = static_cast<double>(lineCount);
 }
-BENCHMARK(Scanner)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reader)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void Expat(benchmark::State& state) {
-  const std::string& gpx = PocketQuery();
+void PlainExpat(benchmark::State& state) {
+  const std::string_view gpx = PocketQuery(state.range(0));
   for (auto _ : state) {
-    tarvik::TExpatCacheReader reader("bench.gpx");
-    std::string lines;
-    for (std::size_t at = 0; at < gpx.size(); at += kPiece)
-      reader.Feed(std::string_view(gpx).substr(at, kPiece), lines);
-    reader.Finish(lines);
-    benchmark::DoNotOptimize(lines.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * gpx.size()));
-}
-BENCHMARK(Expat)->Unit(benchmark::kMillisecond);
-
-// The same walk with QXmlStreamReader: waypoint attributes, its name and
-// time, the cache element's direct children; one line of UTF-8 per cache.
-void QtStreamReader(benchmark::State& state) {
-  const std::string& gpx = PocketQuery();
-  for (auto _ : state) {
-    QXmlStreamReader xml;
-    std::string lines, lat, lon, code, time, name, owner, type, size;
-    std::string* target = nullptr;
-    int depth = 0, wpt = 0, cache = 0;
-    bool isCache = false;
-    for (std::size_t at = 0; at < gpx.size() || !xml.atEnd();) {
-      if (at < gpx.size()) {
-        const std::size_t n = std::min<std::size_t>(gpx.size() - at, 1 << 20);
-        xml.addData(QByteArray::fromRawData(gpx.data() + at, static_cast<qsizetype>(n)));
-        at += n;
-      }
-      while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::Invalid) break;
-        if (token == QXmlStreamReader::StartElement) {
-          ++depth;
-          const QStringView local = xml.name();
-          if (wpt == 0 && local == u"wpt") {
-            wpt = depth, isCache = false;
-            lat = xml.attributes().value(QLatin1StringView("lat")).toUtf8().toStdString();
-            lon = xml.attributes().value(QLatin1StringView("lon")).toUtf8().toStdString();
-          } else if (wpt && depth == wpt + 1 && local == u"name") {
-            target = &code;
-          } else if (wpt && depth == wpt + 1 && local == u"time") {
-            target = &time;
-          } else if (wpt && !cache && local == u"cache") {
-            cache = depth, isCache = true;
-          } else if (cache && depth == cache + 1) {
-            target = local == u"name" ? &name : local == u"owner" ? &owner : local == u"type" ? &type
-                     : local == u"container" ? &size : nullptr;
-          }
-          if (target) target->clear();
-        } else if (token == QXmlStreamReader::Characters) {
-          if (target) *target += xml.text().toUtf8().toStdString();
-        } else if (token == QXmlStreamReader::EndElement) {
-          target = nullptr;
-          if (depth == cache) cache = 0;
-          if (depth == wpt) {
-            if (isCache) lines += code + "," + name + "," + owner + "," + time + "," + lat + "," + lon + "," + type + "," + size + "\r\n";
-            wpt = 0;
-          }
-          --depth;
-        }
-      }
-      if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) break;
-      if (at >= gpx.size()) break;
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    bool ok = true;
+    for (std::size_t at = 0; ok && at < gpx.size(); at += kPiece) {
+      const std::string_view piece = gpx.substr(at, kPiece);
+      ok = XML_Parse(parser, piece.data(), static_cast<int>(piece.size()), XML_FALSE) == XML_STATUS_OK;
     }
-    if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) state.SkipWithError("parse");
-    benchmark::DoNotOptimize(lines.data());
+    ok = ok && XML_Parse(parser, nullptr, 0, XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    if (!ok) {
+      state.SkipWithError("not well-formed");
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * gpx.size()));
 }
-BENCHMARK(QtStreamReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainExpat)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // hands out the input as it arrives, and a sink that takes the output piece
 // by piece and is told when it is complete.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,6 +32,23 @@ class TFileSource : public TByteSource {
 
  private:
   TFileReader file_;
+};
+
+// Bytes held in memory, handed out in order.
+class TStringSource : public TByteSource {
+ public:
+  explicit TStringSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t ReadSome(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, bytes_.size() - at_);
+    bytes_.copy(buffer, n, at_);
+    at_ += n;
+    return n;
+  }
+  bool MoreAtOnce() override { return at_ < bytes_.size(); }
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
 };
 
 // A file written all or nothing (TFileWriter): created at construction

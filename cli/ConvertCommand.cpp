@@ -20,12 +20,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "cli/ByteStreams.h"
 #include "cli/ConvertOptions.h"
 #include "cli/PoiFormatSink.h"
 #include "cli/StreamConvert.h"
+#include "panes/CacheListFile.h"
 #include "panes/CacheListSource.h"
 #include "panes/LargePages.h"
 #include "platform/DecimalSeparator.h"
@@ -46,18 +49,66 @@ class TFailureReport : public TStreamFailureListener {
   }
 };
 
+std::unique_ptr<TByteSource> OpenInput(const std::string& name) {
+  if (name == "-") return std::make_unique<TDescriptorSource>(STDIN_FILENO, name);
+  return std::make_unique<TFileSource>(name);
+}
+
+// Several inputs: each read whole as Read reads it, then joined as Read
+// joins several files.
+std::unique_ptr<TByteSource> JoinedInputs(const std::vector<std::string>& names) {
+  std::vector<std::string> texts;
+  for (const std::string& name : names) {
+    TCacheListSource source(OpenInput(name), name);
+    std::string text;
+    std::vector<char> piece(1 << 20);
+    while (const std::size_t n = source.ReadSome(piece.data(), piece.size())) text.append(piece.data(), n);
+    texts.push_back(std::move(text));
+  }
+  return std::make_unique<TStringSource>(JoinCacheLists(texts));
+}
+
+// "48 caches of other types and 9 waypoints left out (--types Other and
+// --waypoints keep them)": what the choices beyond the legacy ones left out,
+// with the options that would keep each.
+std::string LeftOutLine(const TLeftOutCounts& n) {
+  std::vector<std::pair<std::string, std::string>> parts;  // what, and what keeps it
+  const auto add = [&](std::int64_t count, const char* one, const char* many, const char* keeps) {
+    if (count > 0) parts.emplace_back(std::to_string(count) + (count == 1 ? one : many), keeps);
+  };
+  add(n.OtherTypes, " cache of another type", " caches of other types", "--types Other");
+  add(n.Found, " found cache", " found caches", "");
+  add(n.Disabled, " disabled cache", " disabled caches", "");
+  add(n.Archived, " archived cache", " archived caches", "");
+  add(n.Waypoints, " waypoint", " waypoints", "--waypoints");
+  add(n.OfLeftOutCaches, " waypoint with its cache", " waypoints with their caches", "");
+  // "a", "a and b", "a, b and c".
+  const auto joined = [](const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+      text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+  };
+  std::vector<std::string> what, keeps;
+  for (const auto& [count, keep] : parts) {
+    what.push_back(count);
+    if (!keep.empty()) keeps.push_back(keep);
+  }
+  std::string line = joined(what) + " left out";
+  if (!keeps.empty()) line += " (" + joined(keeps) + (keeps.size() == 1 ? " keeps them)" : " keep them)");
+  return line;
+}
+
 int Convert(const TConvertOptions& options) {
   // The input opens first, so that its failure is the one reported; the
   // output is created next, before any work, and put in place only once
   // every byte is written.
   std::unique_ptr<TByteSource> input;
-  if (options.Input == "-")
-    input = std::make_unique<TDescriptorSource>(STDIN_FILENO, options.Input);
+  if (options.Inputs.size() > 1)
+    input = JoinedInputs(options.Inputs);
   else
-    input = std::make_unique<TFileSource>(options.Input);
+    input = std::make_unique<TCacheListSource>(OpenInput(options.Input), options.Input);
   const int workers = options.Workers != 0 ? options.Workers : CoresAvailable(MaxWorkers);
-  // A GPX file gives the cache list of its caches, scanned on as many threads.
-  TCacheListSource source(std::move(input), options.Input, workers);
   std::unique_ptr<TByteSink> sink;
   if (options.Output.empty())
     sink = std::make_unique<TDescriptorSink>(STDOUT_FILENO);
@@ -70,8 +121,10 @@ int Convert(const TConvertOptions& options) {
   TStreamOptions stream;
   stream.Workers = workers;
   TFailureReport report;
+  TLeftOutCounts leftOut;
   const TConvertCounters counters =
-      ConvertStream(source, options.Settings, formatted, options.Report ? &report : nullptr, stream);
+      ConvertStream(*input, options.Settings, formatted, options.Report ? &report : nullptr, stream, &leftOut);
+  if (leftOut.Any()) std::fprintf(stderr, "%s\n", LeftOutLine(leftOut).c_str());
   std::fprintf(stderr, "Records: %d  Size: %d  Errors: %d\n", counters.Records, counters.Size,
                counters.Errors);
   return 0;

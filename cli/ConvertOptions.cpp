@@ -15,10 +15,13 @@
 namespace tarvik {
 
 const char* const ConvertUsage =
-    "Usage: tarvik-convert [options] INPUT\n"
+    "Usage: tarvik-convert [options] INPUT...\n"
     "Converts a cache list file to a POI file, with the results of the window's\n"
     "Read, Convert and Write. INPUT \"-\" reads standard input. A GPX file (a\n"
-    "pocket query, known by its content) is read as the cache list of its caches.\n"
+    "pocket query, known by its content) is read as the cache list of its caches\n"
+    "and waypoints, a zip as that of each GPX file in it, in name order. Several\n"
+    "INPUTs are read one after another; of a cache that two of them hold, the\n"
+    "last one read is kept.\n"
     "\n"
     "  -o, --output FILE    write the POI file there (default: standard output)\n"
     "  --lon-min TEXT       bound texts, checked as the window's fields check them\n"
@@ -26,7 +29,13 @@ const char* const ConvertUsage =
     "  --lat-min TEXT\n"
     "  --lat-max TEXT\n"
     "  --types LIST         cache types to keep, comma-separated from Trad,Mult,Webc,Even,Virt,Unkn\n"
-    "                       (default all six; an empty LIST keeps none)\n"
+    "                       and Other (every type none of the six matches: Earthcache,\n"
+    "                       Mega-Event, Wherigo, ...); default the six; an empty LIST\n"
+    "                       keeps none\n"
+    "  --leave-out LIST     caches of a GPX file to leave out, comma-separated from\n"
+    "                       found,disabled,archived (default none)\n"
+    "  --waypoints          keep the waypoints of a GPX file (parking areas, stages,\n"
+    "                       ...) but those of caches left out (default: left out)\n"
     "  --comment LIST       comment parts, comma-separated from waypoint,type,size,text\n"
     "                       (default all four; an empty LIST gives \"\")\n"
     "  --text-length TEXT   the comment length text, checked likewise (default \"40\")\n"
@@ -40,12 +49,14 @@ const char* const ConvertUsage =
     "  -h, --help           this text\n"
     "  --version            the version\n"
     "\n"
-    "Prints \"Records: R  Size: S  Errors: E\" on standard error and exits 0 on success;\n"
-    "exits 1 when a file cannot be read or written, 2 on bad usage (a bound or length\n"
-    "text that the window's field would refuse included).\n";
+    "Prints \"Records: R  Size: S  Errors: E\" on standard error and exits 0 on success,\n"
+    "after a line that counts what the choices above left out of a GPX file, if any;\n"
+    "exits 1 when a file cannot be read or written or a GPX file or zip gives no line,\n"
+    "2 on bad usage (a bound or length text that the window's field would refuse\n"
+    "included).\n";
 
 const char* const ConvertUsageHint =
-    "Usage: tarvik-convert [options] INPUT (tarvik-convert --help lists the options)";
+    "Usage: tarvik-convert [options] INPUT... (tarvik-convert --help lists the options)";
 
 namespace {
 
@@ -63,6 +74,8 @@ enum TOptionCode : int {
   kReport,
   kVersion,
   kFormat,
+  kLeaveOut,
+  kWaypoints,
 };
 
 const option kLongOptions[] = {
@@ -77,6 +90,8 @@ const option kLongOptions[] = {
     {"report", no_argument, nullptr, kReport},
     {"jobs", required_argument, nullptr, kJobs},
     {"format", required_argument, nullptr, kFormat},
+    {"leave-out", required_argument, nullptr, kLeaveOut},
+    {"waypoints", no_argument, nullptr, kWaypoints},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -98,18 +113,27 @@ const char* LongName(int code) {
 // character Windows-1252 lacks.
 bool ToolText(const char* utf8, std::string& out) { return Utf8ToWindows1252Exactly(utf8, out); }
 
-// Applies a comma-separated LIST of names from table: each item ticks its
-// setting, all others are cleared; the empty LIST clears all. false, with the
-// unknown item in bad, when an item is not in the table.
+// A name beside a table's, with the setting it ticks.
+struct TExtraName {
+  std::string_view name;
+  bool TFilterSettings::*flag = nullptr;
+};
+
+// Applies a comma-separated LIST of names from table (and extra, when given):
+// each item ticks its setting, all others are cleared; the empty LIST clears
+// all. false, with the unknown item in bad, when an item is not in the table.
 template <typename TEntry, std::size_t N>
 bool ApplyList(std::string_view list, const TEntry (&table)[N], std::string_view TEntry::*name,
-               bool TFilterSettings::*TEntry::*flag, TFilterSettings& s, std::string& bad) {
+               bool TFilterSettings::*TEntry::*flag, TFilterSettings& s, std::string& bad,
+               TExtraName extra = {}) {
   for (const TEntry& e : table) s.*(e.*flag) = false;
+  if (extra.flag) s.*extra.flag = false;
   if (list.empty()) return true;
   for (;;) {
     const std::size_t comma = list.find(',');
     const std::string_view item = list.substr(0, comma);
     bool found = false;
+    if (extra.flag && item == extra.name) s.*extra.flag = found = true;
     for (const TEntry& e : table)
       if (item == e.*name) s.*(e.*flag) = found = true;
     if (!found) {
@@ -194,10 +218,20 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
       case kTextLength: text = &s.TextLengthText; break;
       case kTypes: {
         std::string bad;
-        if (!ApplyList(value, kCacheTypes, &TCacheType::Prefix, &TCacheType::Included, s, bad))
+        if (!ApplyList(value, kCacheTypes, &TCacheType::Prefix, &TCacheType::Included, s, bad,
+                       {kOtherTypesWord, &TFilterSettings::IncludeOther}))
           return BadUsage("unknown cache type '" + bad + "'");
         break;
       }
+      case kLeaveOut: {
+        std::string bad;
+        if (!ApplyList(value, kLeaveOutChoices, &TLeaveOutChoice::Name, &TLeaveOutChoice::LeftOut, s, bad))
+          return BadUsage("unknown --leave-out choice '" + bad + "' (found, disabled or archived)");
+        break;
+      }
+      case kWaypoints:
+        s.KeepWaypoints = true;
+        break;
       case kComment: {
         std::string bad;
         if (!ApplyList(value, kCommentParts, &TCommentPart::Name, &TCommentPart::Added, s, bad))
@@ -266,8 +300,8 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
     return result;
   }
   if (optind >= argc) return BadUsage("missing INPUT");
-  if (argc - optind > 1) return BadUsage(std::string("more than one INPUT: '") + argv[optind + 1] + "'");
-  o.Input = argv[optind];
+  o.Inputs.assign(argv + optind, argv + argc);
+  o.Input = o.Inputs.front();
   if (o.Output == "-") o.Output.clear();
   if (std::string reason; !CheckFieldTexts(s, reason)) return BadUsage(std::move(reason));
   return result;

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of tarvik-convert, read with getopt_long.
 //
-//   tarvik-convert [options] INPUT        INPUT "-" reads standard input
+//   tarvik-convert [options] INPUT...     INPUT "-" reads standard input
 //
 // Every option that takes a value accepts it as "--name=VALUE" and as
 // "--name VALUE", also when VALUE starts with "-"; "--name=" gives the empty
@@ -15,6 +15,7 @@
 // (file-system names); an empty output name is bad usage.
 
 #include <string>
+#include <vector>
 
 #include "cli/PoiFormatSink.h"
 #include "convert/FilterSettings.h"
@@ -22,7 +23,8 @@
 namespace tarvik {
 
 struct TConvertOptions {
-  std::string Input;          // a path, or "-" for standard input
+  std::string Input;          // the first INPUT: a path, or "-" for standard input
+  std::vector<std::string> Inputs;  // every INPUT, in the order given
   std::string Output;         // a path; empty for standard output ("-")
   TFilterSettings Settings;   // the window's initial settings unless changed
   bool Report = false;        // list each failed line on standard error

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,7 @@ struct TChunkResult {
   TMemoryPane output;
   std::int64_t lines = 0;   // the chunk's input lines
   std::int64_t errors = 0;
+  TLeftOutCounts leftOut;
   TFailureList failures;
 };
 
@@ -81,8 +83,9 @@ void ConvertChunk(std::string& chunk, const TFilterSettings& settings, bool repo
   result.output.EmptyKeepingRoom();
   result.output.Reserve(input.Text().size(), static_cast<std::size_t>(input.LineCount()));
   result.failures.Clear();
+  result.leftOut = {};
   const TConvertCounters counters =
-      ConvertCacheList(input, settings, result.output, report ? &result.failures : nullptr);
+      ConvertCacheList(input, settings, result.output, report ? &result.failures : nullptr, &result.leftOut);
   result.lines = input.LineCount();
   result.errors = counters.Errors;
   chunk = input.TakeText();
@@ -106,7 +109,10 @@ class TOrderedOutput {
     records_ += chunk.output.LineCount();
     size_ += static_cast<std::int64_t>(chunk.output.Text().size());
     errors_ += chunk.errors;
+    leftOut_ += chunk.leftOut;
   }
+
+  const TLeftOutCounts& LeftOut() const { return leftOut_; }
 
   TConvertCounters Counters() const {
     TConvertCounters counters;
@@ -123,6 +129,7 @@ class TOrderedOutput {
   std::int64_t records_ = 0;
   std::int64_t size_ = 0;
   std::int64_t errors_ = 0;
+  TLeftOutCounts leftOut_;
 };
 
 void ConvertOnThisThread(TLineChunker& chunker, const TFilterSettings& settings, bool report,
@@ -249,7 +256,24 @@ class TParallelConversion {
 }  // namespace
 
 TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& settings, TByteSink& sink,
-                               TStreamFailureListener* listener, const TStreamOptions& options) {
+                               TStreamFailureListener* listener, const TStreamOptions& options,
+                               TLeftOutCounts* leftOut) {
+  if (settings.KeepWaypoints && !settings.LeftOutCaches) {
+    // The caches left out must be known before their waypoints, which a
+    // pocket query's zip gives first: a first pass over the whole input.
+    std::string all;
+    std::vector<char> piece(1 << 20);
+    while (const std::size_t n = source.ReadSome(piece.data(), piece.size())) all.append(piece.data(), n);
+    TMemoryPane lines;
+    lines.TakePaneText(std::string(all));
+    std::unordered_set<std::string> codes;
+    AddLeftOutCacheCodes(lines, 0, lines.LineCount(), settings, codes);
+    lines.TakeText();
+    TFilterSettings withCodes = settings;
+    withCodes.LeftOutCaches = &codes;
+    TStringSource held(std::move(all));
+    return ConvertStream(held, withCodes, sink, listener, options, leftOut);
+  }
   TLineChunker chunker(source, options.ChunkBytes);
   TOrderedOutput output(sink, listener);
   if (options.Workers <= 1)
@@ -257,6 +281,7 @@ TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& setti
   else
     TParallelConversion(chunker, settings, listener != nullptr, options.Workers).Run(output);
   sink.Commit();
+  if (leftOut) *leftOut = output.LeftOut();
   return output.Counters();
 }
 

@@ -41,7 +41,12 @@ struct TStreamOptions {
 // Converts all of source into sink and commits the sink. Raises what the
 // source or the sink raises (the sink is then not committed), and whatever
 // else leaves the conversion of a chunk outside its lines (exhausted memory).
+// When settings keep waypoints (and carry no LeftOutCaches), the whole input
+// is read first, to find the caches whose waypoints go with them: memory then
+// follows the input. leftOut, when given, receives what the choices beyond
+// the legacy ones left out.
 TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& settings, TByteSink& sink,
-                               TStreamFailureListener* listener, const TStreamOptions& options);
+                               TStreamFailureListener* listener, const TStreamOptions& options,
+                               TLeftOutCounts* leftOut = nullptr);
 
 }  // namespace tarvik

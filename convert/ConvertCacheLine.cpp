@@ -6,6 +6,7 @@
 
 #include "convert/DecimalFromText.h"
 #include "convert/FilterTables.h"
+#include "convert/GpxLineFields.h"
 #include "convert/FormatFixed.h"
 #include "convert/IntegerText.h"
 #include "convert/SplitCacheLine.h"
@@ -82,13 +83,37 @@ inline bool SameText(std::string_view a, std::string_view b) {
   return x == y;
 }
 
-bool TypeTicked(const TFilterSettings& s, std::string_view prefix) {
+}  // namespace
+
+bool CacheTypeKept(const TFilterSettings& s, std::string_view prefix) {
   for (const TCacheType& type : kCacheTypes)
     if (SameText(prefix, type.Prefix)) return s.*type.Included;
+  return s.IncludeOther;
+}
+
+bool IsLegacyCacheType(std::string_view prefix) {
+  for (const TCacheType& type : kCacheTypes)
+    if (SameText(prefix, type.Prefix)) return true;
   return false;
 }
 
-}  // namespace
+bool CacheChoiceRuleOf(const TFieldList& fields, const TFilterSettings& settings, TFilterRule& rule) {
+  if (GpxLineKindOf(fields) != TGpxLineKind::Cache) return false;
+  if (!CacheTypeKept(settings, LeadingText(fields.Unchecked(kType), kPrefixLength))) {
+    rule = TFilterRule::TypeNotTicked;
+    return true;
+  }
+  const std::string_view status = fields.Unchecked(gpx_field::kStatus);
+  if (settings.LeaveOutFound && fields.Unchecked(gpx_field::kFound) == kFoundMark)
+    rule = TFilterRule::Found;
+  else if (settings.LeaveOutDisabled && status == kDisabledStatus)
+    rule = TFilterRule::Disabled;
+  else if (settings.LeaveOutArchived && status == kArchivedStatus)
+    rule = TFilterRule::Archived;
+  else
+    return false;
+  return true;
+}
 
 TConversionRun::TConversionRun(const TFilterSettings& settings)
     : settings_(settings),
@@ -142,7 +167,8 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
                                                      std::string_view& poiLine,
                                                      TLineFailure& failure) {
   TSplitNotes notes;
-  SplitCacheLine(line, fields, kWaypoint + 1, notes);
+  // One field past a GPX line's count, to tell such a line.
+  SplitCacheLine(line, fields, kGpxLineFieldCount + 1, notes);
 
   double lat, lon;
   TShortDecimal latParts, lonParts;
@@ -164,9 +190,44 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
 
   std::string_view type;
   if (!TryField(fields, kType, type, failure)) return TOutcome::Failed;
-  if (!TypeTicked(settings_, LeadingText(type, kPrefixLength))) {
-    filterRule_ = TFilterRule::TypeNotTicked;
-    return TOutcome::Filtered;
+  switch (GpxLineKindOf(fields)) {
+    case TGpxLineKind::Waypoint: {
+      if (!settings_.KeepWaypoints) {
+        filterRule_ = TFilterRule::WaypointNotKept;
+        ++leftOut_.Waypoints;
+        return TOutcome::Filtered;
+      }
+      const std::string_view parent = fields.Unchecked(gpx_field::kParent);
+      if (!parent.empty() && settings_.LeftOutCaches &&
+          settings_.LeftOutCaches->count(std::string(parent)) != 0) {
+        filterRule_ = TFilterRule::CacheLeftOut;
+        ++leftOut_.OfLeftOutCaches;
+        return TOutcome::Filtered;
+      }
+      break;
+    }
+    case TGpxLineKind::Cache:
+      if (CacheChoiceRuleOf(fields, settings_, filterRule_)) {
+        filteredType_ = type;
+        switch (filterRule_) {
+          case TFilterRule::TypeNotTicked:
+            if (!IsLegacyCacheType(LeadingText(type, kPrefixLength))) ++leftOut_.OtherTypes;
+            break;
+          case TFilterRule::Found: ++leftOut_.Found; break;
+          case TFilterRule::Disabled: ++leftOut_.Disabled; break;
+          case TFilterRule::Archived: ++leftOut_.Archived; break;
+          default: break;
+        }
+        return TOutcome::Filtered;
+      }
+      break;
+    case TGpxLineKind::None:
+      if (!CacheTypeKept(settings_, LeadingText(type, kPrefixLength))) {
+        filterRule_ = TFilterRule::TypeNotTicked;
+        filteredType_ = type;
+        return TOutcome::Filtered;
+      }
+      break;
   }
 
   char* const begin = PoiBuffer(line.size());

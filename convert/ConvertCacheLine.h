@@ -11,7 +11,13 @@
 //      lat < LatMax, each bound read as extended when a line first reaches
 //      its test and compared with the coordinate widened exactly;
 //   8. keep it only when the first 4 characters of field 7 equal the prefix
-//      of a ticked cache type of kCacheTypes (case-sensitive);
+//      of a ticked cache type of kCacheTypes (case-sensitive), or equal none
+//      of them and IncludeOther is on;
+//      a line made from a GPX file (GpxLineFields.h) instead, when it is a
+//      waypoint: keep it only with KeepWaypoints and when its parent is not
+//      in LeftOutCaches (no type test); when it is a cache, after the type
+//      test: leave it out when found, disabled or archived and that choice
+//      is on (CacheChoiceRuleOf);
 //   9. lon with 6 decimals and "0", lat with 5 decimals and "00";
 //  10. the comment: a double quote, then field 9 and ";", the 4-character
 //      type and ";", the 4-character size and ";", the first TextLengthText
@@ -36,7 +42,22 @@ namespace tarvik {
 enum class TFilterRule : std::uint8_t {
   OutsideBox,     // a coordinate not strictly inside the Location box
   TypeNotTicked,  // its cache type prefix not among the ticked types
+  Found,          // a cache the user found, LeaveOutFound on
+  Disabled,       // a disabled cache, LeaveOutDisabled on
+  Archived,       // an archived cache, LeaveOutArchived on
+  WaypointNotKept,  // a waypoint, KeepWaypoints off
+  CacheLeftOut,     // a waypoint whose cache the choices left out
 };
+
+// Whether a cache line made from a GPX file, split into fields (its kind
+// Cache), is left out by the type, find or status choices, and by which: the
+// one rule of LeftOutCacheCodes and of step 8. False for any other line.
+bool CacheChoiceRuleOf(const TFieldList& fields, const TFilterSettings& settings, TFilterRule& rule);
+
+// Whether a cache type prefix (the first four characters of field 7) is kept.
+bool CacheTypeKept(const TFilterSettings& settings, std::string_view prefix);
+// Whether it is one of the six that kCacheTypes names.
+bool IsLegacyCacheType(std::string_view prefix);
 
 // The settings of one run (filter and comment alike), with each number text
 // read at most once: a text that is not a number still fails every line that
@@ -62,6 +83,12 @@ class TConversionRun {
 
   // The test that left the last Filtered line out.
   TFilterRule LastFilterRule() const { return filterRule_; }
+  // The type field (field 7) of the last Filtered line, when the rule is
+  // TypeNotTicked; it views that line.
+  std::string_view LastFilteredType() const { return filteredType_; }
+
+  // The lines this run's choices beyond the legacy ones left out so far.
+  const TLeftOutCounts& LeftOut() const { return leftOut_; }
 
  private:
   // A bound text, read when a line first reaches its test, and the test it
@@ -98,6 +125,8 @@ class TConversionRun {
   std::string poiLine_;  // used as a buffer: its size is the room, not the line
   bool poiLineIsPlain_ = true;
   TFilterRule filterRule_ = TFilterRule::OutsideBox;
+  std::string_view filteredType_;
+  TLeftOutCounts leftOut_;
 };
 
 // The POI line of one cache line, or none when the line is filtered out.

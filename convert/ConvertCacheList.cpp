@@ -4,7 +4,9 @@
 #include <limits>
 #include <string>
 
+#include "convert/GpxLineFields.h"
 #include "convert/LineFailure.h"
+#include "convert/SplitCacheLine.h"
 #include "platform/Exceptions.h"
 #include "platform/FieldList.h"
 
@@ -52,7 +54,10 @@ std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TCon
       outcome = TConversionRun::TOutcome::Failed;
     }
     if (outcome == TConversionRun::TOutcome::Filtered) {
-      if (listener) listener->LineFiltered(i, run.LastFilterRule());
+      if (listener)
+        listener->LineFiltered(i, run.LastFilterRule(),
+                               run.LastFilterRule() == TFilterRule::TypeNotTicked ? run.LastFilteredType()
+                                                                                  : std::string_view());
     } else if (outcome == TConversionRun::TOutcome::Failed) {
       ++errors;
       if (listener) {
@@ -65,14 +70,33 @@ std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TCon
   return errors;
 }
 
+void AddLeftOutCacheCodes(const TTextPane& input, int first, int last, const TFilterSettings& settings,
+                          std::unordered_set<std::string>& codes) {
+  TFieldList fields;
+  TSplitNotes notes;
+  std::string lineBuffer;
+  TFilterRule rule;
+  for (int i = first; i < last; ++i) {
+    SplitCacheLine(input.ViewLineAt(i, lineBuffer), fields, kGpxLineFieldCount + 1, notes);
+    if (CacheChoiceRuleOf(fields, settings, rule)) codes.emplace(fields.Unchecked(gpx_field::kCode));
+  }
+}
+
 TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings& settings,
-                                  TTextPane& output, TLineFailureListener* listener) {
+                                  TTextPane& output, TLineFailureListener* listener, TLeftOutCounts* leftOut) {
   TConvertCounters counters;
-  TConversionRun run(settings);
+  TFilterSettings withCodes = settings;
+  std::unordered_set<std::string> codes;
+  if (settings.KeepWaypoints && !settings.LeftOutCaches) {
+    AddLeftOutCacheCodes(input, 0, input.LineCount(), settings, codes);
+    withCodes.LeftOutCaches = &codes;
+  }
+  TConversionRun run(withCodes);
   {
     TPaneUpdate update(output);
     counters.Errors = Saturated(ConvertCacheLines(input, 0, input.LineCount(), run, output, listener));
   }
+  if (leftOut) *leftOut += run.LeftOut();
   counters.Records = output.LineCount();
   counters.Size = Saturated(output.PaneTextLength());
   return counters;

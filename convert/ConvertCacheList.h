@@ -12,7 +12,9 @@
 // included, while Errors counts this run's failures.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "convert/ConvertCacheLine.h"
 #include "convert/FilterSettings.h"
@@ -28,12 +30,24 @@ class TLineFailureListener {
   virtual ~TLineFailureListener() = default;
   // index counts from 0; message is the failure's message as UTF-8.
   virtual void LineFailed(int index, std::string_view message) = 0;
-  // index counts from 0; rule is the test that left the line out.
-  virtual void LineFiltered(int /*index*/, TFilterRule /*rule*/) {}
+  // index counts from 0; rule is the test that left the line out; type the
+  // line's type field when the rule is TypeNotTicked (else empty), valid
+  // during the call.
+  virtual void LineFiltered(int /*index*/, TFilterRule /*rule*/, std::string_view /*type*/) {}
 };
 
+// When settings keep waypoints and carry no LeftOutCaches, the run first
+// finds them over the whole input (LeftOutCacheCodes). leftOut, when given,
+// receives what the choices beyond the legacy ones left out.
 TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings& settings,
-                                  TTextPane& output, TLineFailureListener* listener = nullptr);
+                                  TTextPane& output, TLineFailureListener* listener = nullptr,
+                                  TLeftOutCounts* leftOut = nullptr);
+
+// The codes (field 0) of the cache lines made from a GPX file among lines
+// first to last - 1 of input that the type, find and status choices leave
+// out (CacheChoiceRuleOf), added to codes: their waypoints go with them.
+void AddLeftOutCacheCodes(const TTextPane& input, int first, int last, const TFilterSettings& settings,
+                          std::unordered_set<std::string>& codes);
 
 // The loop of ConvertCacheList over the input lines first to last - 1 alone,
 // for a caller that converts a list in parts: appends each kept line's POI

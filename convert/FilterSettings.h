@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 namespace tarvik {
 
@@ -30,6 +31,48 @@ struct TFilterSettings {
   bool AddText = true;        // first TextLengthText characters of field 1
   // Read with IntegerFromText only when a line reaches the text part.
   std::string TextLengthText = "40";
+
+  // Choices beyond the legacy ones; each at its start value leaves every
+  // legacy list's output as it was.
+  //
+  // Every cache type whose prefix is none of the six (Earthcache, Mega-Event
+  // Cache, Wherigo Cache, ...): kept when ticked, never kept otherwise.
+  bool IncludeOther = false;
+  // These act only on the lines a GPX file gives (GpxCacheLine.h says how
+  // such a line is known): a found, a disabled or an archived cache is left
+  // out when its choice is on; a waypoint line is kept only with
+  // KeepWaypoints, and never when its cache is in LeftOutCaches.
+  bool LeaveOutFound = false;
+  bool LeaveOutDisabled = false;
+  bool LeaveOutArchived = false;
+  bool KeepWaypoints = false;
+  // The codes of the caches of this run's input that the type, find and
+  // status choices leave out (LeftOutCacheCodes, a first pass over the
+  // input); none when null. Not a control: the run's caller fills it.
+  const std::unordered_set<std::string>* LeftOutCaches = nullptr;
+};
+
+// How many lines of a run the choices beyond the legacy ones left out, for
+// the one line that says so: GPX lines only, since a legacy list has none of
+// the fields these choices read.
+struct TLeftOutCounts {
+  std::int64_t OtherTypes = 0;  // caches of a type none of the six matches, Other not ticked
+  std::int64_t Found = 0;
+  std::int64_t Disabled = 0;
+  std::int64_t Archived = 0;
+  std::int64_t Waypoints = 0;   // waypoint lines, KeepWaypoints off
+  std::int64_t OfLeftOutCaches = 0;  // waypoints that went with their cache
+
+  TLeftOutCounts& operator+=(const TLeftOutCounts& o) {
+    OtherTypes += o.OtherTypes;
+    Found += o.Found;
+    Disabled += o.Disabled;
+    Archived += o.Archived;
+    Waypoints += o.Waypoints;
+    OfLeftOutCaches += o.OfLeftOutCaches;
+    return *this;
+  }
+  bool Any() const { return OtherTypes || Found || Disabled || Archived || Waypoints || OfLeftOutCaches; }
 };
 
 struct TConvertCounters {

@@ -62,22 +62,11 @@ char* PutField(char* to, std::string_view utf8) {
   return to;
 }
 
-char* PutLine(char* to, const TGpxCacheText& cache) {
-  to = PutField(to, cache.code);
-  *to++ = ',';
-  to = PutField(to, cache.name);
-  *to++ = ',';
-  to = PutField(to, cache.owner.empty() ? cache.placedBy : cache.owner);
-  *to++ = ',';
-  to = PutField(to, cache.time.substr(0, cache.time.find('T')));
-  *to++ = ',';
-  std::memcpy(to, cache.available ? "\"Y\"," : "\"N\",", 4);
-  to += 4;
-  for (const std::string_view field : {cache.lat, cache.lon, cache.type, cache.container}) {
-    to = PutField(to, field);
-    *to++ = ',';
+char* PutLine(char* to, const TGpxLineFields& fields) {
+  for (int i = 0; i < kGpxLineFieldCount; ++i) {
+    if (i > 0) *to++ = ',';
+    to = PutField(to, fields[i]);
   }
-  to = PutField(to, cache.code);
   *to++ = '\r';
   *to++ = '\n';
   return to;
@@ -85,21 +74,18 @@ char* PutLine(char* to, const TGpxCacheText& cache) {
 
 }  // namespace
 
-void AppendGpxCacheLine(std::string& out, const TGpxCacheText& cache) {
-  // Room for every field with each of its bytes doubled: nine fields' quotes,
-  // eight commas, "Y", (or "N",) and CR LF, and each text (the owner and the
-  // placer both, the whole time).
-  std::size_t bound = 9 * 2 + 8 + 4 + 2;
-  for (const std::string_view field : {cache.code, cache.name, cache.owner, cache.placedBy, cache.time, cache.lat,
-                                       cache.lon, cache.type, cache.container, cache.code})
-    bound += 2 * field.size();
+void AppendGpxLine(std::string& out, const TGpxLineFields& fields) {
+  // Room for every field with each of its bytes doubled, its quotes and
+  // comma, and CR LF.
+  std::size_t bound = 3 * kGpxLineFieldCount + 2;
+  for (const std::string_view field : fields) bound += 2 * field.size();
   char small[2048];
   if (bound <= sizeof small) {
-    out.append(small, static_cast<std::size_t>(PutLine(small, cache) - small));
+    out.append(small, static_cast<std::size_t>(PutLine(small, fields) - small));
     return;
   }
   std::string line(bound, '\0');
-  line.resize(static_cast<std::size_t>(PutLine(line.data(), cache) - line.data()));
+  line.resize(static_cast<std::size_t>(PutLine(line.data(), fields) - line.data()));
   out += line;
 }
 

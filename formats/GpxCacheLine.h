@@ -1,22 +1,21 @@
 #pragma once
-// The cache list line of one GPX cache, built alike by every GPX reader.
+// The cache list line of one GPX waypoint, built alike for caches and
+// waypoints: its fields chosen by the reader (GpxCacheReader.h says which),
+// written here.
 
 #include <string>
 #include <string_view>
 
+#include "convert/GpxLineFields.h"
+
 namespace tarvik {
 
-// A cache's texts as UTF-8, as the GPX gives them.
-struct TGpxCacheText {
-  std::string_view code, name, owner, placedBy, time, lat, lon, type, container;
-  bool available;
-};
+// A line's fields as UTF-8, as the GPX gives them.
+using TGpxLineFields = std::string_view[kGpxLineFieldCount];
 
-// Appends the list line and CR LF: code, name, owner (the placer where no
-// owner is given), the date part of time (up to its "T"), "Y" or "N", lat,
-// lon, type, container and code again. Each field is in double quotes as
-// Windows-1252 (Utf8ToWindows1252), an inner double quote doubled and a CR or
-// LF made a blank.
-void AppendGpxCacheLine(std::string& out, const TGpxCacheText& cache);
+// Appends the line and CR LF: each field in double quotes as Windows-1252
+// (Utf8ToWindows1252), an inner double quote doubled and a CR or LF made a
+// blank, the fields separated by commas.
+void AppendGpxLine(std::string& out, const TGpxLineFields& fields);
 
 }  // namespace tarvik

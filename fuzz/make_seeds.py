@@ -112,6 +112,17 @@ def convert_seed(lines, types=0x3F, parts=0x0F, comma=False, lon_min="-180.0", l
     return head + "\r\n".join(lines).encode("latin-1")
 
 
+GPX_STATUS = ('<gpx version="1.1"><wpt lat="47.5" lon="8.25"><name>GC1</name><sym>geocache FOUND</sym>'
+              '<extensions><groundspeak:cache available="TRUE" archived="False"><groundspeak:name>A</groundspeak:name>'
+              '<groundspeak:difficulty>1.5</groundspeak:difficulty><groundspeak:terrain>2</groundspeak:terrain>'
+              '</groundspeak:cache></extensions></wpt>\n'
+              '<wpt lat="1" lon="2"><name>GC2</name><cache available="false" archived="tRUE"/></wpt>\n'
+              '<wpt lat="1" lon="2"><name>PK1ABCD</name><desc>Parking</desc><sym>Parking Area</sym>'
+              '<type>Waypoint|Parking Area</type></wpt>\n'
+              '<wpt lat="1" lon="2"><name>S1</name><sym>Flag</sym><extensions><gsak:wptExtension>'
+              '<gsak:Parent>GC9</gsak:Parent><gsak:UserFound>2024</gsak:UserFound></gsak:wptExtension></extensions>'
+              '</wpt></gpx>\n')
+
 GPX_SMALL = {
     "cdata-references": '<gpx><wpt lat="1" lon=\'2\'><name>GC1</name><cache available="True">'
                         '<name>&#228;&#x4E00;<![CDATA[<&>]]> &quot;a&apos;</name></cache></wpt></gpx>',
@@ -124,6 +135,11 @@ GPX_SMALL = {
                    '<gpx><wpt lat="1" lon="2"><name>&b;</name><cache/></wpt></gpx>',
     "truncated": '<gpx>\r\n<wpt lat="1"\r\n lon=',
     "mismatch": '<gpx><wpt></name></gpx>',
+    "controls": '<gpx>\r<wpt lat="1\x01" lon="2"><name>a\x00b\x1f</name><desc>\x0b</desc></wpt>\n</gpx>',
+    "status-waypoints": GPX_STATUS,
+    "utf16le-bom": b"\xff\xfe" + GPX_STATUS.encode("utf-16-le"),
+    "utf16be-declared": ('<?xml version="1.0" encoding="UTF-16"?>' + GPX_STATUS).encode("utf-16-be"),
+    "other-root": '<kml><wpt lat="1" lon="2"/></kml>',
 }
 
 
@@ -132,14 +148,37 @@ def gpx_file_seed(text, piece=7):
     return bytes([0, piece]) + data
 
 
-def gpx_built_seed(seed, caches):
-    out = bytes([1, seed & 0xFF, seed >> 8])
-    for flags, texts in caches:
-        out += bytes([flags])
-        for t in texts:
-            data = t.encode("latin-1")
-            out += bytes([len(data)]) + data
+# The texts of a built waypoint, in the target's order.
+GPX_TEXTS = ["code", "name", "owner", "placed_by", "time", "type", "container", "lat", "lon",
+             "difficulty", "terrain", "desc", "sym", "wpt_type", "user_found", "parent"]
+
+
+def gpx_point(a, b, **texts):
+    out = bytes([a, b])
+    for name in GPX_TEXTS:
+        data = texts.get(name, "").encode("latin-1")
+        out += bytes([len(data)]) + data
     return out
+
+
+def gpx_built_seed(seed, options, points):
+    return bytes([1, seed & 0xFF, seed >> 8, options]) + b"".join(points)
+
+
+# Flags A: bit 0 a cache, bits 1-3 available, 4-6 archived (1 "true", 2 "false",
+# 5 "True"), bit 7 sym "Geocache Found". Flags B: bit 0 owner, bit 1 GSAK, bits
+# 2-5 long text + 1, bits 6-7 wpt type form (2 "Waypoint|Parking Area").
+GPX_MILL = gpx_point(1 | 5 << 1, 1, code="GC1ABCD", name='Mill, "old" <&>', owner="Fox", placed_by="Fox2",
+                     time="2004-05-06T07:00:00Z", type="Traditional Cache", container="Small", lat="47.5",
+                     lon="-8.25", difficulty="1.5", terrain="2", sym="Geocache")
+GPX_PARKING = gpx_point(0, 2 << 6, code="PK1ABCD", lat="47.5", lon="-8.25", desc="Parking", sym="Parking Area")
+GPX_ARCHIVED = gpx_point(1 | 2 << 1 | 1 << 4 | 0x80, 0, code="GC2", name="\xe4\x80\r\nx\ty", placed_by="Team]]>",
+                         time="2010", type="Multi-cache", container="Regular", lat=" 1.0 ", lon="2e0")
+GPX_STAGE = gpx_point(0, 1 << 6, code="ST2", lat="1", lon="2", desc="", sym="Flag", wpt_type="Stage")
+GPX_GSAK = gpx_point(1, 2, code="GC3", name="G", lat="1", lon="2", user_found="2024-01-01")
+GPX_GSAK_CHILD = gpx_point(0, 2, code="XY3", lat="1", lon="2", parent="GC3", wpt_type="Reference Point")
+GPX_CONTROLS = gpx_point(1, 0, code="GC\x01", name="a\x00b\x1f\x7f", lat="1\x02", lon="2")
+GPX_LONG = gpx_point(1, 2 << 2, code="GC4", name='Mill, "old" <&>', lat="1", lon="2")
 
 
 def main():
@@ -152,11 +191,18 @@ def main():
     write("FuzzGpxReader", "pocket-query", gpx_file_seed(pocket_query, 64))
     for name, text in GPX_SMALL.items():
         write("FuzzGpxReader", name, gpx_file_seed(text))
-    write("FuzzGpxReader", "built", gpx_built_seed(0x1234, [
-        (3, ["GC1", 'Mill, "old" <&>', "Fox", "Fox2", "2004-05-06T07:00:00Z", "Traditional Cache", "Small",
-             "47.5", "-8.25"]),
-        (0x1C, ["PK1", "", "", "", "", "", "", "1", "2"]),
-        (0, ["GC2", "\xe4\x80\r\nx\ty", "", "Team]]>", "2010", "Multi", "Regular", " 1.0 ", "2e0"])]))
+    # Options: bits 0-2 the encoding (0 UTF-8, 1 UTF-8 with a mark, 2 UTF-8
+    # undeclared, 3 windows-1252, 4 ISO-8859-1, 5 US-ASCII, 6 UTF-16LE,
+    # 7 UTF-16BE), bit 3 a byte-order mark for UTF-16.
+    write("FuzzGpxReader", "built", gpx_built_seed(0x1234, 0, [GPX_MILL, GPX_PARKING, GPX_ARCHIVED]))
+    write("FuzzGpxReader", "built-waypoints", gpx_built_seed(0x0101, 1, [GPX_STAGE, GPX_GSAK, GPX_GSAK_CHILD]))
+    write("FuzzGpxReader", "built-controls", gpx_built_seed(0x0202, 2, [GPX_CONTROLS, GPX_PARKING]))
+    write("FuzzGpxReader", "built-windows-1252", gpx_built_seed(0x0303, 3, [GPX_ARCHIVED, GPX_CONTROLS]))
+    write("FuzzGpxReader", "built-latin-1", gpx_built_seed(0x0404, 4, [GPX_ARCHIVED, GPX_MILL]))
+    write("FuzzGpxReader", "built-ascii", gpx_built_seed(0x0505, 5, [GPX_ARCHIVED, GPX_MILL]))
+    write("FuzzGpxReader", "built-utf16le-bom", gpx_built_seed(0x0606, 6 | 8, [GPX_MILL, GPX_PARKING]))
+    write("FuzzGpxReader", "built-utf16be", gpx_built_seed(0x0707, 7, [GPX_ARCHIVED, GPX_STAGE]))
+    write("FuzzGpxReader", "built-long", gpx_built_seed(0x0808, 0, [GPX_LONG, GPX_PARKING]))
 
     for name, line in SPLIT_LINES.items():
         write("FuzzSplitCacheLine", name, line)

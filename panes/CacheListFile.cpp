@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "convert/SplitCacheLine.h"
 #include "formats/GpxStart.h"
+#include "formats/ZipMembers.h"
 #include "panes/ByteSource.h"
 #include "panes/CacheListSource.h"
 #include "panes/FileText.h"
+#include "panes/MemoryPane.h"
 #include "platform/Exceptions.h"
 
 namespace tarvik {
@@ -21,8 +25,8 @@ namespace {
 constexpr std::size_t kHeadSize = 4096;
 // The lines taken at a time from the GPX reader.
 constexpr std::size_t kPieceSize = 1 << 20;
-// The most threads a GPX file is scanned on.
-constexpr int kMostScanners = 4;
+// The field that names a cache in every list line: the waypoint code.
+constexpr int kCodeField = 9;
 
 // The head already read, then the rest of the descriptor.
 class THeadThenDescriptor : public TByteSource {
@@ -42,11 +46,9 @@ class THeadThenDescriptor : public TByteSource {
   TDescriptorSource rest_;
 };
 
-// The lines of a GPX file, scanned in parts on the cores there are, as
-// tarvik-convert scans it.
+// The lines of a GPX file or zip, as tarvik-convert reads them.
 std::string CacheListFromGpxFile(int fd, std::string_view name, std::string_view head) {
-  TCacheListSource source(std::make_unique<THeadThenDescriptor>(head, fd, name), std::string(name),
-                          CoresAvailable(kMostScanners));
+  TCacheListSource source(std::make_unique<THeadThenDescriptor>(head, fd, name), std::string(name));
   std::string lines;
   std::vector<char> piece(kPieceSize);
   while (const std::size_t n = source.ReadSome(piece.data(), piece.size())) {
@@ -62,7 +64,7 @@ std::string ReadCacheListFrom(int fd, std::string_view name) {
   std::string head;
   TGpxStart start = TGpxStart::Undecided;
   std::size_t lead = 0;
-  while (start == TGpxStart::Undecided) {
+  while (start == TGpxStart::Undecided && !LooksLikeZip(head)) {
     const std::size_t at = head.size();
     head.resize(at + kHeadSize);
     const std::size_t n = ReadInto(fd, head.data() + at, kHeadSize, name);
@@ -70,7 +72,7 @@ std::string ReadCacheListFrom(int fd, std::string_view name) {
     if (n == 0) break;
     start = GpxStartOf(head, lead);
   }
-  if (start == TGpxStart::Yes) return CacheListFromGpxFile(fd, name, head);
+  if (start == TGpxStart::Yes || LooksLikeZip(head)) return CacheListFromGpxFile(fd, name, head);
 
   // Any other file, whole, as it is. A file that can go back is read again
   // from where it stood, in one read; a pipe goes on after the head.
@@ -84,6 +86,48 @@ void LoadCacheListFromFile(TTextPane& pane, const std::string& path) {
   TFileReader file(path);
   TPaneUpdate update(pane);
   pane.TakePaneText(ReadCacheListFrom(file.Handle(), file.Path()));
+}
+
+std::string JoinCacheLists(const std::vector<std::string>& texts) {
+  std::vector<TMemoryPane> lists(texts.size());
+  // The last list and line that holds each code.
+  std::unordered_map<std::string, std::pair<std::size_t, int>> last;
+  TFieldList fields;
+  std::string buffer;
+  for (std::size_t l = 0; l < texts.size(); ++l) {
+    lists[l].TakePaneText(std::string(texts[l]));
+    for (int i = 0; i < lists[l].LineCount(); ++i) {
+      SplitCacheLine(lists[l].ViewLineAt(i, buffer), fields);
+      if (fields.Has(kCodeField)) last[std::string(fields.Unchecked(kCodeField))] = {l, i};
+    }
+  }
+  std::string joined;
+  for (std::size_t l = 0; l < lists.size(); ++l) {
+    for (int i = 0; i < lists[l].LineCount(); ++i) {
+      const std::string_view line = lists[l].ViewLineAt(i, buffer);
+      SplitCacheLine(line, fields);
+      if (fields.Has(kCodeField)) {
+        const auto& at = last[std::string(fields.Unchecked(kCodeField))];
+        if (at.first != l || at.second != i) continue;
+      }
+      joined.append(line);
+      joined.append("\r\n");
+      if (joined.size() > FileTextLimit) throw EInvalidOperation();
+    }
+  }
+  return joined;
+}
+
+void LoadCacheListFromFiles(TTextPane& pane, const std::vector<std::string>& paths) {
+  if (paths.size() == 1) return LoadCacheListFromFile(pane, paths.front());
+  std::vector<std::string> texts;
+  for (const std::string& path : paths) {
+    TFileReader file(path);
+    texts.push_back(ReadCacheListFrom(file.Handle(), file.Path()));
+  }
+  std::string joined = JoinCacheLists(texts);
+  TPaneUpdate update(pane);
+  pane.TakePaneText(std::move(joined));
 }
 
 }  // namespace tarvik

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "panes/TextPane.h"
 
@@ -25,5 +26,17 @@ std::string ReadCacheListFrom(int fd, std::string_view name);
 // of the file path. The pane changes only once the whole file is read and
 // good: a faulty GPX file leaves it as it was.
 void LoadCacheListFromFile(TTextPane& pane, const std::string& path);
+
+// Several lists read as one, in the order given: their lines follow one
+// another, each ending in CR LF, and of the lines that name the same cache
+// (the same waypoint code, field 9) only the last one read stays, where it
+// stands. Lines without a field 9 all stay. Raises EInvalidOperation past
+// FileTextLimit.
+std::string JoinCacheLists(const std::vector<std::string>& texts);
+
+// Read of several files: one file as LoadCacheListFromFile; more, the
+// JoinCacheLists of their ReadCacheListFrom texts. The pane changes only once
+// every file is read and good.
+void LoadCacheListFromFiles(TTextPane& pane, const std::vector<std::string>& paths);
 
 }  // namespace tarvik

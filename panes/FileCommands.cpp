@@ -10,7 +10,7 @@ void SetUpOpenDialog1(TFileDialog& OpenDialog1) {
   OpenDialog1.FileName = "GC*.db";
   OpenDialog1.DefaultExt = "db";
   OpenDialog1.FilterIndex = 1;
-  OpenDialog1.Options = ofHideReadOnly | ofEnableSizing;
+  OpenDialog1.Options = ofHideReadOnly | ofAllowMultiSelect | ofEnableSizing;
 }
 
 void SetUpSaveDialog1(TFileDialog& SaveDialog1) {
@@ -24,7 +24,10 @@ void SetUpSaveDialog1(TFileDialog& SaveDialog1) {
 void RunReadCommand(TFileDialog& OpenDialog1, TTextPane& Memo1, const std::function<void()>& working) {
   if (!OpenDialog1.Execute()) return;
   if (working) working();
-  LoadCacheListFromFile(Memo1, OpenDialog1.FileName);
+  if (OpenDialog1.Files.size() > 1)
+    LoadCacheListFromFiles(Memo1, OpenDialog1.Files);
+  else
+    LoadCacheListFromFile(Memo1, OpenDialog1.FileName);
 }
 
 void RunWriteCommand(TFileDialog& SaveDialog1, const TTextPane& Memo2, const std::function<void()>& working) {

@@ -14,7 +14,7 @@ namespace tarvik {
 
 // Gives a dialog the form's settings of OpenDialog1: the cache list filter
 // pair first (and selected), a GPX pair after it, initial name, default
-// extension and options.
+// extension and options (several files may be chosen).
 void SetUpOpenDialog1(TFileDialog& OpenDialog1);
 
 // Gives a dialog the form's settings of SaveDialog1: the POI file filter,
@@ -23,7 +23,9 @@ void SetUpSaveDialog1(TFileDialog& SaveDialog1);
 
 // Read (Button1Click): when OpenDialog1 is confirmed, Memo1's text becomes
 // the text of the chosen file; a GPX file gives its caches as cache list lines
-// (CacheListFile.h), whichever filter pair was chosen.
+// (CacheListFile.h), whichever filter pair was chosen. Several chosen files
+// are read as one list (LoadCacheListFromFiles): Memo1 changes only once
+// every one is read and good.
 // working, when given, is called once the dialog is confirmed and closed,
 // just before the file work begins (the window shows that it is busy).
 void RunReadCommand(TFileDialog& OpenDialog1, TTextPane& Memo1, const std::function<void()>& working = {});

@@ -38,6 +38,7 @@ std::string_view GpxFaultText(TGpxFault fault) {
     case TGpxFault::UnknownEncoding: return "unbekannte oder falsche Zeichenkodierung";
     case TGpxFault::DtdRefused: return "eine Dokumenttyp-Deklaration (DTD) ist nicht erlaubt";
     case TGpxFault::NotGpx: return "das Wurzelelement ist nicht gpx";
+    case TGpxFault::MarkupTooLong: return "ein Tag oder Kommentar ist l\xE4nger als 64 MiB";
     case TGpxFault::OutOfMemory: return "nicht genug Speicher";
     case TGpxFault::NotWellFormed: break;
   }
@@ -48,6 +49,22 @@ std::string Join(std::initializer_list<std::string_view> parts) {
   std::string out;
   for (std::string_view p : parts) out.append(p);
   return out;
+}
+
+constexpr std::string_view kZipFileWord = "ZIP-Datei ";
+
+// What is wrong with a zip or its member, as Windows-1252 bytes: the text
+// after "ZIP-Datei PATH" (a member's faults name the member first).
+std::string_view ZipFaultText(TZipFault fault) {
+  switch (fault) {
+    case TZipFault::Damaged: return " ist besch\xE4" "digt oder keine ZIP-Datei";
+    case TZipFault::Encrypted: return " ist verschl\xFCsselt";
+    case TZipFault::UnknownMethod: return " ist mit einem nicht unterst\xFCtzten Verfahren gepackt";
+    case TZipFault::TooLarge: return " ist entpackt zu gro\xDF";
+    case TZipFault::Bomb: return " ist verd\xE4" "chtig dicht gepackt (Zip-Bombe)";
+    case TZipFault::NoGpx: break;
+  }
+  return " enth\xE4lt keine GPX-Datei";
 }
 
 // Message around a file path: the path keeps its own bytes in both forms.
@@ -148,6 +165,15 @@ EGpxError::EGpxError(std::string_view path, long line, TGpxFault fault)
                       std::to_string(line), ": ", Windows1252ToUtf8(GpxFaultText(fault))})),
       line_(line),
       fault_(fault) {}
+
+EZipError::EZipError(std::string_view path, TZipFault fault, std::string_view member)
+    : Exception(Join({kZipFileWord, path, member.empty() ? "" : ": ", member, ZipFaultText(fault)}),
+                Join({kZipFileWord, path, member.empty() ? "" : ": ", member, Windows1252ToUtf8(ZipFaultText(fault))})),
+      fault_(fault) {}
+
+ENoCacheLines::ENoCacheLines(std::string_view path)
+    : Exception(PathMessage(path, " enth\xE4lt keine Caches und keine Wegpunkte").first,
+                PathMessage(path, " enth\xE4lt keine Caches und keine Wegpunkte").second) {}
 
 std::string ErrorBoxText(std::string_view message) {
   std::string text(message);

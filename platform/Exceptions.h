@@ -102,6 +102,7 @@ enum class TGpxFault {
   UnknownEncoding,    // an encoding that is not supported, or bytes not in it
   DtdRefused,         // a document type declaration (entities could expand)
   NotGpx,             // the root element is not gpx
+  MarkupTooLong,      // one tag, comment or instruction past the reader's bound
   OutOfMemory,
   NotWellFormed,      // any other fault of XML syntax
 };
@@ -117,6 +118,36 @@ class EGpxError : public Exception {
  private:
   long line_;
   TGpxFault fault_;
+};
+
+// What is wrong with a zip file, by kind.
+enum class TZipFault {
+  Damaged,        // not a zip archive its library can read, or a member that
+                  // does not unpack as its directory says (size, checksum)
+  Encrypted,      // a member that needs a password
+  UnknownMethod,  // a member packed by a method the library cannot unpack
+  TooLarge,       // a member whose unpacked size passes the bound
+  Bomb,           // a member packed far more densely than any text file packs
+  NoGpx,          // no member is a GPX file
+};
+
+// "ZIP-Datei %s ist beschädigt", "ZIP-Datei %s: %m ist verschlüsselt", ...
+// (Exceptions.cpp), %s the path as given, %m the member's name in the zip
+// (a file-system name too, kept as it is).
+class EZipError : public Exception {
+ public:
+  EZipError(std::string_view path, TZipFault fault, std::string_view member = {});
+  TZipFault Fault() const noexcept { return fault_; }
+
+ private:
+  TZipFault fault_;
+};
+
+// "Datei %s enthält keine Caches und keine Wegpunkte": a GPX file or a zip
+// that gives not one line, where an empty result would pass for success.
+class ENoCacheLines : public Exception {
+ public:
+  explicit ENoCacheLines(std::string_view path);
 };
 
 // The messages of the conversion's failures, appended to out without raising

@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev
   help2man appstream desktop-file-utils man-db
   libexpat1-dev libxml2-utils
+  libzip-dev
   libxtst-dev libxfixes-dev openbox qt6-translations-l10n libqscintilla2-qt6-l10n
   dbus at-spi2-core python3-pyatspi
 )

@@ -23,7 +23,7 @@ using namespace testing_support;
 
 const std::string kCommand = TARVIK_CONVERT_COMMAND;
 const std::string kHint =
-    "Usage: tarvik-convert [options] INPUT (tarvik-convert --help lists the options)\n";
+    "Usage: tarvik-convert [options] INPUT... (tarvik-convert --help lists the options)\n";
 
 TCommandResult Convert(const std::vector<std::string>& args, const std::string& in = "") {
   return RunCommand(kCommand, args, in);
@@ -219,7 +219,7 @@ TEST(ConvertCommand, AnEmptyInputGivesNothing) {
 TEST(ConvertCommand, HelpAndVersion) {
   const TCommandResult help = Convert({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.out.rfind("Usage: tarvik-convert [options] INPUT\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: tarvik-convert [options] INPUT...\n", 0), 0u) << help.out;
   EXPECT_NE(help.out.find("  --text-length TEXT   "), std::string::npos);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(Convert({"-h", "ignored-input"}).out, help.out);
@@ -261,7 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
     Usage, BadUsageTable,
     testing::Values(
         UsageCase{"MissingInput", {}, "missing INPUT"},
-        UsageCase{"TwoInputs", {"a", "b"}, "more than one INPUT: 'b'"},
+        UsageCase{"UnknownLeaveOut", {"--leave-out", "found,lost", "-"},
+                  "unknown --leave-out choice 'lost' (found, disabled or archived)"},
+        UsageCase{"OtherIsAWordOfItsOwn", {"--types", "Trad,Othe", "-"}, "unknown cache type 'Othe'"},
+        UsageCase{"EmptyItemBesideOther", {"--types", "Other,", "-"}, "unknown cache type ''"},
+        UsageCase{"ValueForWaypoints", {"--waypoints=yes", "-"}, "option '--waypoints' takes no value"},
         UsageCase{"UnknownLongOption", {"--lon-minimum=3", "-"}, "unknown or ambiguous option '--lon-minimum'"},
         UsageCase{"AmbiguousOption", {"--lon", "3", "-"}, "unknown or ambiguous option '--lon'"},
         UsageCase{"UnknownShortOption", {"-x", "-"}, "unknown option '-x'"},

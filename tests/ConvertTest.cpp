@@ -194,6 +194,84 @@ class ConvertListTest : public testing::Test {
   TFilterSettings settings;
 };
 
+// Lines a GPX file gives: sixteen fields, the kind in field 10. The new
+// choices act on them alone; a legacy line with more fields, even ones that
+// read like a GPX line's, is taken as ever.
+const std::string kGpxCache = "\"GC1\",\"Rocks\",\"o\",\"\",\"Y\",\"1\",\"2\",\"Earthcache\",\"Other\",\"GC1\","
+                              "\"Cache\",\"Available\",\"\",\"2\",\"3\",\"\"";
+std::string GpxCache(const std::string& type, const std::string& status, const std::string& found) {
+  return "GC1,Rocks,o,,Y,1,2,\"" + type + "\",Small,GC1,Cache," + status + ",\"" + found + "\",1,1,\"\"";
+}
+const std::string kGpxWaypoint = "PK1,Parking,\"\",\"\",Y,1,2,\"Parking Area\",\"\",PK1,Waypoint,\"\",\"\",\"\",\"\",GC1";
+
+INSTANTIATE_TEST_SUITE_P(
+    GpxChoices, ConvertLineTable,
+    testing::Values(
+        LineCase{"OtherTypeLeftOutAtStart", kGpxCache, nullptr, "filtered"},
+        LineCase{"OtherTypeKeptByOther", kGpxCache, Set([](auto& s) { s.IncludeOther = true; }),
+                 "2.0000000,1.0000000,\"GC1;Eart;Othe;Rocks\""},
+        // Other keeps no type of the six whose box is not ticked.
+        LineCase{"OtherDoesNotKeepAnUntickedSix", GpxCache("Traditional Cache", "Available", ""),
+                 Set([](auto& s) { s.IncludeOther = true, s.IncludeTraditional = false; }), "filtered"},
+        // A legacy list line of another type: Other keeps it too.
+        LineCase{"OtherKeepsALegacyLine", "a,b,c,d,e,1,2,Wherigo,S,W", Set([](auto& s) { s.IncludeOther = true; }),
+                 "2.0000000,1.0000000,\"W;Wher;S;b\""},
+        LineCase{"FoundKeptAtStart", GpxCache("Multi-cache", "Available", "Found"), nullptr,
+                 "2.0000000,1.0000000,\"GC1;Mult;Smal;Rocks\""},
+        LineCase{"FoundLeftOut", GpxCache("Multi-cache", "Available", "Found"),
+                 Set([](auto& s) { s.LeaveOutFound = true; }), "filtered"},
+        LineCase{"DisabledLeftOut", GpxCache("Multi-cache", "Disabled", ""),
+                 Set([](auto& s) { s.LeaveOutDisabled = true; }), "filtered"},
+        LineCase{"DisabledNotArchived", GpxCache("Multi-cache", "Disabled", ""),
+                 Set([](auto& s) { s.LeaveOutArchived = true; }), "2.0000000,1.0000000,\"GC1;Mult;Smal;Rocks\""},
+        LineCase{"ArchivedLeftOut", GpxCache("Multi-cache", "Archived", ""),
+                 Set([](auto& s) { s.LeaveOutArchived = true; }), "filtered"},
+        LineCase{"WaypointLeftOutAtStart", kGpxWaypoint, nullptr, "filtered"},
+        LineCase{"WaypointKept", kGpxWaypoint, Set([](auto& s) { s.KeepWaypoints = true; }),
+                 "2.0000000,1.0000000,\"PK1;Park;;Parking\""},
+        // No type box acts on a waypoint.
+        LineCase{"WaypointWithNoTypeTicked", kGpxWaypoint,
+                 Set([](auto& s) {
+                   s.KeepWaypoints = true;
+                   s.IncludeTraditional = s.IncludeMulti = s.IncludeWebcam = s.IncludeEvent = s.IncludeVirtual =
+                       s.IncludeUnknown = false;
+                 }),
+                 "2.0000000,1.0000000,\"PK1;Park;;Parking\""},
+        // A waypoint is still tested against the box first.
+        LineCase{"WaypointOutsideTheBox", kGpxWaypoint,
+                 Set([](auto& s) { s.KeepWaypoints = true, s.LatMaxText = "0.5"; }), "filtered"},
+        // Seventeen fields, or a kind that is neither: a legacy line.
+        LineCase{"SeventeenFieldsAreALegacyLine", kGpxWaypoint + ",x", Set([](auto& s) { s.IncludeOther = true; }),
+                 "2.0000000,1.0000000,\"PK1;Park;;Parking\""},
+        LineCase{"UnknownKindIsALegacyLine", GpxCache("Multi-cache", "Archived", "Found").replace(43, 5, "Cachx"),
+                 Set([](auto& s) { s.LeaveOutArchived = s.LeaveOutFound = true; }),
+                 "2.0000000,1.0000000,\"GC1;Mult;Smal;Rocks\""}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+// A waypoint goes with its cache when the choices leave the cache out, in
+// whichever order the two come; the run counts what its choices left out.
+TEST_F(ConvertListTest, AWaypointGoesWithItsCache) {
+  const std::string otherWaypoint = "PK2,P,\"\",\"\",Y,1,2,\"Parking Area\",\"\",PK2,Waypoint,\"\",\"\",\"\",\"\",GC2";
+  input.SetPaneText(kGpxWaypoint + "\r\n" + otherWaypoint + "\r\n" + GpxCache("Multi-cache", "Archived", "") +
+                    "\r\n" + "GC2,R,o,,Y,1,2,\"Lab Cache\",S,GC2,Cache,Available,\"\",1,1,\"\"\r\n");
+  settings.KeepWaypoints = true;
+  settings.LeaveOutArchived = true;
+  TLeftOutCounts leftOut;
+  ConvertCacheList(input, settings, output, nullptr, &leftOut);
+  // GC1 is archived: its waypoint goes; GC2 is of another type: so does PK2.
+  EXPECT_EQ(output.PaneText(), "");
+  EXPECT_EQ(leftOut.Archived, 1);
+  EXPECT_EQ(leftOut.OtherTypes, 1);
+  EXPECT_EQ(leftOut.OfLeftOutCaches, 2);
+  EXPECT_EQ(leftOut.Waypoints, 0);
+  settings.IncludeOther = true;
+  output.SetPaneText("");
+  leftOut = {};
+  ConvertCacheList(input, settings, output, nullptr, &leftOut);
+  EXPECT_EQ(output.PaneText(), "2.0000000,1.0000000,\"PK2;Park;;P\"\r\n2.0000000,1.0000000,\"GC2;Lab ;S;R\"\r\n");
+  EXPECT_EQ(leftOut.OfLeftOutCaches, 1);
+}
+
 TEST_F(ConvertListTest, AppendsKeptLinesAndCountsFailures) {
   input.SetPaneText(kMill +
                     "\r\n\r\nCode,Name,a,b,c,Lat,Lon\r\n"

@@ -84,7 +84,7 @@ TEST(ReadCommand, TakesGpxByContentAndAnyOtherFileAsItIs) {
       "<cache><name>Mill, old</name><type>Traditional Cache</type><container>Small</container></cache></wpt>";
   const std::string gpx = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<gpx>" + wpt + "</gpx>";
   const std::string gpxLine =
-      "\"W1\",\"Mill, old\",\"\",\"\",\"N\",\"47.5\",\"8.25\",\"Traditional Cache\",\"Small\",\"W1\"\r\n";
+      "\"W1\",\"Mill, old\",\"\",\"\",\"N\",\"47.5\",\"8.25\",\"Traditional Cache\",\"Small\",\"W1\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n";
   const std::string list = "GC1,<gpx>,x\n<?xml version=\"1.0\"?>";
   struct {
     const char* name;

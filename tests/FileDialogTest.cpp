@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListView>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
+#include "panes/FileCommands.h"
 #include "window/QtFileDialog.h"
 
 namespace tarvik {
@@ -58,7 +61,9 @@ class FileDialogTest : public QObject {
   void ConfiguresTheDialog();
   void ConfirmedChoiceIsKept();
   void CancelChangesNothing();
+  void TypedWildcardFiltersAndStaysOpen_data();
   void TypedWildcardFiltersAndStaysOpen();
+  void ReadsDialogTakesSeveralFiles();
 };
 
 void FileDialogTest::NameFilters_data() {
@@ -153,7 +158,15 @@ void FileDialogTest::CancelChangesNothing() {
   QCOMPARE(open.Options, static_cast<unsigned>(ofHideReadOnly | ofExtensionDifferent));
 }
 
+// With several files allowed too: a single typed name is taken as ever.
+void FileDialogTest::TypedWildcardFiltersAndStaysOpen_data() {
+  QTest::addColumn<unsigned>("options");
+  QTest::newRow("one file") << static_cast<unsigned>(ofHideReadOnly | ofEnableSizing);
+  QTest::newRow("several files") << static_cast<unsigned>(ofHideReadOnly | ofAllowMultiSelect | ofEnableSizing);
+}
+
 void FileDialogTest::TypedWildcardFiltersAndStaysOpen() {
+  QFETCH(unsigned, options);
   QTemporaryDir dir;
   QFile file(dir.filePath("GC1.db"));
   QVERIFY(file.open(QIODevice::WriteOnly));
@@ -161,6 +174,7 @@ void FileDialogTest::TypedWildcardFiltersAndStaysOpen() {
   TQtFileDialog open(TFileDialogKind::Open, nullptr);
   open.Filter = "GeoCache Datenbank|.db";
   open.FileName = Utf8(dir.filePath("GC*.db"));
+  open.Options = options;
   QStringList filtersShown;
   TDialogAnswerer answer({[](QFileDialog& d) { static_cast<QDialog&>(d).accept(); },  // confirms the pattern itself
                           [&](QFileDialog& d) {
@@ -172,6 +186,59 @@ void FileDialogTest::TypedWildcardFiltersAndStaysOpen() {
   QCOMPARE(answer.Answered(), std::size_t{2});
   QCOMPARE(filtersShown, QStringList{"GC*.db"});
   QCOMPARE(open.FileName, Utf8(dir.filePath("GC1.db")));
+  QCOMPARE(open.Files, std::vector<std::string>{open.FileName});
+
+  // A typed name of no file is confirmed, for Read to report.
+  TQtFileDialog fresh(TFileDialogKind::Open, nullptr);
+  fresh.Filter = "GeoCache Datenbank|.db";
+  fresh.FileName = "GC*.db";
+  fresh.Options = options;
+  TDialogAnswerer answerMissing({[&](QFileDialog& d) {
+    d.setDirectory(dir.path());
+    TypeFileName(d, QStringLiteral("missing.db"));
+    static_cast<QDialog&>(d).accept();
+  }});
+  QVERIFY(fresh.Execute());
+  QCOMPARE(fresh.FileName, Utf8(dir.filePath("missing.db")));
+}
+
+// Read's dialog lets its lists select several files, and a confirmed choice
+// of several gives them all, FileName the first; the save dialog and an open
+// dialog without the option select one.
+void FileDialogTest::ReadsDialogTakesSeveralFiles() {
+  auto selectionModes = [](const TQtFileDialog& settings) {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    settings.Configure(dialog);
+    return QList<QAbstractItemView::SelectionMode>{dialog.findChild<QListView*>("listView")->selectionMode(),
+                                                   dialog.findChild<QTreeView*>("treeView")->selectionMode()};
+  };
+  using M = QAbstractItemView::SelectionMode;
+  TQtFileDialog open(TFileDialogKind::Open, nullptr);
+  SetUpOpenDialog1(open);
+  QCOMPARE(selectionModes(open), (QList<M>{M::ExtendedSelection, M::ExtendedSelection}));
+  TQtFileDialog save(TFileDialogKind::Save, nullptr);
+  SetUpSaveDialog1(save);
+  save.Options |= ofAllowMultiSelect;
+  QCOMPARE(selectionModes(save), (QList<M>{M::SingleSelection, M::SingleSelection}));
+  open.Options &= ~ofAllowMultiSelect;
+  QCOMPARE(selectionModes(open), (QList<M>{M::SingleSelection, M::SingleSelection}));
+
+  QTemporaryDir dir;
+  for (const char* name : {"a.db", "b.gpx"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  SetUpOpenDialog1(open);
+  TDialogAnswerer answer({[&](QFileDialog& d) {
+    d.setDirectory(dir.path());
+    TypeFileName(d, QStringLiteral("\"b.gpx\" \"a.db\""));
+    static_cast<QDialog&>(d).accept();
+  }});
+  QVERIFY(open.Execute());
+  QCOMPARE(open.Files, (std::vector<std::string>{Utf8(dir.filePath("b.gpx")), Utf8(dir.filePath("a.db"))}));
+  QCOMPARE(open.FileName, Utf8(dir.filePath("b.gpx")));
+  QVERIFY(open.Options & ofExtensionDifferent);  // of the first file, as FileName
 }
 
 }  // namespace tarvik

@@ -26,11 +26,81 @@ TEST(GpxCommand, APocketQueryGivesWhatItsListGives) {
   const TCommandResult piped = RunCommand(kCommand, {"-"}, ReadBytes(kData + "/pocket-query.gpx"));
   ASSERT_EQ(list.exitCode, 0) << list.err;
   EXPECT_EQ(list.err, "Records: 7  Size: " + std::to_string(list.out.size()) + "  Errors: 0\n");
+  // The GPX file says what the list cannot: what its other types and its
+  // waypoints were, left out at the start values.
   for (const TCommandResult* gpx : {&file, &piped}) {
     EXPECT_EQ(gpx->exitCode, 0) << gpx->err;
     EXPECT_EQ(gpx->out, list.out);
-    EXPECT_EQ(gpx->err, list.err);
+    EXPECT_EQ(gpx->err, "2 caches of other types and 3 waypoints left out (--types Other and --waypoints keep them)\n" +
+                            list.err);
   }
+}
+
+// A pocket query as it arrives: the zip of its caches and waypoints files,
+// every choice at its start value and every choice on.
+TEST(GpxCommand, APocketQueryZipGivesItsCachesAndWaypoints) {
+  const std::string zip = kData + "/pq/1234567.zip";
+  const TCommandResult plain = RunCommand(kCommand, {zip});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  // The six types only: Traditional, Multi and Unknown, the disabled and
+  // archived ones too; no waypoint.
+  EXPECT_EQ(plain.out,
+            "8.1000000,47.1000000,\"GC100A;Trad;Smal;Old Mill\"\r\n"
+            "8.5000000,47.5000000,\"GC100E;Mult;Micr;Found one\"\r\n"
+            "8.7000000,47.7000000,\"GC1010;Unkn;Smal;Riddle\"\r\n"
+            "8.8000000,47.8000000,\"GC1011;Trad;Smal;Gone\"\r\n");
+  EXPECT_EQ(plain.err,
+            "4 caches of other types and 5 waypoints left out (--types Other and --waypoints keep them)\n"
+            "Records: 4  Size: 195  Errors: 0\n");
+
+  const TCommandResult all = RunCommand(
+      kCommand, {"--types", "Trad,Mult,Webc,Even,Virt,Unkn,Other", "--leave-out", "found,disabled,archived",
+                 "--waypoints", zip});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  // The waypoints file comes first (its name sorts first); the waypoints of
+  // the archived GC100D and of the found GC100E go with their caches; that
+  // of GC999Z, which the query does not hold, stays.
+  EXPECT_EQ(all.out,
+            "8.1100000,47.1100000,\"PK100A;Park;;Parkplatz\"\r\n"
+            "8.2100000,47.2100000,\"S1100B;Phys;;Stage 1\"\r\n"
+            "8.9100000,47.9100000,\"PK999Z;Park;;Parking of a cache not here\"\r\n"
+            "8.1000000,47.1000000,\"GC100A;Trad;Smal;Old Mill\"\r\n"
+            "8.2000000,47.2000000,\"GC100B;Eart;Othe;Rock layers\"\r\n"
+            "8.6000000,47.6000000,\"GC100F;Lett;Smal;Chapel stamp\"\r\n");
+  EXPECT_EQ(all.err,
+            "1 found cache, 2 disabled caches, 2 archived caches and 2 waypoints with their caches left out\n"
+            "Records: 6  Size: 314  Errors: 0\n");
+}
+
+// Files that give no line at all are never a silent empty result.
+TEST(GpxCommand, NoLineAtAllIsAnError) {
+  const std::string waypoints = kData + "/pq/plain-waypoints.gpx";
+  const TCommandResult plain = RunCommand(kCommand, {waypoints});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.out, "");
+  EXPECT_EQ(plain.err, "2 waypoints left out (--waypoints keeps them)\nRecords: 0  Size: 0  Errors: 0\n");
+  const TCommandResult kept = RunCommand(kCommand, {"--waypoints", waypoints});
+  EXPECT_EQ(kept.out, "7.5000000,46.5000000,\"Home;Resi;;Home\"\r\n7.6000000,46.6000000,\"Summit;Summ;;Top of the hill\"\r\n");
+
+  TTempDir dir;
+  WriteBytes(dir.File("poi.asc"), "old");
+  WriteBytes(dir.File("track.gpx"), "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>");
+  const TCommandResult track = RunCommand(kCommand, {dir.File("track.gpx"), "-o", dir.File("poi.asc")});
+  EXPECT_EQ(track.exitCode, 1);
+  EXPECT_EQ(track.err, "Datei " + dir.File("track.gpx") + " enth\xC3\xA4lt keine Caches und keine Wegpunkte.\n");
+  EXPECT_EQ(ReadBytes(dir.File("poi.asc")), "old");
+}
+
+// Several inputs follow one another; a cache that two of them hold is kept
+// once, as the last one read gives it, where that one stands.
+TEST(GpxCommand, SeveralInputsKeepACacheOnce) {
+  TTempDir dir;
+  WriteBytes(dir.File("a.db"), "x,Old,x,x,x,1,2,Traditional,Small,GC1\r\nx,Other,x,x,x,1,3,Traditional,Small,GC2\r\n");
+  WriteBytes(dir.File("b.gpx"), "<gpx><wpt lat='5' lon='6'><name>GC1</name><cache><name>New</name>"
+                                "<type>Traditional Cache</type><container>Micro</container></cache></wpt></gpx>");
+  const TCommandResult r = RunCommand(kCommand, {"--comment", "waypoint,text", dir.File("a.db"), dir.File("b.gpx")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "3.0000000,1.0000000,\"GC2;Other\"\r\n6.0000000,5.0000000,\"GC1;New\"\r\n");
 }
 
 TEST(GpxCommand, WritesOv2RecordsAndAGpxFile) {
@@ -108,7 +178,7 @@ TEST(GpxCommand, ALargeFileStreamsInBoundedMemory) {
   }
   const TCommandResult r = RunCommand(kCommand, {dir.File("big.gpx"), "-o", dir.File("poi.asc")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "Records: 25  Size: 1050  Errors: 0\n");
+  EXPECT_EQ(r.err, "25000 waypoints left out (--waypoints keeps them)\nRecords: 25  Size: 1050  Errors: 0\n");
   // A sanitizer's shadow memory and allocator about double the resident
   // pages; there the bound only catches a file held more than once.
 #ifdef TARVIK_SANITIZED
@@ -118,10 +188,9 @@ TEST(GpxCommand, ALargeFileStreamsInBoundedMemory) {
 #endif
 }
 
-// A file of many megabytes is scanned in parts on several threads: the
-// output, the counters and a fault's line are those of one thread, from a
-// file and from a pipe, also where waypoint tags sit inside a comment and
-// CDATA that span parts.
+// A file of many megabytes converted on several threads: the output, the
+// counters and a fault's line are those of one thread, from a file and from
+// a pipe, also where waypoint tags sit inside a comment and CDATA.
 TEST(GpxCommand, ManyThreadsGiveWhatOneGives) {
   std::string gpx = "<?xml version=\"1.0\"?>\r\n<gpx>\r\n";
   for (int i = 0; i < 24000; ++i) {

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/ExpatCacheReader.h"
 #include "formats/GpxCacheReader.h"
+#include "convert/SplitCacheLine.h"
 #include "formats/GpxStart.h"
-#include "formats/XmlChars.h"
 #include "platform/Exceptions.h"
 
 namespace tarvik {
@@ -90,38 +89,40 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TGpxCase{"Gpx10WithLogAndParking", kGpx10,
                  "\"GC1A2B\",\"Old Mill\",\"fox_hunter\",\"2004-05-06\",\"Y\",\"47.51234\",\"8.25678\","
-                 "\"Traditional Cache\",\"Small\",\"GC1A2B\"\r\n"},
+                 "\"Traditional Cache\",\"Small\",\"GC1A2B\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"
+                 "\"PK1A2B\",\"PK1A2B\",\"\",\"\",\"Y\",\"47.5\",\"8.2\",\"Parking Area\",\"\",\"PK1A2B\",\"Waypoint\","
+                 "\"\",\"\",\"\",\"\",\"GC1A2B\"\r\n"},
         TGpxCase{"Gpx11InExtensions", kGpx11,
                  "\"GC2\",\"Harbour View\",\"TeamBlue\",\"2010-01-02\",\"N\",\"-33.8688\",\"151.2093\","
-                 "\"Multi-cache\",\"Regular\",\"GC2\"\r\n"},
+                 "\"Multi-cache\",\"Regular\",\"GC2\",\"Cache\",\"Disabled\",\"\",\"\",\"\",\"\"\r\n"},
         TGpxCase{"PrefixesEverywhere",
                  "<?xml version=\"1.0\"?>\n<g:gpx xmlns:g=\"http://www.topografix.com/GPX/1/0\" "
                  "xmlns:gs=\"http://www.groundspeak.com/cache/1/0\"><g:wpt lat=\"1.5\" lon=\"2.5\">"
                  "<g:name>GC3</g:name><gs:cache><gs:name>P</gs:name><gs:type>Event Cache</gs:type>"
                  "</gs:cache></g:wpt></g:gpx>",
-                 "\"GC3\",\"P\",\"\",\"\",\"N\",\"1.5\",\"2.5\",\"Event Cache\",\"\",\"GC3\"\r\n"},
+                 "\"GC3\",\"P\",\"\",\"\",\"N\",\"1.5\",\"2.5\",\"Event Cache\",\"\",\"GC3\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
         TGpxCase{"NoNamespaceBomCrLf",
                  "\xEF\xBB\xBF<gpx>\r\n" + Cache("lat=\"1\" lon=\"2\"", "<name>a\r\nb</name>") + "\r\n</gpx>\r\n",
-                 "\"GC9\",\"a b\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n"},
+                 "\"GC9\",\"a b\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
         TGpxCase{"QuotesAndCommasStayOneField",
                  "<gpx>" + Cache("lat=\"1\" lon=\"2\"", "<name>Mill, &quot;old&quot; \"x\"</name>") + "</gpx>",
-                 "\"GC9\",\"Mill, \"\"old\"\" \"\"x\"\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n"},
+                 "\"GC9\",\"Mill, \"\"old\"\" \"\"x\"\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
         // U+00DC, U+20AC and U+0153 have bytes; U+4E00 and U+1F600 do not.
         TGpxCase{"Windows1252OrQuestionMark",
                  "<gpx>" + Cache("lat=\"1\" lon=\"2\"", "<name>\xC3\x9C \xE2\x82\xAC \xC5\x93 \xE4\xB8\x80 \xF0\x9F\x98\x80</name>") +
                      "</gpx>",
-                 "\"GC9\",\"\xDC \x80 \x9C ? ?\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n"},
+                 "\"GC9\",\"\xDC \x80 \x9C ? ?\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
         // The file's own texts of the coordinates: no number read and written again.
         TGpxCase{"CoordinateTextsUnchanged",
                  "<gpx>" + Cache("lon=\"8.2500000000000000001\" lat=\"-0.0\"", "") + "</gpx>",
-                 "\"GC9\",\"\",\"\",\"\",\"N\",\"-0.0\",\"8.2500000000000000001\",\"\",\"\",\"GC9\"\r\n"},
+                 "\"GC9\",\"\",\"\",\"\",\"N\",\"-0.0\",\"8.2500000000000000001\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
         TGpxCase{"CharacterReferencesAndCdata",
                  "<gpx>" + Cache("lat=\"1\" lon=\"2\"", "<name>&#228;&#x4E00;<![CDATA[<&>]]></name>") + "</gpx>",
-                 "\"GC9\",\"\xE4?<&>\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n"},
+                 "\"GC9\",\"\xE4?<&>\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
         TGpxCase{"Windows1252Declared",
                  "<?xml version=\"1.0\" encoding=\"windows-1252\"?><gpx>" +
                      Cache("lat=\"1\" lon=\"2\"", "<name>\x80\xE4</name>") + "</gpx>",
-                 "\"GC9\",\"\x80\xE4\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n"},
+                 "\"GC9\",\"\x80\xE4\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
         // A line longer than the writer's room on the stack: 1,500 double
         // quotes (each doubled) and line breaks, and a long owner.
         TGpxCase{"LongFieldsOfQuotesAndBreaks",
@@ -129,8 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                          "</name><owner>" + std::string(700, 'o') + "</owner>") +
                      "</gpx>",
                  "\"GC9\",\"" + std::string(3000, '"') + "  \",\"" + std::string(700, 'o') +
-                     "\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n"},
-        TGpxCase{"NoCachesNoLines", "<gpx><wpt lat=\"1\" lon=\"2\"><name>S1</name></wpt><trk/></gpx>", ""}),
+                     "\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
+        TGpxCase{"WaypointWithoutCacheALineOfItsOwn", "<gpx><wpt lat=\"1\" lon=\"2\"><name>S1</name></wpt><trk/></gpx>",
+                 "\"S1\",\"S1\",\"\",\"\",\"Y\",\"1\",\"2\",\"Waypoint\",\"\",\"S1\",\"Waypoint\",\"\",\"\",\"\",\"\",\"\"\r\n"},
+        TGpxCase{"TrackOnlyNoLines", "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>", ""}),
     [](const testing::TestParamInfo<TGpxCase>& info) { return info.param.name; });
 
 struct TGpxFaultCase {
@@ -196,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TGpxFaultCase>& info) { return info.param.name; });
 
 // What any XML parser must take: the reader gives the lines, fed whole and
-// one byte at a time, and the reader on expat takes the document too.
+// one byte at a time.
 struct TWellFormedCase {
   const char* name;
   std::string gpx;
@@ -208,14 +211,13 @@ class GpxWellFormed : public testing::TestWithParam<TWellFormedCase> {};
 TEST_P(GpxWellFormed, IsTaken) {
   const TWellFormedCase& c = GetParam();
   const std::string line = "\"GC9\",\"" + c.name1 + "\",\"\",\"\",\"N\",\"" + c.lat + "\",\"" + c.lon +
-                           "\",\"\",\"\",\"GC9\"\r\n";
+                           "\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n";
   EXPECT_EQ(CacheListFromGpx(c.gpx, "q.gpx"), line);
   TGpxCacheReader reader("q.gpx");
   std::string lines;
   for (const char byte : c.gpx) reader.Feed(std::string_view(&byte, 1), lines);
   reader.Finish(lines);
   EXPECT_EQ(lines, line);
-  EXPECT_EQ(CacheListFromGpxByExpat(c.gpx, "q.gpx"), line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,8 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "", "1", "2"}),
     [](const testing::TestParamInfo<TWellFormedCase>& info) { return info.param.name; });
 
-// What any XML parser must refuse, on the second line; the reader on expat
-// refuses it too.
+// What any XML parser must refuse, on the second line.
 struct TMalformedCase {
   const char* name;
   std::string second;  // the second line, after "<gpx>\n"
@@ -271,19 +272,16 @@ TEST_P(GpxMalformed, IsRefusedWhereItIs) {
     EXPECT_EQ(e.Line(), 2);
     EXPECT_EQ(static_cast<int>(e.Fault()), static_cast<int>(c.fault));
   }
-  EXPECT_THROW(CacheListFromGpxByExpat(gpx, "q.gpx"), EGpxError);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, GpxMalformed,
     testing::Values(
-        TMalformedCase{"DoubleHyphenInComment", "<!-- a -- b -->", TGpxFault::NotWellFormed},
-        TMalformedCase{"CommentEndingInHyphen", "<!-- a --->", TGpxFault::NotWellFormed},
-        TMalformedCase{"CdataEndInText", "<name>a]]>b</name>", TGpxFault::NotWellFormed},
+        TMalformedCase{"DoubleHyphenInComment", "<!-- a -- b -->", TGpxFault::InvalidCharacter},
+        TMalformedCase{"CommentEndingInHyphen", "<!-- a --->", TGpxFault::InvalidCharacter},
+        TMalformedCase{"CdataEndInText", "<name>a]]>b</name>", TGpxFault::InvalidCharacter},
         // The same in texts that a cache's fields take (scanned apart from the rest).
         TMalformedCase{"CdataEndInTakenText", "<wpt><name>GC9</name><cache><name>a]]>b</name></cache></wpt>",
-                       TGpxFault::NotWellFormed},
-        TMalformedCase{"ControlInTakenText", "<wpt><name>GC9</name><cache><name>a\x01</name></cache></wpt>",
                        TGpxFault::InvalidCharacter},
         TMalformedCase{"LessThanInAttribute", "<wpt lat=\"<\"/>", TGpxFault::InvalidCharacter},
         TMalformedCase{"UnquotedAttribute", "<wpt lat=1/>", TGpxFault::InvalidCharacter},
@@ -296,15 +294,13 @@ INSTANTIATE_TEST_SUITE_P(
         TMalformedCase{"SurrogateUtf8", "<name>\xED\xA0\x80</name>", TGpxFault::InvalidCharacter},
         TMalformedCase{"NonCharacterFFFE", "<name>\xEF\xBF\xBE</name>", TGpxFault::InvalidCharacter},
         TMalformedCase{"AboveUnicode", "<name>\xF4\x90\x80\x80</name>", TGpxFault::InvalidCharacter},
-        TMalformedCase{"ControlCharacter", "<name>\x01</name>", TGpxFault::InvalidCharacter},
-        TMalformedCase{"ControlInAttribute", "<wpt lat=\"\x1F\"/>", TGpxFault::InvalidCharacter},
         TMalformedCase{"SurrogateReference", "<name>&#xD800;</name>", TGpxFault::BadCharacterReference},
         TMalformedCase{"ReferenceAboveUnicode", "<name>&#1114112;</name>", TGpxFault::BadCharacterReference},
         TMalformedCase{"ReferenceWithoutDigits", "<name>&#;</name>", TGpxFault::InvalidCharacter},
         TMalformedCase{"AmpersandAlone", "<name>a & b</name>", TGpxFault::InvalidCharacter},
         TMalformedCase{"UndeclaredEntityInAttribute", "<wpt lat=\"&nbsp;\"/>", TGpxFault::UndefinedEntity},
         TMalformedCase{"DeclarationInContent", "<?xml version=\"1.0\"?>", TGpxFault::BadDeclaration},
-        TMalformedCase{"DoctypeInContent", "<!DOCTYPE gpx>", TGpxFault::NotWellFormed},
+        TMalformedCase{"DoctypeInContent", "<!DOCTYPE gpx>", TGpxFault::InvalidCharacter},
         TMalformedCase{"EndTagOfAnother", "<wpt></wptx>", TGpxFault::TagMismatch}),
     [](const testing::TestParamInfo<TMalformedCase>& info) { return info.param.name; });
 
@@ -318,9 +314,7 @@ TEST(GpxMalformedDocument, IsRefusedWhereItIs) {
       {"\n <?xml version=\"1.0\"?><gpx/>", 2, TGpxFault::BadDeclaration},
       {"<?xml version=\"1 0\"?><gpx/>", 1, TGpxFault::BadDeclaration},
       {"<?xml encoding=\"UTF-8\"?><gpx/>", 1, TGpxFault::BadDeclaration},
-      {"\xFF\xFE<\0g\0p\0x\0/\0>\0", 1, TGpxFault::UnknownEncoding},
       {"<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<gpx>\xE4</gpx>", 2, TGpxFault::InvalidCharacter},
-      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><gpx/>", 1, TGpxFault::UnknownEncoding},
       {"x\n<gpx/>", 1, TGpxFault::NotWellFormed},
       {"<gpx/>\n<!DOCTYPE gpx>", 2, TGpxFault::TextAfterRoot},
       {"<gpx/>\nx", 2, TGpxFault::TextAfterRoot},
@@ -346,13 +340,12 @@ TEST(GpxDeclaration, VersionIsTakenAsExpatTakesIt) {
     const char* version;
     bool taken;
   } cases[] = {{"1.0", true}, {"", true}, {"2.x-Y_z", true}, {"1:0", false}, {"1 0", false}, {"1/0", false}};
-  const std::string line = "\"GC9\",\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n";
+  const std::string line = "\"GC9\",\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n";
   for (const auto& c : cases) {
     const std::string gpx = std::string("<?xml version=\"") + c.version +
                             "\"?>\n<gpx><wpt lat=\"1\" lon=\"2\"><name>GC9</name><cache/></wpt></gpx>";
     if (c.taken) {
       EXPECT_EQ(CacheListFromGpx(gpx, "q.gpx"), line) << c.version;
-      EXPECT_EQ(CacheListFromGpxByExpat(gpx, "q.gpx"), line) << c.version;
       continue;
     }
     try {
@@ -362,130 +355,146 @@ TEST(GpxDeclaration, VersionIsTakenAsExpatTakesIt) {
       EXPECT_EQ(e.Line(), 1) << c.version;
       EXPECT_EQ(static_cast<int>(e.Fault()), static_cast<int>(TGpxFault::BadDeclaration)) << c.version;
     }
-    EXPECT_THROW(CacheListFromGpxByExpat(gpx, "q.gpx"), EGpxError) << c.version;
   }
 }
 
-// A comment of several megabytes, fed in small pieces, is scanned in time
-// that grows with its length (not with its square): the piece count here
-// would take minutes the other way.
-TEST(GpxLongConstructs, AreScannedOnce) {
+// A comment of several megabytes, fed in small pieces, is read whole.
+TEST(GpxLongConstructs, AreReadInPieces) {
   const std::string comment = "<!--" + std::string(8 << 20, 'x') + "-->";
   const std::string gpx = "<gpx>" + comment + Cache("lat=\"1\" lon=\"2\"", "") + "</gpx>";
   TGpxCacheReader reader("q.gpx");
   std::string lines;
   for (std::size_t at = 0; at < gpx.size(); at += 512) reader.Feed(std::string_view(gpx).substr(at, 512), lines);
   reader.Finish(lines);
-  EXPECT_EQ(lines, "\"GC9\",\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\"\r\n");
+  EXPECT_EQ(lines, "\"GC9\",\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n");
 }
 
-// What reading a document gave: its lines, or its fault and the fault's line.
-struct TGpxOutcome {
+// The fields after 9 of each line, and the type and name fields, as the
+// reader gives them for a waypoint: one row a status form, a find, a kind of
+// waypoint.
+struct TFieldsCase {
+  const char* name;
+  std::string wpt;  // one wpt element
+  std::vector<std::string> fields;  // fields 1, 4, 7, then 10 to 15
+};
+
+std::vector<std::string> FieldsOf(const std::string& gpx) {
+  const std::string lines = CacheListFromGpx(gpx, "q.gpx");
+  EXPECT_EQ(lines.find("\r\n"), lines.size() - 2) << "one line";
+  TFieldList fields;
+  SplitCacheLine(std::string_view(lines).substr(0, lines.size() - 2), fields);
+  EXPECT_EQ(fields.Count(), 16);
+  std::vector<std::string> picked;
+  for (const int i : {1, 4, 7, 10, 11, 12, 13, 14, 15}) picked.emplace_back(fields.Has(i) ? fields[i] : "?");
+  return picked;
+}
+
+class GpxLineFields : public testing::TestWithParam<TFieldsCase> {};
+
+TEST_P(GpxLineFields, SayStatusFindAndParent) {
+  EXPECT_EQ(FieldsOf("<gpx xmlns:gs=\"g\" xmlns:gsak=\"k\">" + GetParam().wpt + "</gpx>"), GetParam().fields);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waypoints, GpxLineFields,
+    testing::Values(
+        TFieldsCase{"AvailableUpperCase",
+                    "<wpt lat='1' lon='2'><name>GC1</name><gs:cache available='True' archived='False'><gs:name>N</gs:name>"
+                    "<gs:type>Earthcache</gs:type><gs:difficulty>2.5</gs:difficulty><gs:terrain>4</gs:terrain></gs:cache></wpt>",
+                    {"N", "Y", "Earthcache", "Cache", "Available", "", "2.5", "4", ""}},
+        TFieldsCase{"AvailableLowerCase",
+                    "<wpt lat='1' lon='2'><name>GC1</name><gs:cache available='true' archived='false'/></wpt>",
+                    {"", "Y", "", "Cache", "Available", "", "", "", ""}},
+        TFieldsCase{"DisabledEitherCase",
+                    "<wpt lat='1' lon='2'><name>GC1</name><gs:cache available='FALSE' archived='false'/></wpt>",
+                    {"", "N", "", "Cache", "Disabled", "", "", "", ""}},
+        TFieldsCase{"ArchivedBeatsDisabled",
+                    "<wpt lat='1' lon='2'><name>GC1</name><gs:cache available='False' archived='TRUE'/></wpt>",
+                    {"", "N", "", "Cache", "Archived", "", "", "", ""}},
+        TFieldsCase{"NoStatusAttributes", "<wpt lat='1' lon='2'><name>GC1</name><gs:cache/></wpt>",
+                    {"", "N", "", "Cache", "Available", "", "", "", ""}},
+        TFieldsCase{"FoundBySymbol",
+                    "<wpt lat='1' lon='2'><name>GC1</name><sym>geocache found</sym><gs:cache available='True'/></wpt>",
+                    {"", "Y", "", "Cache", "Available", "Found", "", "", ""}},
+        TFieldsCase{"FoundByGsak",
+                    "<wpt lat='1' lon='2'><name>GC1</name><gs:cache available='True'/><extensions><gsak:wptExtension>"
+                    "<gsak:UserFound>2020-01-01</gsak:UserFound></gsak:wptExtension></extensions></wpt>",
+                    {"", "Y", "", "Cache", "Available", "Found", "", "", ""}},
+        TFieldsCase{"NotFoundByAnEmptyGsakDate",
+                    "<wpt lat='1' lon='2'><name>GC1</name><gs:cache/><gsak:wptExtension><gsak:UserFound/>"
+                    "</gsak:wptExtension></wpt>",
+                    {"", "N", "", "Cache", "Available", "", "", "", ""}},
+        TFieldsCase{"PocketQueryParking",
+                    "<wpt lat='1' lon='2'><name>PK1ABCD</name><desc>Parkplatz</desc><sym>Parking Area</sym>"
+                    "<type>Waypoint|Parking Area</type></wpt>",
+                    {"Parkplatz", "Y", "Parking Area", "Waypoint", "", "", "", "", "GC1ABCD"}},
+        TFieldsCase{"GsakChildWithParent",
+                    "<wpt lat='1' lon='2'><name>S1</name><sym>Trailhead</sym><type>Waypoint|Trailhead</type>"
+                    "<extensions><gsak:wptExtension><gsak:Parent>GC77</gsak:Parent></gsak:wptExtension></extensions></wpt>",
+                    {"S1", "Y", "Trailhead", "Waypoint", "", "", "", "", "GC77"}},
+        TFieldsCase{"PlainWaypointBySymbol", "<wpt lat='1' lon='2'><name>Home</name><sym>Flag, Blue</sym></wpt>",
+                    {"Home", "Y", "Flag, Blue", "Waypoint", "", "", "", "", ""}},
+        TFieldsCase{"PlainWaypointNothingElse", "<wpt lat='1' lon='2'/>",
+                    {"", "Y", "Waypoint", "Waypoint", "", "", "", "", ""}},
+        // Control characters XML does not allow are read as blanks.
+        TFieldsCase{"ControlCharactersAreBlanks",
+                    "<wpt lat='1\x01' lon='2'><name>GC1</name><gs:cache><gs:name>a\x0B" "b\x1F</gs:name>"
+                    "<gs:logs><gs:log><gs:text>\x03\x02\x08</gs:text></gs:log></gs:logs></gs:cache></wpt>",
+                    {"a b ", "N", "", "Cache", "Available", "", "", "", ""}}),
+    [](const testing::TestParamInfo<TFieldsCase>& info) { return info.param.name; });
+
+// The 21 type names of pocket queries reach field 7 as they are.
+TEST(GpxTypeNames, ReachTheTypeField) {
+  for (const char* type :
+       {"Traditional Cache", "Multi-cache", "Unknown Cache", "Virtual Cache", "Webcam Cache", "Event Cache",
+        "Mega-Event Cache", "Giga-Event Cache", "Cache In Trash Out Event", "Community Celebration Event",
+        "Letterbox Hybrid", "Earthcache", "Wherigo Cache", "Lab Cache", "GPS Adventures Exhibit",
+        "Locationless (Reverse) Cache", "Project APE Cache", "Groundspeak HQ", "Groundspeak Block Party",
+        "Groundspeak Lost and Found Celebration", "Geocaching HQ Celebration"}) {
+    const std::vector<std::string> fields =
+        FieldsOf(std::string("<gpx><wpt lat='1' lon='2'><name>GC1</name><cache><type>") + type + "</type></cache></wpt></gpx>");
+    EXPECT_EQ(fields[2], type);
+  }
+}
+
+// A text is held up to kFieldLimit bytes, cut where a character ends; the
+// rest of it is read and dropped.
+TEST(GpxLongTexts, AreCutAtTheBound) {
+  const std::size_t limit = TGpxCacheReader::kFieldLimit;
+  // "ä" is two bytes in UTF-8 and one in the list: an odd start puts the
+  // bound inside one.
+  std::string name = "x";
+  for (std::size_t i = 0; i < limit; ++i) name += "\xC3\xA4";
+  const std::vector<std::string> fields =
+      FieldsOf("<gpx><wpt lat='1' lon='2'><name>GC1</name><cache><name>" + name + "</name></cache></wpt></gpx>");
+  EXPECT_EQ(fields[0], "x" + std::string((limit - 1) / 2, '\xE4'));
+}
+
+// The same document in UTF-16, either byte order, gives the lines of UTF-8.
+TEST(GpxUtf16, GivesTheLinesOfUtf8) {
+  const std::string utf8 = std::string(kGpx11).replace(std::string(kGpx11).find("UTF-8"), 5, "UTF-16");
+  const std::string want = CacheListFromGpx(kGpx11, "q.gpx");
+  for (const bool big : {false, true}) {
+    std::string utf16 = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : utf8) utf16 += big ? std::string{'\0', c} : std::string{c, '\0'};
+    EXPECT_EQ(CacheListFromGpx(utf16, "q.gpx"), want) << big;
+  }
+}
+
+// Markup the parser would have to hold whole is refused past its bound.
+TEST(GpxMarkup, PastTheBoundIsRefused) {
+  TGpxCacheReader reader("q.gpx");
   std::string lines;
-  long line = 0;
-  int fault = -1;
-};
-
-void ExpectSame(const TGpxOutcome& got, const TGpxOutcome& want, const std::string& how) {
-  EXPECT_EQ(got.fault, want.fault) << how;
-  EXPECT_EQ(got.line, want.line) << how;
-  EXPECT_EQ(got.fault < 0 ? got.lines : "", want.fault < 0 ? want.lines : "") << how;
-}
-
-// The document's bytes up to the first cut fed as they come, each stretch
-// from a cut to the next scanned on its own on the guess that root is open
-// there.
-TGpxOutcome ReadInParts(const std::string& gpx, const std::vector<std::size_t>& cuts, const std::string& root) {
-  TGpxOutcome out;
+  reader.Feed("<gpx>\n<!--", lines);
+  const std::string piece(1 << 20, 'x');
   try {
-    TGpxCacheReader reader("q.gpx");
-    reader.Feed(std::string_view(gpx).substr(0, cuts.front()), out.lines);
-    for (std::size_t i = 0; i < cuts.size(); ++i) {
-      const std::size_t end = i + 1 < cuts.size() ? cuts[i + 1] : gpx.size();
-      std::vector<char> bytes(gpx.begin() + static_cast<long>(cuts[i]), gpx.begin() + static_cast<long>(end));
-      bytes.push_back('#');  // beyond the part: never read
-      const std::size_t size = end - cuts[i];
-      reader.TakePart(TGpxPart({std::move(bytes), "stale lines"}, size, root, "q.gpx"), out.lines);
-    }
-    reader.Finish(out.lines);
+    for (std::size_t fed = 0; fed <= TGpxCacheReader::kMarkupLimit + piece.size(); fed += piece.size())
+      reader.Feed(piece, lines);
+    FAIL() << "accepted";
   } catch (const EGpxError& e) {
-    out.line = e.Line();
-    out.fault = static_cast<int>(e.Fault());
+    EXPECT_EQ(static_cast<int>(e.Fault()), static_cast<int>(TGpxFault::MarkupTooLong));
+    EXPECT_EQ(e.Line(), 2);
   }
-  return out;
-}
-
-TGpxOutcome ReadWhole(const std::string& gpx) {
-  TGpxOutcome out;
-  try {
-    out.lines = CacheListFromGpx(gpx, "q.gpx");
-  } catch (const EGpxError& e) {
-    out.line = e.Line();
-    out.fault = static_cast<int>(e.Fault());
-  }
-  return out;
-}
-
-// Documents cut where parts would begin, and where the guess fails.
-const std::vector<std::pair<const char*, std::string>> kCutDocuments = {
-    {"Gpx10", kGpx10},
-    {"Gpx11CrLf", [] {
-       std::string crlf;
-       for (const char c : std::string(kGpx11)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-       return crlf;
-     }()},
-    // A waypoint's tag in a comment, in CDATA, in a processing instruction
-    // and in a cache's text.
-    {"WaypointTagsThatAreNoTags",
-     "<gpx>\n<!-- <wpt lat=\"9\" lon=\"9\"> -->\n" + Cache("lat=\"1\" lon=\"2\"", "<name><![CDATA[a\n<wpt x]]></name>") +
-         "\n<?pi <wpt ?>\n" + Cache("lat=\"3\" lon=\"4\"", "<groundspeak:cache><groundspeak:name>&lt;wpt\r\n"
-                                                     "<wpt>x</wpt></groundspeak:name></groundspeak:cache>") +
-         "\n</gpx>\n"},
-    // A prefixed root, the prefix declared again on a waypoint.
-    {"PrefixesRedeclared",
-     "<g:gpx xmlns:g=\"http://www.topografix.com/GPX/1/0\">\r\n<g:wpt lat=\"1\" lon=\"2\" xmlns:g=\"urn:other\">"
-     "<g:name>GC1</g:name><cache><name>N</name></cache></g:wpt>\r\n<wpt lat=\"5\" lon=\"6\"><name>GC2</name>"
-     "<x:cache xmlns:x=\"urn:x\"/></wpt>\r\n</g:gpx>"},
-    // Faults after a cut, across cuts, at the end.
-    {"FaultInALaterWaypoint",
-     "<gpx>\n" + Cache("lat=\"1\" lon=\"2\"", "") + "\n" + Cache("lat=\"3\" lon=\"4\"", "<name>a\n&bad;</name>") +
-         "\n</gpx>"},
-    {"WaypointLeftOpen", "<gpx>\n<wpt lat=\"1\">\n<name>A</name>\n<wpt lat=\"2\"><name>B</name></wpt>\n</gpx>\n"},
-    {"EndsInsideAWaypoint", "<gpx>\r\n" + Cache("lat=\"1\" lon=\"2\"", "") + "\r\n<wpt lat=\"3\">\r\n"},
-    {"TextAfterTheRoot", "<gpx>\n" + Cache("lat=\"1\" lon=\"2\"", "") + "\n</gpx>\n<wpt>\n"},
-    {"CrLfAtACut", "<gpx>\r\n<wpt lat=\"1\" lon=\"2\">\r\n<name>A</name><cache/></wpt>\r\n<wpt>\r\n<bad x=1/></wpt></gpx>"},
-};
-
-// Parts scanned on their own give the lines and faults of one scan, cut at
-// every waypoint's tag or anywhere at all, whether the guess holds or not.
-TEST(GpxParts, GiveWhatOneScanGives) {
-  for (const auto& [name, gpx] : kCutDocuments) {
-    const TGpxOutcome whole = ReadWhole(gpx);
-    std::vector<std::size_t> tags;
-    for (std::size_t at = gpx.find("wpt"); at != std::string::npos; at = gpx.find("wpt", at + 1))
-      if (at > 0 && (gpx[at - 1] == '<' || gpx[at - 1] == ':')) tags.push_back(gpx.rfind('<', at));
-    ASSERT_FALSE(tags.empty()) << name;
-    const std::string root = gpx.rfind("<g:gpx", 0) == 0 ? "g:gpx" : "gpx";
-    for (const std::string& guess : {root, std::string("other")}) {
-      ExpectSame(ReadInParts(gpx, tags, guess), whole, std::string(name) + " cut at every waypoint, root " + guess);
-      for (std::size_t at = 0; at <= gpx.size(); ++at)
-        ExpectSame(ReadInParts(gpx, {at}, guess), whole, std::string(name) + " cut at " + std::to_string(at));
-      for (std::size_t at = 1; at < gpx.size(); ++at)
-        ExpectSame(ReadInParts(gpx, {at - 1, at}, guess), whole, std::string(name) + " one byte at " + std::to_string(at));
-    }
-  }
-}
-
-// The guess is taken where it holds: a fault inside a part is told with the
-// line the whole document gives it, past breaks of every kind before it.
-TEST(GpxParts, TellAFaultsLineAcrossParts) {
-  const std::string gpx = "<gpx>\r\n\r" + Cache("lat=\"1\" lon=\"2\"", "") + "\n\r\n" +
-                          Cache("lat=\"1\" lon=\"2\"", "\n<name>\r\n&#0;</name>") + "</gpx>";
-  const std::size_t second = gpx.rfind("<wpt");
-  const TGpxOutcome got = ReadInParts(gpx, {gpx.find("<wpt"), second}, "gpx");
-  EXPECT_EQ(got.fault, static_cast<int>(TGpxFault::BadCharacterReference));
-  EXPECT_EQ(got.line, 7);
-  ExpectSame(got, ReadWhole(gpx), "whole");
 }
 
 TEST(GpxError, NamesFileLineAndFaultInGerman) {
@@ -541,30 +550,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TStartCase{"HalfAPrefix", "<gpxx", TGpxStart::Undecided},
                     TStartCase{"GpxNameCut", "<gpx", TGpxStart::Undecided}),
     [](const testing::TestParamInfo<TStartCase>& info) { return info.param.name; });
-
-// The vector counts (16 and 32 bytes at a time, their sums taken every 255
-// blocks) against the count byte by byte, on texts of CR, LF and other bytes
-// whose lengths and starts cross every block edge and the 255-block limit.
-TEST(XmlLineBreaks, AreCountedAsXmlCountsThem) {
-  std::mt19937 random(15);
-  const auto byteByByte = [](const std::string& s, std::size_t from, std::size_t to) {
-    long breaks = 0;
-    for (std::size_t i = from; i < to; ++i)
-      breaks += s[i] == '\n' || (s[i] == '\r' && (i + 1 == to || s[i + 1] != '\n'));
-    return breaks;
-  };
-  for (const char* alphabet : {"\r\n", "\r\na", "\r\naaaaaaa", "\r"}) {
-    const std::size_t letters = std::char_traits<char>::length(alphabet);
-    std::string text(9000, ' ');
-    for (char& c : text) c = alphabet[random() % letters];
-    for (std::size_t from : {0, 1, 15, 31, 33}) {
-      for (std::size_t size : {0, 1, 16, 17, 32, 33, 34, 64, 65, 255 * 32, 255 * 32 + 33, 8190, 8967}) {
-        ASSERT_EQ(xml::CountLineBreaks(text.data() + from, text.data() + from + size), byteByByte(text, from, from + size))
-            << alphabet << " from " << from << " size " << size;
-      }
-    }
-  }
-}
 
 }  // namespace
 }  // namespace tarvik

@@ -49,6 +49,7 @@ class GpxWindowTest : public QObject {
   void ReadOffersTheListFirstThenGpx();
   void APocketQueryGivesWhatItsListGives();
   void AFaultyGpxFileShowsOneBoxAndKeepsTheInput();
+  void AGpxFileWithoutLinesShowsOneBoxAndKeepsTheInput();
 };
 
 void GpxWindowTest::ReadOffersTheListFirstThenGpx() {
@@ -89,6 +90,26 @@ void GpxWindowTest::AFaultyGpxFileShowsOneBoxAndKeepsTheInput() {
   QCOMPARE(f.BoxTexts(), QStringList{QStringLiteral("GPX-Datei ") + file +
                                      QString::fromUtf8(" ist fehlerhaft in Zeile 4: das End-Tag passt nicht zum Start-Tag.")});
   QCOMPARE(f.boxes[0].caption, QStringLiteral("Tarvik"));
+  QCOMPARE(w.Memo1->PaneText(), std::string("kept\r\nlines"));
+  QVERIFY(w.Memo1->updatesEnabled());
+}
+
+// A well-formed GPX file without a cache or a waypoint would read as an
+// empty list: it is refused, and the input pane keeps its lines.
+void GpxWindowTest::AGpxFileWithoutLinesShowsOneBoxAndKeepsTheInput() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("leer.gpx"));
+  testing_support::WriteBytes(Path(file), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<gpx version=\"1.0\" "
+                                          "creator=\"x\" xmlns=\"http://www.topografix.com/GPX/1/0\">\r\n"
+                                          "  <name>Nothing</name>\r\n</gpx>\r\n");
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  TForm1& w = f.form;
+  w.Memo1->SetPaneText("kept\r\nlines");
+  f.open->Choose(Path(file));
+  QTest::mouseClick(w.Button1, Qt::LeftButton);
+  QCOMPARE(f.BoxTexts(), QStringList{QStringLiteral("Datei ") + file +
+                                     QString::fromUtf8(" enthält keine Caches und keine Wegpunkte.")});
   QCOMPARE(w.Memo1->PaneText(), std::string("kept\r\nlines"));
   QVERIFY(w.Memo1->updatesEnabled());
 }

@@ -29,8 +29,11 @@ using S = QsciScintillaBase;
 
 const QString kNoField5 = QString::fromUtf8("Der Index der Liste überschreitet das Maximum (5)");
 const QString kNotAFloatX = QString::fromUtf8("'x' ist kein gültiger Gleitkommawert");
-const QString kBox = QString::fromUtf8(FilterRuleText(TFilterRule::OutsideBox).data());
-const QString kType = QString::fromUtf8(FilterRuleText(TFilterRule::TypeNotTicked).data());
+const QString kBox = QStringLiteral("Filtered out: outside the Location box");
+// The marks name the line's type and the box that keeps it, by its caption.
+const QString kType = QStringLiteral("Filtered out: cache type 'Letterbox' not ticked (Other types keeps it)");
+const QString kTraditional =
+    QStringLiteral("Filtered out: cache type 'Traditional' not ticked (Traditional keeps it)");
 
 // Kept, failed (no field 5), failed ('x'), outside the box, a type outside
 // the six, kept.
@@ -70,7 +73,7 @@ QString DrawnMarks(TForm1& w) {
 
 QString ExpectedDrawing(const QStringList& texts) {
   QString drawn;
-  for (const QString& t : texts) drawn += t.isEmpty() ? '.' : (t == kBox || t == kType) ? 'G' : 'F';
+  for (const QString& t : texts) drawn += t.isEmpty() ? '.' : t.startsWith(QStringLiteral("Filtered out: ")) ? 'G' : 'F';
   return drawn;
 }
 
@@ -104,6 +107,7 @@ class LineMarksTest : public QObject {
   void F8MovesToTheFailedLinesAndTellsWhy();
   void HoverTellsWhy();
   void SameFailuresAsTheBatchReport();
+  void PocketQueryMarksNameTheBoxes();
 };
 
 void LineMarksTest::MarksAfterEachStep_data() {
@@ -128,7 +132,8 @@ void LineMarksTest::MarksAfterEachStep_data() {
                                   << QStringList{"", kNoField5, kNotAFloatX, kBox, kType, ""} << "2";
   // Traditional unticked: the first and the last line are filtered now.
   QTest::newRow("a second Convert") << int(kSecondConvert)
-                                    << QStringList{kType, kNoField5, kNotAFloatX, kBox, kType, kType} << "2";
+                                    << QStringList{kTraditional, kNoField5, kNotAFloatX, kBox, kType, kTraditional}
+                                    << "2";
 }
 
 void LineMarksTest::MarksAfterEachStep() {
@@ -314,6 +319,50 @@ void LineMarksTest::SameFailuresAsTheBatchReport() {
   for (std::size_t j = 0; j < unmarked.size(); ++j)
     QCOMPARE(ConvertCacheLine(w.Memo1->LineAt(unmarked[j]), settings, fields),
              std::optional<std::string>(w.Memo2->LineAt(static_cast<int>(j))));
+}
+
+// Lines of a GPX file left out by the pocket query's choices: each mark says
+// why, by the caption of the box that decides it, and is drawn grey.
+void LineMarksTest::PocketQueryMarksNameTheBoxes() {
+  auto cache = [](const std::string& code, const std::string& type, const std::string& status,
+                  const std::string& found) {
+    return code + ",Rocks,o,,Y,1,2,\"" + type + "\",Small," + code + ",Cache," + status + ",\"" + found +
+           "\",1,1,\"\"\r\n";
+  };
+  auto waypoint = [](const std::string& code, const std::string& parent) {
+    return code + ",P,\"\",\"\",Y,1,2,\"Parking Area\",\"\"," + code + ",Waypoint,\"\",\"\",\"\",\"\",\"" + parent +
+           "\"\r\n";
+  };
+  const std::string list =
+      cache("GC1", "Earthcache", "Available", "") + cache("GC2", "Multi-cache", "Available", "Found") +
+      cache("GC3", "Multi-cache", "Disabled", "") + cache("GC4", "Multi-cache", "Archived", "") +
+      waypoint("PK2", "GC2") + waypoint("PK5", "GC5") + cache("GC5", "Event Cache", "Available", "") +
+      cache("GC6", "Traditional Cache", "Available", "");
+  const QStringList marks{
+      QStringLiteral("Filtered out: cache type 'Earthcache' not ticked (Other types keeps it)"),
+      QStringLiteral("Filtered out: a cache you found (Leave out found is ticked)"),
+      QStringLiteral("Filtered out: a disabled cache (Leave out disabled is ticked)"),
+      QStringLiteral("Filtered out: an archived cache (Leave out archived is ticked)"),
+      QStringLiteral("Filtered out: a waypoint of a cache that is left out"),
+      QString(),
+      QString(),
+      QStringLiteral("Filtered out: cache type 'Traditional Cache' not ticked (Traditional keeps it)"),
+  };
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  TForm1& w = f.form;
+  w.Memo1->SetPaneText(list);
+  for (QCheckBox* box : {w.CheckBox12, w.CheckBox13, w.CheckBox14, w.CheckBox15}) box->setChecked(true);
+  w.CheckBox1->setChecked(false);
+  w.Button2->click();
+  QCOMPARE(MarkTexts(w), marks);
+  QCOMPARE(DrawnMarks(w), ExpectedDrawing(marks));
+  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1, 1)), marks[1]);
+  // Without Keep waypoints, every waypoint is left out by that box.
+  w.CheckBox15->setChecked(false);
+  w.Button2->click();
+  const QString notKept = QStringLiteral("Filtered out: a waypoint, not a cache (Keep waypoints keeps it)");
+  QCOMPARE(MarkTexts(w).mid(4, 2), (QStringList{notKept, notKept}));
 }
 
 }  // namespace tarvik

@@ -500,7 +500,7 @@ TEST_P(BadJobs, IsBadUsage) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "tarvik-convert: option '-j' needs a number of workers from 1 to 64: '" + GetParam().value +
-                       "'\nUsage: tarvik-convert [options] INPUT (tarvik-convert --help lists the options)\n");
+                       "'\nUsage: tarvik-convert [options] INPUT... (tarvik-convert --help lists the options)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, BadJobs,

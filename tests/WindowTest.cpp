@@ -38,10 +38,12 @@ QString FocusName() {
   return w ? w->objectName() : QStringLiteral("(none)");
 }
 
-const QStringList kFocusOrder = {"Button1",   "Button2",   "Button3",   "Memo2",     "Memo1",
-                                 "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
-                                 "CheckBox6", "CheckBox7", "CheckBox8", "CheckBox9", "CheckBox10",
-                                 "Edit5",     "Edit1",     "Edit2",     "Edit3",     "Edit4"};
+// The legacy order, then the controls beyond the legacy ones.
+const QStringList kFocusOrder = QStringList{"Button1",   "Button2",   "Button3",   "Memo2",     "Memo1",
+                                            "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
+                                            "CheckBox6", "CheckBox7", "CheckBox8", "CheckBox9", "CheckBox10",
+                                            "Edit5",     "Edit1",     "Edit2",     "Edit3",     "Edit4"} +
+                                QStringList{"CheckBox11", "CheckBox12", "CheckBox13", "CheckBox14", "CheckBox15"};
 
 using namespace testing_support;
 
@@ -167,8 +169,11 @@ void WindowTest::WindowSettings() {
   QCOMPARE(f.form.Button2->font().pixelSize(), 11);
   QCOMPARE(f.form.Label1->font().pixelSize(), 15);
   QCOMPARE(f.form.Label2->font().pixelSize(), 15);
-  for (QCheckBox* box : f.form.findChildren<QCheckBox*>()) QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
-  QCOMPARE(f.form.findChildren<QCheckBox*>().size(), 10);
+  // The legacy boxes start ticked, the five beyond them unticked.
+  const QStringList unticked{"CheckBox11", "CheckBox12", "CheckBox13", "CheckBox14", "CheckBox15"};
+  for (QCheckBox* box : f.form.findChildren<QCheckBox*>())
+    QVERIFY2(box->isChecked() != unticked.contains(box->objectName()), qPrintable(box->objectName()));
+  QCOMPARE(f.form.findChildren<QCheckBox*>().size(), 15);
   QCOMPARE(f.form.Memo1->PaneText(), std::string());
   QCOMPARE(f.form.Memo2->PaneText(), std::string());
   QCOMPARE(f.form.Panel1->frameShadow(), QFrame::Raised);

@@ -21,7 +21,8 @@ const QColor kFilteredBackground(220, 220, 220);
 
 }  // namespace
 
-TLineMarks::TLineMarks(QsciScintillaBase& pane) : QObject(&pane), pane_(pane), viewport_(pane.viewport()) {
+TLineMarks::TLineMarks(QsciScintillaBase& pane, TChoiceNames names)
+    : QObject(&pane), pane_(pane), viewport_(pane.viewport()), outcomes_(std::move(names)) {
   pane_.installEventFilter(this);
   viewport_->installEventFilter(this);
   connect(&pane_, &QsciScintillaBase::SCN_MODIFIED, this,

@@ -2,19 +2,20 @@
 // Marks on the input pane's lines after a Convert: a failed line on a light
 // red background, a line filtered out on grey, a kept line unmarked.
 //
-// The outcomes live in a TLineOutcomes (one byte a line, messages for failed
-// lines only) that follows the pane's edits. The backgrounds are painted over
-// the lines in view each time the pane paints them, multiplying the pane's
-// picture by the mark's colour, so the text keeps its own colour on it. The
-// component's own line markers are not used: adding or removing one makes
-// its next repaint cost time in proportion to the document's lines.
+// The outcomes live in a TLineOutcomes (one byte a line, texts for the failed
+// lines and those left out for their type only) that follows the pane's
+// edits. The backgrounds are painted over the lines in view each time the
+// pane paints them, multiplying the pane's picture by the mark's colour, so
+// the text keeps its own colour on it. The component's own line markers are
+// not used: adding or removing one makes its next repaint cost time in
+// proportion to the document's lines.
 //
 // What a mark says, the failed line's message (as tarvik-convert --report
-// gives it) or the rule that filtered the line out, shows as a tooltip over
-// the line. F8 and Shift+F8 in the pane move the cursor to the start of the
-// next and the previous failed line, going round at the ends, and show the
-// tooltip of that line. The marks change neither the pane's text nor its undo
-// history.
+// gives it) or the rule that filtered the line out and the box that decides
+// it, shows as a tooltip over the line. F8 and Shift+F8 in the pane move the
+// cursor to the start of the next and the previous failed line, going round
+// at the ends, and show the tooltip of that line. The marks change neither
+// the pane's text nor its undo history.
 //
 // A new run replaces the marks (Start, then Show); Read forgets them
 // (Clear); an edit removes the marks of the lines it touches, whether typed,
@@ -35,8 +36,9 @@ class TLineMarks final : public QObject {
   Q_OBJECT
 
  public:
-  // Marks pane's lines; a child of the pane.
-  explicit TLineMarks(QsciScintillaBase& pane);
+  // Marks pane's lines; a child of the pane. names: what the marks call the
+  // window's choices.
+  explicit TLineMarks(QsciScintillaBase& pane, TChoiceNames names = {});
 
   // Forgets the marks and returns the collector for a run over lineCount
   // lines; Show() puts its outcomes on screen once the run has ended.

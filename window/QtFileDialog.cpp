@@ -1,5 +1,6 @@
 #include "window/QtFileDialog.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -18,6 +19,16 @@ QString PatternOf(const QString& pattern) {
   if (pattern.startsWith(u'.')) return u'*' + pattern;
   if (!pattern.contains(u'.')) return QStringLiteral("*.") + pattern;
   return pattern;
+}
+
+// Several files may be chosen in the dialog's lists (clicked with Ctrl or
+// Shift, or typed in double quotes), while a single typed name is taken as
+// ever: a wildcard filters, a name that does not exist is confirmed. The
+// mode that asks for existing files would refuse both.
+void AllowSeveral(QFileDialog& dialog) {
+  for (const char* view : {"listView", "treeView"})
+    if (auto* list = dialog.findChild<QAbstractItemView*>(QString::fromLatin1(view)))
+      list->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 }  // namespace
@@ -39,6 +50,7 @@ void TQtFileDialog::Configure(QFileDialog& dialog) const {
   const bool save = kind_ == TFileDialogKind::Save;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
+  if (!save && (Options & ofAllowMultiSelect)) AllowSeveral(dialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Options & ofOverwritePrompt));
   const QStringList filters = NameFiltersOf(Filter);
   dialog.setNameFilters(filters);
@@ -50,6 +62,8 @@ void TQtFileDialog::Configure(QFileDialog& dialog) const {
 void TQtFileDialog::Confirm(const QFileDialog& dialog) {
   const QString path = dialog.selectedFiles().value(0);
   FileName = QFile::encodeName(path).toStdString();
+  Files.clear();
+  for (const QString& chosen : dialog.selectedFiles()) Files.push_back(QFile::encodeName(chosen).toStdString());
   const qsizetype index = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
   if (index >= 0) FilterIndex = static_cast<int>(index) + 1;
   const bool different = !DefaultExt.empty() &&

@@ -12,13 +12,15 @@
 //               dialog stays open, as the system dialog does.
 //   DefaultExt  the suffix added to a typed name without one.
 //   Options     ofOverwritePrompt asks before an existing file is named in a
-//               save dialog; neither dialog asks that the file exist. There is
-//               no read-only check box (ofHideReadOnly) and the dialog is
-//               always resizable (ofEnableSizing).
+//               save dialog; ofAllowMultiSelect lets an open dialog's file
+//               lists select several files. Neither dialog asks that the file
+//               exist. There is no read-only check box (ofHideReadOnly) and
+//               the dialog is always resizable (ofEnableSizing).
 // A confirmed dialog stores FileName (the chosen full path, file-system
-// bytes), FilterIndex, ofExtensionDifferent (set when DefaultExt is given and
-// the chosen extension is another) and clears ofReadOnly. A cancelled one
-// changes nothing.
+// bytes), Files (every chosen path, FileName first), FilterIndex,
+// ofExtensionDifferent (set when DefaultExt is given and the extension of
+// FileName is another) and clears ofReadOnly. A cancelled one changes
+// nothing.
 
 #include <QFileDialog>
 #include <QPointer>

@@ -11,6 +11,7 @@
 #include "window/CommandFeedback.h"
 #include "window/ErrorBox.h"
 #include "window/QtText.h"
+#include "window/TextFit.h"
 
 namespace tarvik {
 
@@ -39,7 +40,7 @@ void SetCounter(QLabel* label, std::int32_t value) {
 TForm1::TForm1(const TFileDialogFactory& makeDialog, QWidget* parent)
     : QWidget(parent), guards_(new TEntryGuards(this)) {
   CreateControls();
-  marks_ = new TLineMarks(*Memo1);
+  marks_ = new TLineMarks(*Memo1, ChoiceNames());
   CreateDialogs(makeDialog ? makeDialog : TFileDialogFactory(SystemDialog));
   BindHandlers();
 }
@@ -117,30 +118,65 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
+  const TFilterSettings settings = SettingsFromControls();
+  Label11->clear();  // the last run's, gone even when this one fails
+  Working();
+  // Each line's outcome marks it in the input pane.
+  TLineOutcomes& outcomes = marks_->Start(Memo1->LineCount());
+  TLeftOutCounts leftOut;
+  const TConvertCounters counters = ConvertCacheList(*Memo1, settings, *Memo2, &outcomes, &leftOut);
+  marks_->Show();
+  SetCounter(Label8, counters.Records);
+  SetCounter(Label9, counters.Size);
+  SetCounter(Label10, counters.Errors);
+  ShowLeftOut(leftOut);
+}
+
+std::array<QCheckBox*, std::size(kCacheTypes)> TForm1::CacheTypeBoxes() const {
+  return {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6};
+}
+
+std::array<QCheckBox*, std::size(kLeaveOutChoices)> TForm1::LeaveOutBoxes() const {
+  return {CheckBox12, CheckBox13, CheckBox14};
+}
+
+std::array<QCheckBox*, std::size(kCommentParts)> TForm1::CommentPartBoxes() const {
+  return {CheckBox7, CheckBox8, CheckBox9, CheckBox10};
+}
+
+TFilterSettings TForm1::SettingsFromControls() const {
   TFilterSettings settings;
   settings.LonMinText = ToolText(Edit1);
   settings.LonMaxText = ToolText(Edit2);
   settings.LatMinText = ToolText(Edit3);
   settings.LatMaxText = ToolText(Edit4);
-  settings.IncludeTraditional = CheckBox1->isChecked();
-  settings.IncludeMulti = CheckBox2->isChecked();
-  settings.IncludeWebcam = CheckBox3->isChecked();
-  settings.IncludeEvent = CheckBox4->isChecked();
-  settings.IncludeVirtual = CheckBox5->isChecked();
-  settings.IncludeUnknown = CheckBox6->isChecked();
-  settings.AddWaypointId = CheckBox7->isChecked();
-  settings.AddCacheType = CheckBox8->isChecked();
-  settings.AddCacheSize = CheckBox9->isChecked();
-  settings.AddText = CheckBox10->isChecked();
+  const auto typeBoxes = CacheTypeBoxes();
+  for (std::size_t i = 0; i < typeBoxes.size(); ++i) settings.*kCacheTypes[i].Included = typeBoxes[i]->isChecked();
+  settings.IncludeOther = CheckBox11->isChecked();
+  const auto leaveOutBoxes = LeaveOutBoxes();
+  for (std::size_t i = 0; i < leaveOutBoxes.size(); ++i)
+    settings.*kLeaveOutChoices[i].LeftOut = leaveOutBoxes[i]->isChecked();
+  settings.KeepWaypoints = CheckBox15->isChecked();
+  const auto partBoxes = CommentPartBoxes();
+  for (std::size_t i = 0; i < partBoxes.size(); ++i) settings.*kCommentParts[i].Added = partBoxes[i]->isChecked();
   settings.TextLengthText = ToolText(Edit5);
-  Working();
-  // Each line's outcome marks it in the input pane.
-  TLineOutcomes& outcomes = marks_->Start(Memo1->LineCount());
-  const TConvertCounters counters = ConvertCacheList(*Memo1, settings, *Memo2, &outcomes);
-  marks_->Show();
-  SetCounter(Label8, counters.Records);
-  SetCounter(Label9, counters.Size);
-  SetCounter(Label10, counters.Errors);
+  return settings;
+}
+
+TChoiceNames TForm1::ChoiceNames() const {
+  TChoiceNames names;
+  const auto typeBoxes = CacheTypeBoxes();
+  for (std::size_t i = 0; i < typeBoxes.size(); ++i) names.Types[i] = typeBoxes[i]->text().toStdString();
+  names.OtherTypes = CheckBox11->text().toStdString();
+  const auto leaveOutBoxes = LeaveOutBoxes();
+  for (std::size_t i = 0; i < leaveOutBoxes.size(); ++i) names.LeaveOut[i] = leaveOutBoxes[i]->text().toStdString();
+  names.KeepWaypoints = CheckBox15->text().toStdString();
+  return names;
+}
+
+void TForm1::ShowLeftOut(const TLeftOutCounts& leftOut) {
+  Label11->setText(QString::fromStdString(LeftOutText(leftOut, ChoiceNames())));
+  FitWrappedText(Label11);
 }
 
 void TForm1::Button3Click() { RunWriteCommand(*SaveDialog1, *Memo2, [this] { Working(); }); }

@@ -1,6 +1,8 @@
 #pragma once
 // The main window, Form1: the input and output panes, the filter and comment
-// controls, the three commands and the three counters.
+// controls, the three commands and the three counters; beside the legacy
+// controls, the choices for other cache types and for the lines of a GPX
+// pocket query, and the line that tells what those left out of a Convert.
 //
 // The controls are fields under their own names; the stored layout
 // (Unit1Layout.cpp) creates and places them in a client area of 720 x 535,
@@ -21,9 +23,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
+#include "convert/FilterTables.h"
+#include "convert/LineOutcomes.h"
 #include "panes/FileDialog.h"
 #include "window/Anchors.h"
 #include "window/EntryGuards.h"
@@ -100,6 +105,15 @@ class TForm1 final : public QWidget {
   QLabel* Label8;
   QLabel* Label9;
   QLabel* Label10;
+  // Beyond the legacy controls (all unticked at start, each leaving a legacy
+  // list's output as it was).
+  QCheckBox* CheckBox11;  // Other types: every cache type none of the six matches
+  QGroupBox* GroupBox8;   // Pocket query
+  QCheckBox* CheckBox12;  // Leave out found
+  QCheckBox* CheckBox13;  // Leave out disabled
+  QCheckBox* CheckBox14;  // Leave out archived
+  QCheckBox* CheckBox15;  // Keep waypoints
+  QLabel* Label11;        // what the choices left out of the last Convert, empty when nothing
   std::unique_ptr<TFileDialog> OpenDialog1;
   std::unique_ptr<TFileDialog> SaveDialog1;
 
@@ -117,6 +131,18 @@ class TForm1 final : public QWidget {
   void BindHandlers();
   void BindClick(QPushButton* button, void (TForm1::*handler)());
   void Working();  // the running command starts its work
+
+  // The boxes of each list of choices, in the order of its table
+  // (FilterTables.h), which pairs each with its setting.
+  std::array<QCheckBox*, std::size(kCacheTypes)> CacheTypeBoxes() const;
+  std::array<QCheckBox*, std::size(kLeaveOutChoices)> LeaveOutBoxes() const;
+  std::array<QCheckBox*, std::size(kCommentParts)> CommentPartBoxes() const;
+  // Convert's settings, as the controls hold them now.
+  TFilterSettings SettingsFromControls() const;
+  // What the marks and the left-out line call the choices: the captions.
+  TChoiceNames ChoiceNames() const;
+  // Label11 after a run: what the run's choices left out.
+  void ShowLeftOut(const TLeftOutCounts& leftOut);
 
   TAnchors anchors_{QSize(kClientWidth, kClientHeight)};
   TEntryGuards* guards_;

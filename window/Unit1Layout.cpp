@@ -3,12 +3,11 @@
 // top-left corner, a group box's caption line included), its initial state
 // and its place in the focus order.
 #include <QFont>
-#include <QFontMetrics>
-#include <algorithm>
 
 #include "window/ApplicationTitle.h"
 #include "window/GroupBox.h"
 #include "window/KeyboardRules.h"
+#include "window/TextFit.h"
 #include "window/Unit1.h"
 
 namespace tarvik {
@@ -53,32 +52,18 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, const char* caption, int 
   return box;
 }
 
-// The narrowest the window font is drawn to fit a label's stored width.
-constexpr int kNarrowestStretch = 50;
-
-// A label keeps its stored size, which is its caption's size in the legacy
-// font. Where this font draws the caption wider, the font is narrowed just
-// enough (its stretch, in percent) for the caption to fit, so the label
-// neither cuts its caption nor reaches its neighbour. A label that gets
-// another caption (a counter) sizes itself to it in the narrowed font.
-void FitCaption(QLabel* label) {
-  QFont font = label->font();
-  const int natural = QFontMetrics(font).horizontalAdvance(label->text());
-  if (natural <= label->width()) return;
-  for (int stretch = std::max(kNarrowestStretch, 100 * label->width() / natural); stretch >= kNarrowestStretch;
-       --stretch) {
-    font.setStretch(stretch);
-    if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width()) break;
-  }
-  label->setFont(font);
-}
-
 QLabel* Label(QWidget* parent, const char* name, const char* caption, int left, int top, int width, int height,
               int fontPixels = 11) {
   QLabel* label = Place(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, height);
   if (fontPixels != 11) label->setFont(WindowFont(fontPixels));
   FitCaption(label);
   return label;
+}
+
+// A check box beyond the legacy ones: unticked (FitCheckBoxCaptions fits
+// the captions of a group's boxes to their widths).
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* caption, int left, int top, int width) {
+  return Place(new QCheckBox(QString::fromUtf8(caption), parent), name, left, top, width, 17);
 }
 
 // The numeric fields have no caption of their own; their accessible name says
@@ -154,16 +139,35 @@ void TForm1::CreateControls() {
   Label9 = Label(GroupBox7, "Label9", "0", 56, 40, 6, 13);
   Label10 = Label(GroupBox7, "Label10", "0", 56, 56, 6, 13);
 
+  // Beyond the legacy controls, in the room they leave: the choice for the
+  // other cache types under the Location group, next to the cache types; the
+  // pocket query's choices under Status; the line that tells what they left
+  // out beside the buttons.
+  CheckBox11 = NewCheckBox(GroupBox1, "CheckBox11", "Other types", 24, 132, 97);
+  GroupBox8 = GroupBox(this, "GroupBox8", "Pocket query", 600, 432, 113, 97);
+  CheckBox12 = NewCheckBox(GroupBox8, "CheckBox12", "Leave out found", 8, 16, 103);
+  CheckBox13 = NewCheckBox(GroupBox8, "CheckBox13", "Leave out disabled", 8, 32, 103);
+  CheckBox14 = NewCheckBox(GroupBox8, "CheckBox14", "Leave out archived", 8, 48, 103);
+  CheckBox15 = NewCheckBox(GroupBox8, "CheckBox15", "Keep waypoints", 8, 72, 103);
+  FitCheckBoxCaptions({CheckBox11});
+  FitCheckBoxCaptions({CheckBox12, CheckBox13, CheckBox14, CheckBox15});
+  Label11 = Place(new QLabel(this), "Label11", 296, 505, 297, 28);
+  Label11->setWordWrap(true);
+  Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
   for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2),
                      static_cast<QWidget*>(Button3), static_cast<QWidget*>(GroupBox1),
-                     static_cast<QWidget*>(GroupBox7)})
+                     static_cast<QWidget*>(GroupBox7), static_cast<QWidget*>(GroupBox8),
+                     static_cast<QWidget*>(Label11)})
     anchors_.Add(w, TAnchor::LeftBottom);
   anchors_.Add(Panel1, TAnchor::Stretch);
 
-  // The focus order; the output pane comes before the input pane.
-  QWidget* const order[] = {Button1,   Button2,   Button3,   Memo2,     Memo1,     CheckBox1,  CheckBox2,
-                            CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8,  CheckBox9,
-                            CheckBox10, Edit5,    Edit1,     Edit2,     Edit3,     Edit4};
+  // The focus order; the output pane comes before the input pane, the
+  // controls beyond the legacy ones after all of those.
+  QWidget* const order[] = {Button1,   Button2,    Button3,    Memo2,      Memo1,      CheckBox1,  CheckBox2,
+                            CheckBox3, CheckBox4,  CheckBox5,  CheckBox6,  CheckBox7,  CheckBox8,  CheckBox9,
+                            CheckBox10, Edit5,     Edit1,      Edit2,      Edit3,      Edit4,      CheckBox11,
+                            CheckBox12, CheckBox13, CheckBox14, CheckBox15};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i)
     setTabOrder(order[i], order[i + 1]);
   Button1->setFocus();

@@ -1,10 +1,12 @@
 #pragma once
 // A file dialog that answers as the test scripted it: cancelled unless Answer
-// is set, and when confirmed it takes ChosenPath as its FileName. It counts
+// is set, and when confirmed it takes ChosenPaths as its Files (ChosenPath
+// alone when that is empty) and the first of them as its FileName. It counts
 // its runs and notes the settings it was run with.
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "panes/FileDialog.h"
 
@@ -16,7 +18,8 @@ class TScriptedDialog final : public TFileDialog {
     ++Runs;
     SettingsSeen = Filter + "|" + FileName + "|" + DefaultExt;
     if (!Answer) return false;
-    FileName = ChosenPath;
+    Files = ChosenPaths.empty() ? std::vector<std::string>{ChosenPath} : ChosenPaths;
+    FileName = Files.front();
     return true;
   }
 
@@ -26,8 +29,15 @@ class TScriptedDialog final : public TFileDialog {
     ChosenPath = std::move(path);
   }
 
+  // Confirms every run with these paths, chosen together.
+  void ChooseAll(std::vector<std::string> paths) {
+    Answer = true;
+    ChosenPaths = std::move(paths);
+  }
+
   bool Answer = false;
   std::string ChosenPath;
+  std::vector<std::string> ChosenPaths;
   std::string SettingsSeen;  // "Filter|FileName|DefaultExt" of the last run
   int Runs = 0;
 };

@@ -11,6 +11,9 @@
 // separator of the user's locale, TARVIK_EXPECT_LANGUAGE ("de" or "en") the
 // language of Qt's own texts.
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <QJsonArray>
 #include <QThread>
@@ -91,6 +94,9 @@ class RealInputTest : public QObject {
   void OpensWholeOnTheScreenAt144Dpi();
   void SplitterStaysInsideAtEverySize();
   void MarksByKeyAndMouse();
+  void PocketQueryBoxesByTabAndSpace();
+  void OtherTypesByARealClick();
+  void ReadOfAZipThroughTheDialog();
 
  private:
   void Launch(const QByteArray& resources = {});
@@ -165,6 +171,8 @@ void RealInputTest::init() {
       const char* const initial[][2] = {
           {"Edit1", "-180.0"}, {"Edit2", "180.0"}, {"Edit3", "-180.0"}, {"Edit4", "180.0"}, {"Edit5", "40"}};
       for (const auto& field : initial) Set(QString::fromLatin1(field[0]), QString::fromLatin1(field[1]));
+      for (const char* box : {"CheckBox11", "CheckBox12", "CheckBox13", "CheckBox14", "CheckBox15"})
+        Set(QString::fromLatin1(box), QStringLiteral("0"));
       SetPane(QStringLiteral("Memo1"), {});
       SetPane(QStringLiteral("Memo2"), {});
       GiveFocus(QStringLiteral("Button1"));
@@ -363,7 +371,7 @@ void RealInputTest::LeavingAField_data() {
       << "Edit3" << "1" + QString(309, u'0') << "Tab" << kOverflow << "";
   QTest::newRow("decimal point, Tab") << "Edit2" << "180.5" << "Tab" << "" << "Edit3";
   QTest::newRow("point alone, Shift+Tab") << "Edit1" << "." << "shift+Tab" << "" << "Edit5";
-  QTest::newRow("Edit4, Tab to Button1") << "Edit4" << "-0.5" << "Tab" << "" << "Button1";
+  QTest::newRow("Edit4, Tab to CheckBox11") << "Edit4" << "-0.5" << "Tab" << "" << "CheckBox11";
   QTest::newRow("largest integer") << "Edit5" << "2147483647" << "Tab" << "" << "Edit1";
   QTest::newRow("one above") << "Edit5" << "2147483648" << "Tab" << kNotAnInteger.arg("2147483648") << "";
 }
@@ -688,6 +696,84 @@ void RealInputTest::MarksByKeyAndMouse() {
   QCOMPARE(PaneHex("Memo2"), output);
   QCOMPARE(Text("Label8"), QStringLiteral("1"));
   QCOMPARE(Text("Label10"), QStringLiteral("2"));
+}
+
+// The boxes beyond the legacy controls come after them in the focus order,
+// and Space ticks the focused one.
+void RealInputTest::PocketQueryBoxesByTabAndSpace() {
+  GiveFocus(QStringLiteral("Edit4"));
+  for (const char* box : {"CheckBox11", "CheckBox12", "CheckBox13", "CheckBox14", "CheckBox15"}) {
+    Keys(QStringLiteral("Tab"));
+    AWAIT_COMPARE(Focus(), QString::fromLatin1(box));
+  }
+  Keys(QStringLiteral("space"));
+  AWAIT_COMPARE(app_->Widget("CheckBox15")["checked"].toBool(), true);
+  Keys(QStringLiteral("Tab"));
+  AWAIT_COMPARE(Focus(), QStringLiteral("Button1"));
+  Keys(QStringLiteral("shift+Tab space"));
+  AWAIT_COMPARE(app_->Widget("CheckBox15")["checked"].toBool(), false);
+  QCOMPARE(Focus(), QStringLiteral("CheckBox15"));
+}
+
+// Other types ticked by a click keeps the caches of a type none of the six
+// names; the line beside the buttons says what it left out before.
+void RealInputTest::OtherTypesByARealClick() {
+  const QByteArray mill = "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1";
+  const QByteArray rocks = "GC8,Rocks,o,,Y,1,2,\"Earthcache\",Other,GC8,Cache,Available,\"\",2,3,\"\"";
+  const QByteArray millPoi = "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"\r\n";
+  const QByteArray rocksPoi = "2.0000000,1.0000000,\"GC8;Eart;Othe;Rocks\"\r\n";
+  SetPane(QStringLiteral("Memo1"), mill + "\r\n" + rocks + "\r\n");
+  SetPane(QStringLiteral("Memo2"), "");
+  ClickOn(QStringLiteral("Button2"));
+  AWAIT_COMPARE(PaneHex("Memo2"), Hex(millPoi));
+  QCOMPARE(Text("Label11"), QStringLiteral("Left out: 1 cache of another type (Other types keeps it)"));
+  QCOMPARE(app_->Widget("Memo1")["marks"].toArray(),
+           (QJsonArray{"", "Filtered out: cache type 'Earthcache' not ticked (Other types keeps it)"}));
+
+  ClickOn(QStringLiteral("CheckBox11"));
+  AWAIT_COMPARE(app_->Widget("CheckBox11")["checked"].toBool(), true);
+  QCOMPARE(Focus(), QStringLiteral("CheckBox11"));
+  SetPane(QStringLiteral("Memo2"), "");
+  ClickOn(QStringLiteral("Button2"));
+  AWAIT_COMPARE(PaneHex("Memo2"), Hex(millPoi + rocksPoi));
+  QCOMPARE(Text("Label11"), QString());
+  QCOMPARE(Text("Label8"), QStringLiteral("2"));
+  QCOMPARE(Text("Label10"), QStringLiteral("0"));
+}
+
+// A pocket query's zip (its caches and their waypoints) read through Read's
+// dialog with typed keys; Convert then leaves out the cache of another type
+// and the waypoints until Keep waypoints is ticked by a click.
+void RealInputTest::ReadOfAZipThroughTheDialog() {
+  QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/readzip-XXXXXX"));
+  const QString zip = dir.filePath(QStringLiteral("weekend.zip"));
+  QVERIFY(QFile::copy(QStringLiteral(TARVIK_TEST_DATA "/weekend.zip"), zip));
+  static const QRegularExpression typeable(QStringLiteral("^[A-Za-z0-9/.-]+$"));
+  QVERIFY2(typeable.match(zip).hasMatch(), qPrintable(zip));
+  SetPane(QStringLiteral("Memo2"), "");
+  GiveFocus(QStringLiteral("Button1"));
+  Keys(QStringLiteral("Return"));
+  AWAIT_COMPARE(Active(), QStringLiteral("QFileDialog"));
+  AWAIT_COMPARE(app_->Window()["focusClass"].toString(), QStringLiteral("QLineEdit"));
+  Keys(QStringLiteral("ctrl+a"));
+  Type(zip);
+  Keys(QStringLiteral("Return"));
+  AWAIT_COMPARE(Active(), QStringLiteral("tarvik::TForm1"));
+  // Three caches and two waypoints.
+  AWAIT_COMPARE(app_->Widget("Memo1")["lines"].toInt(), 5);
+  QVERIFY(!app_->Window().contains("modal"));
+  Barrier();
+
+  ClickOn(QStringLiteral("Button2"));
+  AWAIT_COMPARE(Text("Label11"), QStringLiteral("Left out: 1 cache of another type (Other types keeps it) and 2 "
+                                                "waypoints (Keep waypoints keeps them)"));
+  QCOMPARE(Text("Label8"), QStringLiteral("2"));
+  ClickOn(QStringLiteral("CheckBox15"));
+  AWAIT_COMPARE(app_->Widget("CheckBox15")["checked"].toBool(), true);
+  ClickOn(QStringLiteral("Button2"));
+  AWAIT_COMPARE(Text("Label8"), QStringLiteral("6"));  // 2 + the 2 caches and their 2 waypoints
+  QCOMPARE(Text("Label11"), QStringLiteral("Left out: 1 cache of another type (Other types keeps it)"));
+  QCOMPARE(Text("Label10"), QStringLiteral("0"));
 }
 
 }  // namespace tarvik

@@ -214,7 +214,10 @@ QJsonObject TStateProbe::WidgetState(const QString& name) const {
     state["text"] = group->title();
     state["frameTop"] = FrameTopLine(group);
   }
-  if (auto* pane = dynamic_cast<TTextPane*>(w)) state["pane"] = Hex(pane->PaneText());
+  if (auto* pane = dynamic_cast<TTextPane*>(w)) {
+    state["pane"] = Hex(pane->PaneText());
+    state["lines"] = pane->LineCount();
+  }
   if (auto* editor = qobject_cast<QsciScintillaBase*>(w)) {
     using S = QsciScintillaBase;
     const long caret = editor->SendScintilla(S::SCI_GETCURRENTPOS);
@@ -241,12 +244,16 @@ QJsonObject TStateProbe::Set(const QString& name, const QString& text) {
     edit->setText(text);
     return {{"ok", true}};
   }
+  if (auto* box = qobject_cast<QCheckBox*>(w)) {
+    box->setChecked(text == QLatin1String("1"));
+    return {{"ok", true}};
+  }
   if (auto* pane = dynamic_cast<TTextPane*>(w)) {
     if (w == form_.Memo1) form_.InputMarks().Clear();  // as Read does
     pane->SetPaneText(QByteArray::fromHex(text.toLatin1()).toStdString());
     return {{"ok", true}};
   }
-  return {{"error", "no field or pane " + name}};
+  return {{"error", "no field, check box or pane " + name}};
 }
 
 }  // namespace tarvik

@@ -8,10 +8,13 @@
 //                      the focus, the clipboard, the decimal separator, the
 //                      tooltip shown and the count of barrier keys seen
 //   widget, name       a control of the main window found by object name (a
-//                      pane also with its cursor's line and where its lines
-//                      are, the input pane with its marks' texts)
-//   set, name, text    a field's text, or a pane's text as hex bytes (setup;
-//                      the input pane's marks are cleared, as by Read)
+//                      pane also with its line count, its cursor's line and
+//                      where its lines are, the input pane with its marks'
+//                      texts)
+//   set, name, text    a field's text, a check box's tick ("1" ticks it,
+//                      anything else unticks it), or a pane's text as hex
+//                      bytes (setup; the input pane's marks are cleared, as by
+//                      Read)
 //   picture, name      a hash of how a control looks now
 //   focus, name        gives a control the focus (setup)
 //   clipboard, text    sets the clipboard (setup)

@@ -139,6 +139,7 @@ void TXSession::Type(const QString& text) {
       case '-': Key("minus"); break;
       case '.': Key("period"); break;
       case ',': Key("comma"); break;
+      case '/': Key("slash"); break;
       default: Key(c.isUpper() ? "shift+" + QString(c.toLower()) : QString(c)); break;
     }
   }

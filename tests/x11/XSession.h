@@ -37,7 +37,7 @@ class TXSession {
   unsigned long KeyboardFocus();
   // Waits at most ms milliseconds until window has the keyboard focus.
   bool AwaitKeyboardFocus(unsigned long window, int ms = 5000);
-  // Plain text: letters, digits, " ", "-", ".", ",".
+  // Plain text: letters, digits, " ", "-", ".", ",", "/".
   void Type(const QString& text);
   // The keypad's number lock, switched by its key when it is not as asked.
   void SetNumLock(bool on);
