@@ -55,9 +55,9 @@ constexpr std::string_view kZipFileWord = "ZIP-Datei ";
 
 // What is wrong with a zip or its member, as Windows-1252 bytes: the text
 // after "ZIP-Datei PATH" (a member's faults name the member first).
-std::string_view ZipFaultText(TZipFault fault) {
+std::string_view ZipFaultText(TZipFault fault, bool ofMember) {
   switch (fault) {
-    case TZipFault::Damaged: return " ist besch\xE4" "digt oder keine ZIP-Datei";
+    case TZipFault::Damaged: return ofMember ? " ist besch\xE4" "digt" : " ist besch\xE4" "digt oder keine ZIP-Datei";
     case TZipFault::Encrypted: return " ist verschl\xFCsselt";
     case TZipFault::UnknownMethod: return " ist mit einem nicht unterst\xFCtzten Verfahren gepackt";
     case TZipFault::TooLarge: return " ist entpackt zu gro\xDF";
@@ -167,8 +167,9 @@ EGpxError::EGpxError(std::string_view path, long line, TGpxFault fault)
       fault_(fault) {}
 
 EZipError::EZipError(std::string_view path, TZipFault fault, std::string_view member)
-    : Exception(Join({kZipFileWord, path, member.empty() ? "" : ": ", member, ZipFaultText(fault)}),
-                Join({kZipFileWord, path, member.empty() ? "" : ": ", member, Windows1252ToUtf8(ZipFaultText(fault))})),
+    : Exception(Join({kZipFileWord, path, member.empty() ? "" : ": ", member, ZipFaultText(fault, !member.empty())}),
+                Join({kZipFileWord, path, member.empty() ? "" : ": ", member,
+                      Windows1252ToUtf8(ZipFaultText(fault, !member.empty()))})),
       fault_(fault) {}
 
 ENoCacheLines::ENoCacheLines(std::string_view path)

@@ -1,4 +1,4 @@
-// GPX pocket queries through the window: Read's two filter pairs, the error
+// GPX pocket queries through the window: Read's filter pairs, the error
 // box of a faulty file, and the same POI bytes and counters as from the list
 // made of the same caches.
 
@@ -58,7 +58,7 @@ void GpxWindowTest::ReadOffersTheListFirstThenGpx() {
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   open.Configure(dialog);
-  QCOMPARE(dialog.nameFilters(), (QStringList{"GeoCache Datenbank (*.db)", "GPX File (*.gpx)"}));
+  QCOMPARE(dialog.nameFilters(), (QStringList{"GeoCache Datenbank (*.db)", "GPX File (*.gpx)", "Pocket Query Zip (*.zip)"}));
   QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("GeoCache Datenbank (*.db)"));
 }
 

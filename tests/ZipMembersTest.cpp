@@ -30,6 +30,7 @@ std::string Message(std::string_view tail, std::string_view member = {}) {
 }
 
 constexpr const char* kDamaged = " ist beschädigt oder keine ZIP-Datei";
+constexpr const char* kMemberDamaged = " ist beschädigt";
 constexpr const char* kEncrypted = " ist verschlüsselt";
 constexpr const char* kUnknownMethod = " ist mit einem nicht unterstützten Verfahren gepackt";
 constexpr const char* kTooLarge = " ist entpackt zu groß";
@@ -299,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusedCase{"CutInHalf", Half(), TZipFault::Damaged, Message(kDamaged)},
         TRefusedCase{"LastByteMissing", LastByteMissing(), TZipFault::Damaged, Message(kDamaged)},
         TRefusedCase{"PackedSizePastTheEnd", WithPackedSize(0x7FFFFFFF), TZipFault::Damaged,
-                     Message(kDamaged, "1234.gpx")},
+                     Message(kMemberDamaged, "1234.gpx")},
         TRefusedCase{"DirectoryNotThere", kEndOnly, TZipFault::Damaged, Message(kDamaged)},
         // Refused before libzip makes room for them, or looks for them.
         TRefusedCase{"Zip64EndSaysTooMany", Zip64EndOnly(TZipMembers::kMaxMembers + 1), TZipFault::TooLarge,
@@ -376,15 +377,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, RefusedMembers,
                              // 8 MiB of zeros in 8,157 bytes.
                              TMemberCase{"dense.gpx", TZipFault::Bomb, kBomb, true, 0},
                              // Stored, 3,012 bytes said, 3,011 there.
-                             TMemberCase{"stored-size.gpx", TZipFault::Damaged, kDamaged, true, 0},
+                             TMemberCase{"stored-size.gpx", TZipFault::Damaged, kMemberDamaged, true, 0},
                              // 1,000 bytes said, 8 MiB of zeros packed: refused on the byte after the 1,000th.
                              TMemberCase{"longer.gpx", TZipFault::Bomb, kBomb, false, 1000},
                              // 5,000 bytes said, 3,000 there.
-                             TMemberCase{"shorter.gpx", TZipFault::Damaged, kDamaged, false, 3000},
+                             TMemberCase{"shorter.gpx", TZipFault::Damaged, kMemberDamaged, false, 3000},
                              // Stored, a byte flipped; deflated, another checksum; bytes that do not inflate.
-                             TMemberCase{"flipped.gpx", TZipFault::Damaged, kDamaged, false, 3011},
-                             TMemberCase{"checksum.gpx", TZipFault::Damaged, kDamaged, false, 3011},
-                             TMemberCase{"inflate.gpx", TZipFault::Damaged, kDamaged, false, 0}),
+                             TMemberCase{"flipped.gpx", TZipFault::Damaged, kMemberDamaged, false, 3011},
+                             TMemberCase{"checksum.gpx", TZipFault::Damaged, kMemberDamaged, false, 3011},
+                             TMemberCase{"inflate.gpx", TZipFault::Damaged, kMemberDamaged, false, 0}),
                          [](const testing::TestParamInfo<TMemberCase>& info) {
                            std::string name = info.param.member;
                            name = name.substr(0, name.find('.'));
