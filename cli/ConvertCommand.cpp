@@ -13,7 +13,9 @@
 // (existing output files keep their contents); 2 on bad usage, after a
 // one-line reason and the usage hint. Standard error carries UTF-8.
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -22,6 +24,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/ByteStreams.h"
@@ -99,6 +102,22 @@ std::string LeftOutLine(const TLeftOutCounts& n) {
   return line;
 }
 
+// The input that the output would replace, if any: a regular file that is
+// the same as an input by device and inode, however either is named (links,
+// "/dev/fd/N", standard input and output). Empty when there is none.
+std::string InputThatIsTheOutput(const TConvertOptions& options) {
+  struct stat out {};
+  if (options.Output.empty() ? ::fstat(STDOUT_FILENO, &out) != 0 : ::stat(options.Output.c_str(), &out) != 0)
+    return {};  // nothing there yet: nothing to replace
+  if (!S_ISREG(out.st_mode)) return {};
+  for (const std::string& name : options.Inputs) {
+    struct stat in {};
+    if (name == "-" ? ::fstat(STDIN_FILENO, &in) != 0 : ::stat(name.c_str(), &in) != 0) continue;
+    if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) return name;
+  }
+  return {};
+}
+
 int Convert(const TConvertOptions& options) {
   // The input opens first, so that its failure is the one reported; the
   // output is created next, before any work, and put in place only once
@@ -130,20 +149,34 @@ int Convert(const TConvertOptions& options) {
   return 0;
 }
 
+// The help or version text on standard output; a failed write (standard
+// output closed, a full disk) is said on standard error and exits 1.
+int PrintToStandardOutput(const char* text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "tarvik-convert: standard output cannot be written: %s\n", std::strerror(error));
+  return kExitFileError;
+}
+
 int Run(int argc, char** argv) {
   const TParsedCommandLine command = ParseConvertCommandLine(argc, argv);
   switch (command.Action) {
     case TParsedCommandLine::TAction::Help:
-      std::fputs(ConvertUsage, stdout);
-      return std::fflush(stdout) == 0 ? 0 : kExitFileError;
+      return PrintToStandardOutput(ConvertUsage);
     case TParsedCommandLine::TAction::Version:
-      std::fputs("tarvik-convert " TARVIK_VERSION "\n", stdout);
-      return std::fflush(stdout) == 0 ? 0 : kExitFileError;
+      return PrintToStandardOutput("tarvik-convert " TARVIK_VERSION "\n");
     case TParsedCommandLine::TAction::BadUsage:
       std::fprintf(stderr, "tarvik-convert: %s\n%s\n", command.Reason.c_str(), ConvertUsageHint);
       return kExitBadUsage;
     case TParsedCommandLine::TAction::Convert:
       break;
+  }
+  if (const std::string input = InputThatIsTheOutput(command.Options); !input.empty()) {
+    const std::string output =
+        command.Options.Output.empty() ? "standard output" : "the output '" + command.Options.Output + "'";
+    std::fprintf(stderr, "tarvik-convert: %s is the same file as the input '%s'\n%s\n", output.c_str(),
+                 input.c_str(), ConvertUsageHint);
+    return kExitBadUsage;
   }
   try {
     return Convert(command.Options);

@@ -123,6 +123,11 @@ class TGpxCacheReader::TImpl {
     if (!decided_) Decide(piece, last);
     // The parser takes an int length: long pieces go in slices.
     constexpr std::size_t kSlice = 1u << 24;
+    if (piece.empty()) {
+      if (XML_Parse(parser_, nullptr, 0, last) != XML_STATUS_OK) Fail();
+      lines_ = nullptr;
+      return;
+    }
     do {
       const std::size_t n = std::min(piece.size(), kSlice);
       const bool final = last && n == piece.size();

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "convert/SplitCacheLine.h"
-#include "formats/GpxStart.h"
 #include "formats/ZipMembers.h"
 #include "panes/ByteSource.h"
 #include "panes/CacheListSource.h"
@@ -21,8 +20,6 @@ namespace tarvik {
 
 namespace {
 
-// The first read: enough to tell a GPX file in nearly every case.
-constexpr std::size_t kHeadSize = 4096;
 // The lines taken at a time from the GPX reader.
 constexpr std::size_t kPieceSize = 1 << 20;
 // The field that names a cache in every list line: the waypoint code.
@@ -62,17 +59,9 @@ std::string CacheListFromGpxFile(int fd, std::string_view name, std::string_view
 
 std::string ReadCacheListFrom(int fd, std::string_view name) {
   std::string head;
-  TGpxStart start = TGpxStart::Undecided;
-  std::size_t lead = 0;
-  while (start == TGpxStart::Undecided && !LooksLikeZip(head)) {
-    const std::size_t at = head.size();
-    head.resize(at + kHeadSize);
-    const std::size_t n = ReadInto(fd, head.data() + at, kHeadSize, name);
-    head.resize(at + n);
-    if (n == 0) break;
-    start = GpxStartOf(head, lead);
-  }
-  if (start == TGpxStart::Yes || LooksLikeZip(head)) return CacheListFromGpxFile(fd, name, head);
+  TDescriptorSource source(fd, std::string(name));
+  const TInputKind kind = ReadInputHead(source, head, name);
+  if (kind == TInputKind::Gpx || kind == TInputKind::Zip) return CacheListFromGpxFile(fd, name, head);
 
   // Any other file, whole, as it is. A file that can go back is read again
   // from where it stood, in one read; a pipe goes on after the head.

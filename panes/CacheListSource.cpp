@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "formats/GpxCacheReader.h"
-#include "formats/GpxStart.h"
 #include "formats/ZipMembers.h"
 #include "platform/Exceptions.h"
 
@@ -19,6 +18,20 @@ namespace {
 constexpr std::size_t kPieceSize = 1 << 20;
 
 }  // namespace
+
+TInputKind ReadInputHead(TByteSource& input, std::string& head, std::string_view name) {
+  char piece[4096];
+  TInputScan scan;
+  TInputKind kind = InputKindOf(head, false, scan);
+  while (kind == TInputKind::Undecided) {
+    const std::size_t n = input.ReadSome(piece, sizeof piece);
+    head.append(piece, n);
+    kind = InputKindOf(head, n == 0, scan);
+  }
+  if (kind == TInputKind::Utf16Text) throw EWideTextError(name, EWideTextError::TWidth::Utf16);
+  if (kind == TInputKind::Utf32) throw EWideTextError(name, EWideTextError::TWidth::Utf32);
+  return kind;
+}
 
 int CoresAvailable(int most) {
   cpu_set_t cores;
@@ -33,16 +46,8 @@ TCacheListSource::TCacheListSource(std::unique_ptr<TByteSource> input, std::stri
 TCacheListSource::~TCacheListSource() = default;
 
 void TCacheListSource::Decide() {
-  char head[4096];
-  TGpxStart start = TGpxStart::Undecided;
-  std::size_t lead = 0;
-  while (start == TGpxStart::Undecided && !LooksLikeZip(pending_)) {
-    const std::size_t n = input_->ReadSome(head, sizeof head);
-    if (n == 0) break;
-    pending_.append(head, n);
-    start = GpxStartOf(pending_, lead);
-  }
-  if (LooksLikeZip(pending_)) {
+  const TInputKind kind = ReadInputHead(*input_, pending_, name_);
+  if (kind == TInputKind::Zip) {
     kind_ = TKind::Zip;
     zip_ = std::move(pending_);
     pending_.clear();
@@ -54,7 +59,7 @@ void TCacheListSource::Decide() {
     members_ = std::make_unique<TZipMembers>(zip_, name_);
     return;
   }
-  if (start != TGpxStart::Yes) {
+  if (kind != TInputKind::Gpx) {
     kind_ = TKind::List;
     return;
   }

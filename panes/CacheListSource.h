@@ -15,13 +15,20 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "formats/InputKind.h"
 #include "panes/ByteSource.h"
 
 namespace tarvik {
 
 class TGpxCacheReader;
 class TZipMembers;
+
+// Reads input until its first bytes tell what it is (InputKindOf), appending
+// them to head; the kind is never Undecided. Raises what the input raises,
+// and EWideTextError (name) for UTF-16 that is no GPX file and for UTF-32.
+TInputKind ReadInputHead(TByteSource& input, std::string& head, std::string_view name);
 
 // The cores this process may run on, at most most (and at least 1).
 int CoresAvailable(int most);

@@ -172,6 +172,14 @@ EZipError::EZipError(std::string_view path, TZipFault fault, std::string_view me
                       Windows1252ToUtf8(ZipFaultText(fault, !member.empty()))})),
       fault_(fault) {}
 
+EWideTextError::EWideTextError(std::string_view path, TWidth width)
+    : Exception(PathMessage(path, width == TWidth::Utf16 ? " ist UTF-16-kodiert und keine GPX-Datei"
+                                                         : " ist UTF-32-kodiert; diese Kodierung wird nicht gelesen")
+                    .first,
+                PathMessage(path, width == TWidth::Utf16 ? " ist UTF-16-kodiert und keine GPX-Datei"
+                                                         : " ist UTF-32-kodiert; diese Kodierung wird nicht gelesen")
+                    .second) {}
+
 ENoCacheLines::ENoCacheLines(std::string_view path)
     : Exception(PathMessage(path, " enth\xE4lt keine Caches und keine Wegpunkte").first,
                 PathMessage(path, " enth\xE4lt keine Caches und keine Wegpunkte").second) {}

@@ -143,6 +143,16 @@ class EZipError : public Exception {
   TZipFault fault_;
 };
 
+// A file in a text encoding of 16 or 32 bits that is no GPX file Tarvik
+// reads: "Datei %s ist UTF-16-kodiert und keine GPX-Datei" (a cache list is
+// read with 8 bits a character) or "Datei %s ist UTF-32-kodiert; diese
+// Kodierung wird nicht gelesen".
+class EWideTextError : public Exception {
+ public:
+  enum class TWidth { Utf16, Utf32 };
+  EWideTextError(std::string_view path, TWidth width);
+};
+
 // "Datei %s enthält keine Caches und keine Wegpunkte": a GPX file or a zip
 // that gives not one line, where an empty result would pass for success.
 class ENoCacheLines : public Exception {

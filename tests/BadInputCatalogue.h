@@ -220,13 +220,8 @@ inline std::vector<TBadInput> Catalogue(std::uint64_t longLine) {
     c.push_back(empty);
   }
 
-  // UTF-16: cut at the first NUL, after FF FE and "x": the one line
-  // "\xFF\xFEx", one field, fails.
-  {
-    std::string utf16 = "\xFF\xFE";
-    for (char ch : kMill + "\r\n" + kMill + "\r\n") utf16 += std::string{ch, '\0'};
-    c.push_back(FromBytes("Utf16WithByteOrderMark", utf16, "", 0, 1));
-  }
+  // UTF-16 and UTF-32 text is refused before it reaches the pane
+  // (GpxCommandTest, GpxWindowTest).
 
   // The byte-order mark joins field 0 of the first line, which is never
   // read; both lines convert, their UTF-8 bytes unchanged.

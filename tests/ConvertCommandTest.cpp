@@ -2,6 +2,7 @@
 // Convert and Write, its options, messages and exit codes.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -331,6 +332,53 @@ TEST(ConvertCommand, ARefusedBoundLeavesTheOldOutputAsItWas) {
   ASSERT_EQ(::stat(dir.File("old.asc").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"list", "old.asc"}));
+}
+
+// Help and version on a standard output that cannot be written: exit 1
+// with the reason, never a silent failure.
+TEST(ConvertCommand, HelpAndVersionSayWhenTheyCannotBeWritten) {
+  const struct {
+    const char* redirect;
+    const char* reason;
+  } cases[] = {{">&-", "Bad file descriptor"}, {">/dev/full", "No space left on device"}};
+  for (const char* option : {"--version", "--help"})
+    for (const auto& c : cases) {
+      const TCommandResult r = RunCommand("/bin/sh", {"-c", "'" + kCommand + "' " + option + " " + c.redirect});
+      EXPECT_EQ(r.exitCode, 1) << option << c.redirect;
+      EXPECT_EQ(r.err, std::string("tarvik-convert: standard output cannot be written: ") + c.reason + "\n")
+          << option << c.redirect;
+    }
+}
+
+// An output that is an input, by any name, is refused before anything is
+// written: the list stays as it was.
+TEST(ConvertCommand, TheInputIsNeverTheOutput) {
+  TTempDir dir;
+  const std::string list = dir.File("x.db"), link = dir.File("link.db");
+  const std::string bytes = kMill + "\r\n";
+  WriteBytes(list, bytes);
+  ASSERT_EQ(::symlink(list.c_str(), link.c_str()), 0);
+  const std::string shell = "'" + kCommand + "' ";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {"SameName", {"-c", shell + "-o '" + list + "' '" + list + "'"}, "the output '" + list + "' is the same file as the input '" + list + "'"},
+      {"ThroughALink", {"-c", shell + "-o '" + link + "' '" + list + "'"}, "the output '" + link + "' is the same file as the input '" + list + "'"},
+      {"ThroughDevFd", {"-c", shell + "-o /dev/fd/3 '" + list + "' 3>>'" + list + "'"}, "the output '/dev/fd/3' is the same file as the input '" + list + "'"},
+      {"StandardOutput", {"-c", shell + "'" + list + "' >>'" + list + "'"}, "standard output is the same file as the input '" + list + "'"},
+      {"StandardInput", {"-c", shell + "-o '" + list + "' - <'" + list + "'"}, "the output '" + list + "' is the same file as the input '-'"},
+      {"SecondInput", {"-c", shell + "-o '" + list + "' - '" + list + "' </dev/null"}, "the output '" + list + "' is the same file as the input '" + list + "'"},
+  };
+  for (const auto& c : cases) {
+    const TCommandResult r = RunCommand("/bin/sh", c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.name;
+    EXPECT_EQ(r.err, "tarvik-convert: " + c.reason + "\n" + kHint) << c.name;
+    EXPECT_EQ(ReadBytes(list), bytes) << c.name;
+  }
+  // /dev/null as both is no file to lose.
+  EXPECT_EQ(Convert({"-o", "/dev/null", "/dev/null"}).exitCode, 0);
 }
 
 TEST(ConvertCommand, AnOutputThatCannotBeCreated) {

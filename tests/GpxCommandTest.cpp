@@ -91,6 +91,62 @@ TEST(GpxCommand, NoLineAtAllIsAnError) {
   EXPECT_EQ(ReadBytes(dir.File("poi.asc")), "old");
 }
 
+// A pocket query saved in UTF-16 (either byte order, with or without its
+// mark) gives the lines of the UTF-8 file, as does one whose root follows a
+// comment; UTF-16 that is no GPX and UTF-32 are refused, the old output kept.
+TEST(GpxCommand, WideEncodingsAreReadOrRefused) {
+  const std::string utf8 = ReadBytes(kData + "/pocket-query.gpx");
+  const TCommandResult want = RunCommand(kCommand, {"-"}, utf8);
+  ASSERT_EQ(want.exitCode, 0) << want.err;
+  // Without its UTF-8 mark: the wide forms get their own, or none.
+  std::string declared = utf8.substr(utf8.find('<'));
+  declared.replace(declared.find("utf-8"), 5, "UTF-16");
+  const auto wide = [](const std::string& text, bool big, bool mark) {
+    std::string out = mark ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+    // The sample is ASCII or UTF-8: each character below 0x80 one unit,
+    // each UTF-8 sequence decoded (they are all below U+10000 here).
+    for (std::size_t i = 0; i < text.size();) {
+      unsigned c = static_cast<unsigned char>(text[i]);
+      std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
+      unsigned u = n == 1 ? c : n == 2 ? c & 0x1F : c & 0x0F;
+      for (std::size_t k = 1; k < n; ++k) u = u << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      i += n;
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      out += big ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+  };
+  for (const bool big : {false, true})
+    for (const bool mark : {false, true}) {
+      const TCommandResult r = RunCommand(kCommand, {"-"}, wide(declared, big, mark));
+      EXPECT_EQ(r.exitCode, 0) << big << mark << r.err;
+      EXPECT_EQ(r.out, want.out) << big << mark;
+      EXPECT_EQ(r.err, want.err) << big << mark;
+    }
+  const TCommandResult commented =
+      RunCommand(kCommand, {"-"}, "<!-- saved by hand -->\r\n" + utf8.substr(utf8.find("<gpx")));
+  EXPECT_EQ(commented.out, want.out);
+
+  TTempDir dir;
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* fault;
+  } refused[] = {
+      {"list16.txt", wide("x,\"Mill\",x,x,x,47.5,8.25,Traditional,Small,W1\r\n", false, true),
+       " ist UTF-16-kodiert und keine GPX-Datei.\n"},
+      {"q32.gpx", std::string("\xFF\xFE\0\0<\0\0\0", 8), " ist UTF-32-kodiert; diese Kodierung wird nicht gelesen.\n"},
+  };
+  for (const auto& c : refused) {
+    WriteBytes(dir.File(c.name), c.bytes);
+    WriteBytes(dir.File("poi.asc"), "old");
+    const TCommandResult r = RunCommand(kCommand, {dir.File(c.name), "-o", dir.File("poi.asc")});
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    EXPECT_EQ(r.err, "Datei " + dir.File(c.name) + c.fault);
+    EXPECT_EQ(ReadBytes(dir.File("poi.asc")), "old") << c.name;
+  }
+}
+
 // Several inputs follow one another; a cache that two of them hold is kept
 // once, as the last one read gives it, where that one stands.
 TEST(GpxCommand, SeveralInputsKeepACacheOnce) {

@@ -6,7 +6,7 @@
 
 #include "formats/GpxCacheReader.h"
 #include "convert/SplitCacheLine.h"
-#include "formats/GpxStart.h"
+#include "formats/InputKind.h"
 #include "platform/Exceptions.h"
 
 namespace tarvik {
@@ -510,45 +510,60 @@ TEST(GpxError, NamesFileLineAndFaultInGerman) {
 struct TStartCase {
   const char* name;
   std::string head;
-  TGpxStart start;
+  TInputKind kind;  // of the head so far, more bytes to follow
+  TInputKind atEnd; // when the file ends there
 };
 
-class GpxStarts : public testing::TestWithParam<TStartCase> {};
+class InputKinds : public testing::TestWithParam<TStartCase> {};
 
-TEST_P(GpxStarts, AreToldByContent) {
-  EXPECT_EQ(static_cast<int>(GpxStartOf(GetParam().head)), static_cast<int>(GetParam().start));
+TEST_P(InputKinds, AreToldByContent) {
+  EXPECT_EQ(static_cast<int>(InputKindOf(GetParam().head, false)), static_cast<int>(GetParam().kind));
+  EXPECT_EQ(static_cast<int>(InputKindOf(GetParam().head, true)), static_cast<int>(GetParam().atEnd));
 }
 
 // Read a byte at a time, the answer is Undecided until it is the whole head's,
-// and the blanks already passed are not looked at again.
-TEST_P(GpxStarts, AreToldAlikeAsTheHeadGrows) {
+// and what was passed is not looked at again.
+TEST_P(InputKinds, AreToldAlikeAsTheHeadGrows) {
   const std::string& head = GetParam().head;
-  std::size_t lead = 0;
-  TGpxStart start = TGpxStart::Undecided;
+  TInputScan scan;
+  TInputKind kind = TInputKind::Undecided;
   std::size_t n = 0;
-  while (start == TGpxStart::Undecided && n < head.size()) start = GpxStartOf(std::string_view(head).substr(0, ++n), lead);
-  EXPECT_EQ(static_cast<int>(start), static_cast<int>(GetParam().start));
-  EXPECT_EQ(static_cast<int>(GpxStartOf(std::string_view(head).substr(0, n))), static_cast<int>(start));
+  while (kind == TInputKind::Undecided && n < head.size()) kind = InputKindOf(std::string_view(head).substr(0, ++n), false, scan);
+  EXPECT_EQ(static_cast<int>(kind), static_cast<int>(GetParam().kind));
+  EXPECT_EQ(static_cast<int>(InputKindOf(std::string_view(head).substr(0, n), false)), static_cast<int>(kind));
 }
 
+using K = TInputKind;
 INSTANTIATE_TEST_SUITE_P(
-    Heads, GpxStarts,
-    testing::Values(TStartCase{"Declaration", "<?xml version=\"1.0\"?>", TGpxStart::Yes},
-                    TStartCase{"BomBlanksDeclaration", "\xEF\xBB\xBF \r\n\t<?xml version", TGpxStart::Yes},
-                    TStartCase{"GpxRoot", "<gpx version=\"1.1\">", TGpxStart::Yes},
-                    TStartCase{"GpxRootClosed", "<gpx>", TGpxStart::Yes},
-                    TStartCase{"PrefixedRoot", "\n<g:gpx xmlns:g=\"u\">", TGpxStart::Yes},
-                    TStartCase{"CacheLine", "GC1,\"Mill\",x,x,x,47.5,8.25,Trad,Small,GC1", TGpxStart::No},
-                    TStartCase{"QuotedCacheLine", "\"GC1\",\"<?xml \"", TGpxStart::No},
-                    TStartCase{"OtherRoot", "<gpxdata>", TGpxStart::No},
-                    TStartCase{"ProcessingInstruction", "<?xml-stylesheet href=\"a\"?>", TGpxStart::No},
-                    TStartCase{"Utf16Mark", "\xFF\xFE<\0g\0", TGpxStart::No},
-                    TStartCase{"Empty", "", TGpxStart::Undecided},
-                    TStartCase{"OnlyBlanks", "\xEF\xBB\xBF  \r\n", TGpxStart::Undecided},
-                    TStartCase{"HalfAMark", "\xEF\xBB", TGpxStart::Undecided},
-                    TStartCase{"HalfADeclaration", "  <?xm", TGpxStart::Undecided},
-                    TStartCase{"HalfAPrefix", "<gpxx", TGpxStart::Undecided},
-                    TStartCase{"GpxNameCut", "<gpx", TGpxStart::Undecided}),
+    Heads, InputKinds,
+    testing::Values(TStartCase{"Declaration", "<?xml version=\"1.0\"?>", K::Gpx, K::Gpx},
+                    TStartCase{"BomBlanksDeclaration", "\xEF\xBB\xBF \r\n\t<?xml version", K::Gpx, K::Gpx},
+                    TStartCase{"GpxRoot", "<gpx version=\"1.1\">", K::Gpx, K::Gpx},
+                    TStartCase{"GpxRootClosed", "<gpx>", K::Gpx, K::Gpx},
+                    TStartCase{"PrefixedRoot", "\n<g:gpx xmlns:g=\"u\">", K::Gpx, K::Gpx},
+                    TStartCase{"CommentsAndInstructionsBeforeTheRoot",
+                               "<!-- made by <x> -->\r\n<?stylesheet a?><!----><gpx>", K::Gpx, K::Gpx},
+                    TStartCase{"DoctypeBeforeTheRoot", "<!DOCTYPE gpx>\n<gpx>", K::Gpx, K::Gpx},
+                    TStartCase{"CommentBeforeAnotherRoot", "<!-- x --><kml>", K::List, K::List},
+                    TStartCase{"CacheLine", "GC1,\"Mill\",x,x,x,47.5,8.25,Trad,Small,GC1", K::List, K::List},
+                    TStartCase{"QuotedCacheLine", "\"GC1\",\"<?xml \"", K::List, K::List},
+                    TStartCase{"OtherRoot", "<gpxdata>", K::List, K::List},
+                    TStartCase{"Zip", std::string("PK\x03\x04\x14\0", 6), K::Zip, K::Zip},
+                    TStartCase{"EmptyZip", std::string("PK\x05\x06", 4), K::Zip, K::Zip},
+                    TStartCase{"PkText", "PKW,x", K::List, K::List},
+                    TStartCase{"Utf16LeMark", std::string("\xFF\xFE<\0g\0", 6), K::Gpx, K::Gpx},
+                    TStartCase{"Utf16BeNoMark", std::string("\0<\0?\0x", 6), K::Gpx, K::Gpx},
+                    TStartCase{"Utf16Text", std::string("\xFF\xFE" "G\0C\0" "1\0", 8), K::Utf16Text, K::Utf16Text},
+                    TStartCase{"Utf32LeMark", std::string("\xFF\xFE\0\0<\0\0\0", 8), K::Utf32, K::Utf32},
+                    TStartCase{"Utf32BeNoMark", std::string("\0\0\0<", 4), K::Utf32, K::Utf32},
+                    TStartCase{"Empty", "", K::Undecided, K::List},
+                    TStartCase{"OnlyBlanks", "\xEF\xBB\xBF  \r\n", K::Undecided, K::List},
+                    TStartCase{"HalfAMark", "\xEF\xBB", K::Undecided, K::List},
+                    TStartCase{"HalfAUtf16Mark", "\xFF", K::Undecided, K::List},
+                    TStartCase{"HalfADeclaration", "  <?xm", K::Undecided, K::List},
+                    TStartCase{"CommentNotEnded", "<!-- x -", K::Undecided, K::List},
+                    TStartCase{"HalfAPrefix", "<gpxx", K::Undecided, K::List},
+                    TStartCase{"GpxNameCut", "<gpx", K::Undecided, K::List}),
     [](const testing::TestParamInfo<TStartCase>& info) { return info.param.name; });
 
 }  // namespace

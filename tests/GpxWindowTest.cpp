@@ -49,7 +49,8 @@ class GpxWindowTest : public QObject {
   void ReadOffersTheListFirstThenGpx();
   void APocketQueryGivesWhatItsListGives();
   void AFaultyGpxFileShowsOneBoxAndKeepsTheInput();
-  void AGpxFileWithoutLinesShowsOneBoxAndKeepsTheInput();
+  void RefusedFilesShowOneBoxAndKeepTheInput_data();
+  void RefusedFilesShowOneBoxAndKeepTheInput();
 };
 
 void GpxWindowTest::ReadOffersTheListFirstThenGpx() {
@@ -94,22 +95,35 @@ void GpxWindowTest::AFaultyGpxFileShowsOneBoxAndKeepsTheInput() {
   QVERIFY(w.Memo1->updatesEnabled());
 }
 
-// A well-formed GPX file without a cache or a waypoint would read as an
-// empty list: it is refused, and the input pane keeps its lines.
-void GpxWindowTest::AGpxFileWithoutLinesShowsOneBoxAndKeepsTheInput() {
+// Files that would read as an empty list or as garbled bytes are refused,
+// one box each, and the input pane keeps its lines: a well-formed GPX file
+// without a cache or a waypoint, a list saved as UTF-16, a UTF-32 file.
+void GpxWindowTest::RefusedFilesShowOneBoxAndKeepTheInput_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("fault");
+  QTest::newRow("NoLines") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<gpx version=\"1.0\" "
+                                         "creator=\"x\" xmlns=\"http://www.topografix.com/GPX/1/0\">\r\n"
+                                         "  <name>Nothing</name>\r\n</gpx>\r\n")
+                           << QString::fromUtf8(" enthält keine Caches und keine Wegpunkte.");
+  QTest::newRow("Utf16List") << QByteArray("\xFF\xFEG\0C\0" "1\0,\0", 10)
+                             << QString::fromUtf8(" ist UTF-16-kodiert und keine GPX-Datei.");
+  QTest::newRow("Utf32") << QByteArray("\0\0\xFE\xFF\0\0\0<", 8)
+                         << QString::fromUtf8(" ist UTF-32-kodiert; diese Kodierung wird nicht gelesen.");
+}
+
+void GpxWindowTest::RefusedFilesShowOneBoxAndKeepTheInput() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, fault);
   QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("leer.gpx"));
-  testing_support::WriteBytes(Path(file), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<gpx version=\"1.0\" "
-                                          "creator=\"x\" xmlns=\"http://www.topografix.com/GPX/1/0\">\r\n"
-                                          "  <name>Nothing</name>\r\n</gpx>\r\n");
+  const QString file = dir.filePath(QStringLiteral("q.gpx"));
+  testing_support::WriteBytes(Path(file), bytes.toStdString());
   TWindowFixture f;
   QVERIFY(f.Show());
   TForm1& w = f.form;
   w.Memo1->SetPaneText("kept\r\nlines");
   f.open->Choose(Path(file));
   QTest::mouseClick(w.Button1, Qt::LeftButton);
-  QCOMPARE(f.BoxTexts(), QStringList{QStringLiteral("Datei ") + file +
-                                     QString::fromUtf8(" enthält keine Caches und keine Wegpunkte.")});
+  QCOMPARE(f.BoxTexts(), QStringList{QStringLiteral("Datei ") + file + fault});
   QCOMPARE(w.Memo1->PaneText(), std::string("kept\r\nlines"));
   QVERIFY(w.Memo1->updatesEnabled());
 }
