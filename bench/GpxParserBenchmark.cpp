@@ -1,6 +1,6 @@
 // The GPX reader against plain expat on the same generated pocket query:
-// 1,000 caches (the most a pocket query holds, about 2 MB) and 100,000
-// (about 200 MB). Both take the bytes in 1 MiB pieces, as tarvik-convert
+// 1,000 caches (the most a pocket query holds, about 3 MB) and 100,000
+// (about 300 MB). Both take the bytes in 1 MiB pieces, as tarvik-convert
 // reads a file: the reader (TGpxCacheReader) makes the cache list lines and
 // they are dropped after each piece, as a consumer takes them; plain expat
 // only parses (no handlers), the least any reader on it can cost. Bytes per

@@ -5,7 +5,8 @@
 #   bench/gpx_command.sh [CACHES] [RUNS]      (default 100000 caches, 15 runs)
 #
 # Prints each median, the ratio of GPX to list, the peak memory of each, and
-# checks that both give the same POI bytes and counters. The machine's load
+# checks that both give the same POI bytes and counters (the GPX run's note of
+# what it left out shown apart). The machine's load
 # shows in the figures: quote them with the load average. BASELINE=<binary>
 # adds that tarvik-convert's run of the same GPX file to the session.
 set -euo pipefail
@@ -41,5 +42,8 @@ for kind in gpx db; do
   /usr/bin/time -f "%M" -o "$work/rss" "$bin" "$work/caches.$kind" -o "$work/$kind.asc" 2>"$work/$kind.err"
   echo "peak memory ($kind): $(tail -n 1 "$work/rss" | awk '{ printf "%.1f MiB", $1 / 1024 }')"
 done
-cmp "$work/gpx.asc" "$work/db.asc" && cmp "$work/gpx.err" "$work/db.err" &&
+# The GPX run also says what it left out (the caches of other types, the
+# waypoints) before its counters, which must be the list's.
+[ "$(head -n -1 "$work/gpx.err")" = "" ] || echo "gpx also: $(head -n -1 "$work/gpx.err")"
+cmp "$work/gpx.asc" "$work/db.asc" && cmp <(tail -n 1 "$work/gpx.err") "$work/db.err" &&
   echo "same POI bytes and counters: $(cat "$work/db.err")"

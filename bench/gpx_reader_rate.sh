@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The GPX reader's rate against xmlwf's (expat's own checker) on the same
 # file, side by side in one hyperfine session, every command pinned to one
-# core; tarvik-convert -j 1 on the same file for the record.
+# core; xmlwf -r (read in pieces) and tarvik-convert -j 1 on the same file
+# for the record.
 #
 #   bench/gpx_reader_rate.sh [CACHES] [RUNS]   (default 102000 caches, about 300 MB; 10 runs)
 #
@@ -35,7 +36,10 @@ xmlwf "$gpx" >"$work/xmlwf.out"
 echo "file: $bytes bytes, $("$read_bin" "$gpx")"
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores, pinned to core $cpu"
 
-commands=(-n xmlwf "xmlwf $gpx" -n reader "$read_bin $gpx")
+# xmlwf maps the file and parses it in one call; "xmlwf -r" reads it in
+# pieces as the reader is fed, which costs expat a pass over every piece to
+# keep its line and column numbers: the reference for a streaming reader.
+commands=(-n xmlwf "xmlwf $gpx" -n reader "$read_bin $gpx" -n "xmlwf-r" "xmlwf -r $gpx")
 [ -x "$convert" ] && commands+=(-n "convert-j1" "$convert -j 1 $gpx -o /dev/null")
 taskset -c "$cpu" hyperfine -N --style basic --warmup 1 --runs "$runs" --export-csv "$work/times.csv" \
   "${commands[@]}" >/dev/null

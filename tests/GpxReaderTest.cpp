@@ -443,6 +443,38 @@ INSTANTIATE_TEST_SUITE_P(
                     {"a b ", "N", "", "Cache", "Available", "", "", "", ""}}),
     [](const testing::TestParamInfo<TFieldsCase>& info) { return info.param.name; });
 
+// Control characters are blanks and line breaks are counted as XML counts
+// them, wherever they stand in the blocks the filter takes at once: a name of
+// controls and breaks at every offset, and a file cut after it, whose fault
+// names the line it ends on.
+TEST(GpxControls, AreBlanksAndBreaksCountAtEveryOffset) {
+  const std::string mix = "a\x01\r\n\x0B\r\r\n\n\t\x1F" "bc\r";
+  for (std::size_t offset = 0; offset < 40; ++offset) {
+    const std::string head = "<gpx>" + std::string(offset, ' ') + "<wpt lat='1' lon='2'><name>GC1</name><cache><name>";
+    const std::string text = mix + mix + mix;
+    std::string blanks;
+    long breaks = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      breaks += c == '\n' ? (i > 0 && text[i - 1] == '\r' ? 0 : 1) : c == '\r' ? 1 : 0;
+      // In a text, a line break and a control alike become one blank (a
+      // tab stays); a CR LF is one break of XML, so one blank.
+      if (c == '\n' && i > 0 && text[i - 1] == '\r') continue;
+      blanks += static_cast<unsigned char>(c) < 0x20 && c != '\t' ? ' ' : c;
+    }
+    const std::string whole = head + text + "</name></cache></wpt></gpx>";
+    const std::vector<std::string> fields = FieldsOf(whole);
+    EXPECT_EQ(fields[0], blanks) << offset;
+    try {
+      CacheListFromGpx(head + text, "q.gpx");
+      ADD_FAILURE() << offset << ": accepted";
+    } catch (const EGpxError& e) {
+      // A file that ends with a break ends on the line that break closes.
+      EXPECT_EQ(e.Line(), text.back() == '\r' || text.back() == '\n' ? breaks : breaks + 1) << offset;
+    }
+  }
+}
+
 // The 21 type names of pocket queries reach field 7 as they are.
 TEST(GpxTypeNames, ReachTheTypeField) {
   for (const char* type :
