@@ -78,21 +78,20 @@ void TCacheListSource::EndOfReader(TGpxCacheReader& reader) {
 void TCacheListSource::Refill() {
   pending_.clear();
   handedOut_ = 0;
+  piece_.resize(kPieceSize);
   if (kind_ == TKind::Zip) return RefillFromZip();
-  std::vector<char> piece(kPieceSize);
   while (pending_.empty() && !ended_) {
-    const std::size_t n = input_->ReadSome(piece.data(), piece.size());
+    const std::size_t n = input_->ReadSome(piece_.data(), piece_.size());
     if (n == 0) {
       EndOfReader(*reader_);
       ended_ = true;
     } else {
-      reader_->Feed(std::string_view(piece.data(), n), pending_);
+      reader_->Feed(std::string_view(piece_.data(), n), pending_);
     }
   }
 }
 
 void TCacheListSource::RefillFromZip() {
-  std::vector<char> piece(kPieceSize);
   while (pending_.empty() && !ended_) {
     if (!reader_) {
       if (member_ == members_->Names().size()) {
@@ -103,12 +102,12 @@ void TCacheListSource::RefillFromZip() {
       reader_ = std::make_unique<TGpxCacheReader>(name_ + ":" + members_->Names()[member_]);
       ++member_;
     }
-    const std::size_t n = members_->Read(piece.data(), piece.size());
+    const std::size_t n = members_->Read(piece_.data(), piece_.size());
     if (n == 0) {
       EndOfReader(*reader_);
       reader_.reset();
     } else {
-      reader_->Feed(std::string_view(piece.data(), n), pending_);
+      reader_->Feed(std::string_view(piece_.data(), n), pending_);
     }
   }
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/InputKind.h"
 #include "panes/ByteSource.h"
@@ -62,6 +63,7 @@ class TCacheListSource : public TByteSource {
   TKind kind_ = TKind::Undecided;
   std::string pending_;          // bytes to hand out before reading on
   std::size_t handedOut_ = 0;    // of pending_
+  std::vector<char> piece_;      // what the input or a zip member is read into
   std::unique_ptr<TGpxCacheReader> reader_;
   std::size_t lines_ = 0;        // given by the readers that have ended
   bool ended_ = false;

@@ -10,6 +10,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -53,7 +54,9 @@ namespace {
 
 // Writes with SIGXFSZ and SIGPIPE held back in this thread: a write beyond
 // the file size limit or into a pipe nobody reads fails (EFBIG, EPIPE)
-// instead of ending the process, and the signal it raised is taken back.
+// instead of ending the process, and the signal that the failed write
+// raised is taken back. The same signal sent by somebody else (kill) is not
+// taken back: it is delivered once the writes are over.
 class TQuietWrites {
  public:
   TQuietWrites() {
@@ -67,7 +70,9 @@ class TQuietWrites {
     sigset_t now;
     ::sigpending(&now);
     for (const int signal : kSignals) {
-      if (!::sigismember(&now, signal) || ::sigismember(&before_, signal)) continue;
+      if (signal != RaisedBy(failure_) || !::sigismember(&now, signal) || ::sigismember(&before_, signal)) continue;
+      // The one the write raised is this thread's own, and a thread's own
+      // signals are taken before those sent to the whole process.
       sigset_t one;
       ::sigemptyset(&one);
       ::sigaddset(&one, signal);
@@ -80,10 +85,15 @@ class TQuietWrites {
   TQuietWrites(const TQuietWrites&) = delete;
   TQuietWrites& operator=(const TQuietWrites&) = delete;
 
+  // The errno of a write that failed.
+  void Failed(int error) { failure_ = error; }
+
  private:
   static constexpr int kSignals[] = {SIGXFSZ, SIGPIPE};
+  static int RaisedBy(int error) { return error == EFBIG ? SIGXFSZ : error == EPIPE ? SIGPIPE : 0; }
   sigset_t old_;
   sigset_t before_;
+  int failure_ = 0;
 };
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -117,14 +127,21 @@ int OpenExisting(const TOutputTarget& target) {
   return fd;
 }
 
-// A random name for a temporary file next to name: name, shortened to fit,
-// then "." and six letters or digits.
+// A random name for a temporary file next to name, hidden (a leading dot)
+// and telling whose it is: ".name.tarvik-" and six letters or digits, name
+// shortened to fit, where a character ends.
 std::string TempName(const std::string& name) {
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char random[6];
+  static const char kTag[] = ".tarvik-";
+  constexpr std::size_t kRandom = 6;
+  unsigned char random[kRandom];
   if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
     for (unsigned char& r : random) r = static_cast<unsigned char>(std::rand());
-  std::string temp = name.substr(0, NAME_MAX - 7) + ".";
+  std::size_t keep = std::min(name.size(), std::size_t{NAME_MAX} - 1 - (sizeof kTag - 1) - kRandom);
+  // Not inside a UTF-8 character: a file system that takes only valid UTF-8
+  // names (vfat, for one) would refuse the name.
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  std::string temp = "." + name.substr(0, keep) + kTag;
   for (const unsigned char r : random) temp += kChars[r % (sizeof kChars - 1)];
   return temp;
 }
@@ -190,9 +207,11 @@ class TInPlaceWriter : public TFileWriter::TImpl {
 
 // Replaces a regular file, or creates a new one, through a temporary file in
 // its folder that takes the name only at Commit, once every byte is written
-// and synced. The temporary file has no name at all where the file system
-// offers that (O_TMPFILE); elsewhere it is "name.XXXXXX", removed on every
-// failure and on the ending signals (TTempFileCleanup).
+// and synced, with the replaced file's owner, group and permissions where
+// the system lets them be kept. The temporary file has no name at all where
+// the file system offers that (O_TMPFILE); elsewhere it is
+// ".name.tarvik-XXXXXX", removed on every failure and on every signal that
+// ends the process and can be caught (TTempFileCleanup).
 class TReplacingWriter : public TFileWriter::TImpl {
  public:
   // nullptr when the folder may not be written (EACCES, EPERM, EROFS);
@@ -237,10 +256,10 @@ class TReplacingWriter : public TFileWriter::TImpl {
 
   void Commit() override {
     if (fd_ < 0) throw EWriteError();
+    if (target_.Exists) KeepOwnerAndPermissions();
     // A disk that fails the data only now must not see the old file replaced.
     if (!sync_->Finish()) Fail();
     if (::fsync(fd_) != 0 && errno != EINVAL) Fail();
-    if (target_.Exists) ::fchmod(fd_, target_.Status.st_mode & 0777);  // a failure only leaves 0600
     if (tempName_.empty() && !target_.Exists && LinkUnnamed(target_.Name)) {
       Done();
       return;
@@ -264,6 +283,23 @@ class TReplacingWriter : public TFileWriter::TImpl {
     ::sync_file_range(fd_, static_cast<off_t>(writebackFrom_), static_cast<off_t>(written_ - writebackFrom_),
                       SYNC_FILE_RANGE_WRITE);
     writebackFrom_ = written_;
+  }
+
+  // Gives the new file the replaced file's owner, group and permissions
+  // (set-ID bits aside, which writing a file clears too), as far as the
+  // system lets this process: root keeps every owner, another user only
+  // groups of its own. What cannot be kept stays as the new file has it
+  // (the user's owner and group, 0600), and the save goes on: a file system
+  // without owners (vfat) refuses them all.
+  void KeepOwnerAndPermissions() {
+    const struct stat& old = target_.Status;
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+      // Not root: the owner stays the user, the group is kept where the user
+      // is in it.
+      const bool groupKept = ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) == 0;
+      static_cast<void>(groupKept);
+    }
+    ::fchmod(fd_, old.st_mode & 0777);
   }
 
   // A new named temporary file; -1 with errno when it cannot be made.
@@ -472,7 +508,7 @@ void TFileWriter::Commit() { impl_->Commit(); }
 
 void WriteAllTo(int fd, std::string_view text) {
   if (text.empty()) return;
-  const TQuietWrites quiet;
+  TQuietWrites quiet;
   const char* data = text.data();
   std::size_t left = text.size();
   while (left > 0) {
@@ -483,6 +519,7 @@ void WriteAllTo(int fd, std::string_view text) {
         pollfd ready{fd, POLLOUT, 0};
         if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
       }
+      quiet.Failed(errno);
       throw EWriteError();
     }
     if (n == 0) throw EWriteError();

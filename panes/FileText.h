@@ -80,18 +80,24 @@ std::size_t ReadSomeFrom(int fd, char* buffer, std::size_t size, std::string_vie
 // Write, any number of times, and Commit raise EWriteError
 // "Stream-Write-Fehler" when the system takes fewer bytes than given (a full
 // disk, a file size limit, an I/O error, a pipe whose reader left). Neither
-// the file size limit (SIGXFSZ) nor a closed pipe (SIGPIPE) ends the process.
+// the file size limit (SIGXFSZ) nor a closed pipe (SIGPIPE) ends the process
+// (the same signals sent by another process do, as they would without it).
 //
 // Where the text goes:
 //   - a regular file (and a name that does not exist yet): a temporary file
 //     in the same folder, which takes the file's place in one step (a
 //     rename) only at Commit, once every byte is written and synced to disk;
-//     it takes over the old file's permissions. A failed write leaves an
-//     existing file with its old contents and never a half-written one; a
-//     writer destroyed without Commit discards the temporary file. The
-//     temporary file has no name where the file system allows (O_TMPFILE);
-//     elsewhere its name is removed on every failure and on SIGTERM, SIGINT
-//     and SIGHUP (TempFileCleanup.h).
+//     it takes over the old file's permissions (set-ID bits aside), and its
+//     owner and group where the system lets this process give them (root:
+//     any; another user: a group the user is in); what cannot be kept is
+//     not a failure. Another name of the old file (a hard link) keeps the
+//     old text. A failed write leaves an existing file with its old
+//     contents and never a half-written one; a writer destroyed without
+//     Commit discards the temporary file. The temporary file has no name
+//     where the file system allows (O_TMPFILE); elsewhere it is
+//     ".name.tarvik-XXXXXX", whose name is removed on every failure and on
+//     every signal that ends the process and can be caught
+//     (TempFileCleanup.h); SIGKILL or a power loss leaves it behind.
 //   - a regular file the user may write in a folder the user may not (or a
 //     sticky folder where only the file's owner may replace it): the file
 //     itself, cut to length 0 at the first write, as the legacy save did.

@@ -19,6 +19,8 @@ packages=(
   libzip-dev
   libxtst-dev libxfixes-dev openbox qt6-translations-l10n libqscintilla2-qt6-l10n
   dbus at-spi2-core python3-pyatspi
+  # mkfs.vfat, for the save tests on a vfat disk
+  dosfstools
 )
 # scripts/package.sh: the Debian package build and its check.
 if [ "${1:-}" = package ]; then
