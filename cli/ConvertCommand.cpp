@@ -6,7 +6,9 @@
 // NUL, the output pane starting empty, the decimal separator "." from the
 // start), in bounded memory whatever its length; the POI bytes go to standard
 // output as they are made, or to a file that is put in place, all or nothing,
-// once the last of them is written.
+// once the last of them is written. The other formats, and the files by type
+// (PoiExport.h), are written once the last line is converted, from the kept
+// lines held until then.
 //
 // Exit 0 after "Records: R  Size: S  Errors: E" on standard error; 1 when a
 // file cannot be read or written, after the error box text of the failure
@@ -31,6 +33,8 @@
 #include "cli/ConvertOptions.h"
 #include "cli/PoiFormatSink.h"
 #include "cli/StreamConvert.h"
+#include "formats/GpsBabel.h"
+#include "formats/PoiExport.h"
 #include "panes/CacheListFile.h"
 #include "panes/CacheListSource.h"
 #include "panes/LargePages.h"
@@ -71,6 +75,13 @@ std::unique_ptr<TByteSource> JoinedInputs(const std::vector<std::string>& names)
   return std::make_unique<TStringSource>(JoinCacheLists(texts));
 }
 
+// "a", "a and b", "a, b and c".
+std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  return text;
+}
+
 // "48 caches of other types and 9 waypoints left out (--types Other and
 // --waypoints keep them)": what the choices beyond the legacy ones left out,
 // with the options that would keep each.
@@ -85,22 +96,61 @@ std::string LeftOutLine(const TLeftOutCounts& n) {
   add(n.Archived, " archived cache", " archived caches", "");
   add(n.Waypoints, " waypoint", " waypoints", "--waypoints");
   add(n.OfLeftOutCaches, " waypoint with its cache", " waypoints with their caches", "");
-  // "a", "a and b", "a, b and c".
-  const auto joined = [](const std::vector<std::string>& items) {
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i)
-      text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-    return text;
-  };
   std::vector<std::string> what, keeps;
   for (const auto& [count, keep] : parts) {
     what.push_back(count);
     if (!keep.empty()) keeps.push_back(keep);
   }
-  std::string line = joined(what) + " left out";
-  if (!keeps.empty()) line += " (" + joined(keeps) + (keeps.size() == 1 ? " keeps them)" : " keep them)");
+  std::string line = Joined(what) + " left out";
+  if (!keeps.empty()) line += " (" + Joined(keeps) + (keeps.size() == 1 ? " keeps them)" : " keep them)");
   return line;
 }
+
+// The most POIs left out that the line naming them names one by one.
+constexpr std::size_t kLeftOutNamed = 10;
+
+// "2 POIs left out for coordinates off the world (lines 3 and 17)": the
+// POIs that a format cannot hold, by input line (from 1).
+std::string LeftOutPoisLine(const std::vector<TLeftOutPoi>& pois) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < pois.size() && i < kLeftOutNamed; ++i) lines.push_back(std::to_string(pois[i].Line + 1));
+  if (pois.size() > kLeftOutNamed) lines.push_back(std::to_string(pois.size() - kLeftOutNamed) + " more");
+  return std::to_string(pois.size()) + (pois.size() == 1 ? " POI" : " POIs") +
+         " left out for coordinates off the world (" + (pois.size() == 1 ? "line " : "lines ") + Joined(lines) +
+         ")";
+}
+
+// "line 3: latitude 120.5000000 outside -90..90, left out", for --report.
+void ReportLeftOutPois(const std::vector<TLeftOutPoi>& pois) {
+  for (const TLeftOutPoi& poi : pois) {
+    const bool latitude = !LatitudeOnTheWorld(poi.Lat);
+    std::fprintf(stderr, "line %lld: %s %s outside %s, left out\n", static_cast<long long>(poi.Line) + 1,
+                 latitude ? "latitude" : "longitude", (latitude ? poi.Lat : poi.Lon).c_str(),
+                 latitude ? "-90..90" : "-180..180");
+  }
+}
+
+// Output that is thrown away: the files by type take the kept lines instead.
+class TDiscardSink : public TByteSink {
+ public:
+  void Write(std::string_view) override {}
+  void Commit() override {}
+};
+
+// --force, or the refusal, for the files a folder holds.
+class TReplaceRule : public TPoiExportListener {
+ public:
+  explicit TReplaceRule(bool force) : force_(force) {}
+  bool ReplaceFiles(const std::string& folder, const std::vector<std::string>& names) override {
+    if (force_) return true;
+    std::fprintf(stderr, "tarvik-convert: %s already holds %s, which --split-by-type would replace (--force replaces %s)\n",
+                 folder.c_str(), Joined(names).c_str(), names.size() == 1 ? "it" : "them");
+    return false;
+  }
+
+ private:
+  bool force_;
+};
 
 // The input that the output would replace, if any: a regular file that is
 // the same as an input by device and inode, however either is named (links,
@@ -127,23 +177,63 @@ int Convert(const TConvertOptions& options) {
     input = JoinedInputs(options.Inputs);
   else
     input = std::make_unique<TCacheListSource>(OpenInput(options.Input), options.Input);
-  const int workers = options.Workers != 0 ? options.Workers : CoresAvailable(MaxWorkers);
-  std::unique_ptr<TByteSink> sink;
-  if (options.Output.empty())
-    sink = std::make_unique<TDescriptorSink>(STDOUT_FILENO);
-  else
-    sink = std::make_unique<TFileSink>(options.Output);
+  // GPSBabel, and the folder of the files by type, are looked for before
+  // any work.
+  std::string gpsBabel;
+  if (options.Format == TPoiFormat::Gpi) {
+    gpsBabel = FindProgram(kGpsBabelName);
+    if (gpsBabel.empty()) throw EGpsBabelMissing();
+  }
+  const bool byType = !options.SplitFolder.empty();
+  if (byType) CheckExportFolder(options.SplitFolder);
+  TPoiExportChoices choices;
+  choices.Format = options.Format;
+  choices.SplitByType = byType;
+  choices.Target = byType ? options.SplitFolder : options.Output;
+  choices.Proximity = options.Proximity;
 
-  // The POI lines in the format asked for; the counters stay those of the
-  // conversion.
-  TPoiFormatSink formatted(*sink, options.Format);
+  const int workers = options.Workers != 0 ? options.Workers : CoresAvailable(MaxWorkers);
   TStreamOptions stream;
   stream.Workers = workers;
   TFailureReport report;
   TLeftOutCounts leftOut;
-  const TConvertCounters counters =
-      ConvertStream(*input, options.Settings, formatted, options.Report ? &report : nullptr, stream, &leftOut);
+  TConvertCounters counters;
+  std::vector<TLeftOutPoi> leftOutPois;
+  TPoiExportSummary summary;
+  if (!byType) {
+    std::unique_ptr<TByteSink> sink;
+    if (options.Output.empty())
+      sink = std::make_unique<TDescriptorSink>(STDOUT_FILENO);
+    else
+      sink = std::make_unique<TFileSink>(options.Output);
+    // The POI lines in the format asked for; the counters stay those of the
+    // conversion.
+    TPoiFormatSink formatted(*sink, choices, gpsBabel);
+    counters = ConvertStream(*input, options.Settings, formatted, options.Report ? &report : nullptr, stream,
+                             &leftOut, formatted.TakesKeptLines() ? &formatted : nullptr);
+    leftOutPois = formatted.LeftOut();
+  } else {
+    TDiscardSink discard;
+    TKeptPoiList kept;
+    counters = ConvertStream(*input, options.Settings, discard, options.Report ? &report : nullptr, stream,
+                             &leftOut, &kept);
+    const TPoiExportPlan plan = PlanPoiExport(std::move(kept.Pois), choices);
+    TReplaceRule replace(options.Force);
+    summary = WritePoiExport(plan, replace);
+    if (summary.Cancelled) return kExitFileError;
+    leftOutPois = summary.LeftOut;
+  }
+  if (options.Report) ReportLeftOutPois(leftOutPois);
   if (leftOut.Any()) std::fprintf(stderr, "%s\n", LeftOutLine(leftOut).c_str());
+  if (!leftOutPois.empty()) std::fprintf(stderr, "%s\n", LeftOutPoisLine(leftOutPois).c_str());
+  for (std::size_t i = 0; i < summary.Written.size(); ++i) {
+    const TWrittenFile& file = summary.Written[i];
+    if (file.Icon) continue;
+    const bool icon = i + 1 < summary.Written.size() && summary.Written[i + 1].Icon;
+    std::fprintf(stderr, "Wrote %s (%zu %s)%s%s\n", file.Path.c_str(), file.Pois, file.Pois == 1 ? "POI" : "POIs",
+                 icon ? " and its icon " : "", icon ? summary.Written[i + 1].Path.c_str() : "");
+  }
+  if (byType && summary.Written.empty()) std::fprintf(stderr, "No file written: no POI to write\n");
   std::fprintf(stderr, "Records: %d  Size: %d  Errors: %d\n", counters.Records, counters.Size,
                counters.Errors);
   return 0;

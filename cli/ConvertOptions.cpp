@@ -44,16 +44,37 @@ const char* const ConvertUsage =
     "  -j, --jobs N         convert on N threads, 1 to 64 (default: one per core;\n"
     "                       1 keeps it on one thread); the output is the same\n"
     "  --format FORMAT      the POI file's format: asc (the POI lines, default),\n"
-    "                       ov2 (binary records of car navigation devices) or gpx\n"
-    "                       (GPX 1.1, one waypoint per POI line)\n"
+    "                       ov2 (TomTom's binary records, with skipper records),\n"
+    "                       gpx (GPX 1.1, one waypoint per POI line) or gpi (Garmin\n"
+    "                       POIs, made by GPSBabel from that GPX: the package\n"
+    "                       gpsbabel must be installed); ov2, gpx and gpi leave out\n"
+    "                       a POI whose latitude is outside -90..90 or longitude\n"
+    "                       outside -180..180, and say so\n"
+    "  --split-by-type DIR  one file per cache type and per waypoint type in DIR\n"
+    "                       (made when missing) instead of -o, named after the type\n"
+    "                       (\"Traditional Cache.ov2\"), each with a 22 x 22 BMP icon\n"
+    "                       of the same name; refused when DIR holds files of\n"
+    "                       those names, unless --force\n"
+    "  --force              replace the files of DIR that --split-by-type writes\n"
+    "  --proximity LIST     alert distances, comma-separated WORD=METRES, WORD from\n"
+    "                       Trad,Mult,Webc,Even,Virt,Unkn,Other (as --types) and\n"
+    "                       Waypoint, METRES 0 (none) to 32767: in each POI of a gpx\n"
+    "                       or gpi file; with --split-by-type, an asc or ov2 file's\n"
+    "                       name ends in the distance (\"Traditional Cache 250m.ov2\"),\n"
+    "                       set on the device for that file\n"
     "  -h, --help           this text\n"
     "  --version            the version\n"
     "\n"
     "Prints \"Records: R  Size: S  Errors: E\" on standard error and exits 0 on success,\n"
-    "after a line that counts what the choices above left out of a GPX file, if any;\n"
-    "exits 1 when a file cannot be read or written or a GPX file or zip gives no line,\n"
-    "2 on bad usage (a bound or length text that the window's field would refuse\n"
-    "included).\n";
+    "after a line that counts what the choices above left out of a GPX file, a line\n"
+    "that counts and names the POIs left out for their coordinates, and a line for\n"
+    "each file --split-by-type wrote, if any; with --report, each POI left out for\n"
+    "its coordinates follows the failed lines as \"line N: ...\". Exits 1 when a file\n"
+    "cannot be read or written (after a failure part way, the message names the files\n"
+    "written), a GPX file or zip gives no line, gpi lacks GPSBabel or GPSBabel fails\n"
+    "(its status and message are shown), or DIR holds files to replace without\n"
+    "--force; 2 on bad usage (a bound or length text that the window's field would\n"
+    "refuse included).\n";
 
 const char* const ConvertUsageHint =
     "Usage: tarvik-convert [options] INPUT... (tarvik-convert --help lists the options)";
@@ -76,6 +97,9 @@ enum TOptionCode : int {
   kFormat,
   kLeaveOut,
   kWaypoints,
+  kSplitByType,
+  kProximity,
+  kForce,
 };
 
 const option kLongOptions[] = {
@@ -92,6 +116,9 @@ const option kLongOptions[] = {
     {"format", required_argument, nullptr, kFormat},
     {"leave-out", required_argument, nullptr, kLeaveOut},
     {"waypoints", no_argument, nullptr, kWaypoints},
+    {"split-by-type", required_argument, nullptr, kSplitByType},
+    {"proximity", required_argument, nullptr, kProximity},
+    {"force", no_argument, nullptr, kForce},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -181,9 +208,50 @@ bool ParseWorkers(const char* text, int& workers) {
   return true;
 }
 
+// --proximity's LIST: comma-separated WORD=METRES, each word once; the
+// empty LIST sets none. false, with the reason, for anything else.
+bool ParseProximities(std::string_view list, TProximities& proximities, std::string& reason) {
+  bool given[TProximities::kWords] = {};
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    const std::string_view item = list.substr(0, comma);
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    const std::size_t equals = item.find('=');
+    const std::string_view word = item.substr(0, equals);
+    const std::size_t index = TProximities::IndexOf(word);
+    if (index == TProximities::kWords) {
+      reason = "unknown --proximity word '" + std::string(word) +
+               "' (Trad, Mult, Webc, Even, Virt, Unkn, Other or Waypoint)";
+      return false;
+    }
+    if (given[index]) {
+      reason = "option '--proximity' gives '" + std::string(word) + "' twice";
+      return false;
+    }
+    given[index] = true;
+    const std::string_view metres = equals == std::string_view::npos ? std::string_view() : item.substr(equals + 1);
+    std::uint32_t n = 0;
+    bool number = !metres.empty();
+    for (const char c : metres) {
+      number = number && c >= '0' && c <= '9' && n <= TProximities::kMost;
+      if (number) n = n * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (!number || !proximities.Set(word, n)) {
+      reason = "option '--proximity': '" + std::string(item) + "' needs " + std::string(word) +
+               "=METRES, METRES a whole number from 0 to " + std::to_string(TProximities::kMost);
+      return false;
+    }
+  }
+  return true;
+}
+
 TParsedCommandLine BadUsage(std::string reason) {
   TParsedCommandLine result;
   result.Action = TParsedCommandLine::TAction::BadUsage;
+  // A reason quotes arguments as given: a control character in one (a line
+  // break in "-j $'4\n'") is shown as "?", so that the reason stays one line.
+  for (char& c : reason)
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = '?';
   result.Reason = std::move(reason);
   return result;
 }
@@ -196,6 +264,8 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
   TFilterSettings& s = o.Settings;
   bool help = false;
   bool version = false;
+  bool outputGiven = false;
+  bool proximityGiven = false;
 
   opterr = 0;  // the reasons below replace getopt's own messages
   optind = 0;  // a fresh scan
@@ -210,6 +280,7 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
         // in a script write to standard output unseen.
         if (*value == '\0') return BadUsage("the output file name is empty (\"-\" is standard output)");
         o.Output = value;
+        outputGiven = true;
         break;
       case kLonMin: text = &s.LonMinText; break;
       case kLonMax: text = &s.LonMaxText; break;
@@ -254,10 +325,25 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
           o.Format = TPoiFormat::Ov2;
         else if (format == "gpx")
           o.Format = TPoiFormat::Gpx;
+        else if (format == "gpi")
+          o.Format = TPoiFormat::Gpi;
         else
-          return BadUsage("unknown format '" + std::string(format) + "' (asc, ov2 or gpx)");
+          return BadUsage("unknown format '" + std::string(format) + "' (asc, ov2, gpx or gpi)");
         break;
       }
+      case kSplitByType:
+        if (*value == '\0') return BadUsage("the --split-by-type folder name is empty");
+        o.SplitFolder = value;
+        break;
+      case kProximity: {
+        std::string reason;
+        if (!ParseProximities(value, o.Proximity, reason)) return BadUsage(std::move(reason));
+        proximityGiven = true;
+        break;
+      }
+      case kForce:
+        o.Force = true;
+        break;
       case kHelp:
         help = true;
         break;
@@ -299,6 +385,13 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
     result.Action = TParsedCommandLine::TAction::Version;
     return result;
   }
+  if (!o.SplitFolder.empty() && outputGiven)
+    return BadUsage("--split-by-type writes its files into its folder and takes no -o");
+  if (o.Force && o.SplitFolder.empty())
+    return BadUsage("--force goes with --split-by-type (it lets it replace the files of its folder)");
+  if (proximityGiven && o.SplitFolder.empty() && (o.Format == TPoiFormat::Asc || o.Format == TPoiFormat::Ov2))
+    return BadUsage("--proximity needs --format gpx or gpi, or --split-by-type (an asc or ov2 file "
+                    "carries its distance in its name)");
   if (optind >= argc) return BadUsage("missing INPUT");
   o.Inputs.assign(argv + optind, argv + argc);
   o.Input = o.Inputs.front();

@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/PoiFormatSink.h"
 #include "convert/FilterSettings.h"
+#include "formats/PoiFormats.h"
+#include "formats/PoiProximity.h"
 
 namespace tarvik {
 
@@ -29,7 +30,10 @@ struct TConvertOptions {
   TFilterSettings Settings;   // the window's initial settings unless changed
   bool Report = false;        // list each failed line on standard error
   int Workers = 0;            // threads that convert, 1 to MaxWorkers; 0: one per core
-  TPoiFormat Format = TPoiFormat::Asc;  // --format asc|ov2|gpx
+  TPoiFormat Format = TPoiFormat::Asc;  // --format asc|ov2|gpx|gpi
+  std::string SplitFolder;    // --split-by-type DIR: one file per type there; empty: one file
+  TProximities Proximity;     // --proximity WORD=METRES,...
+  bool Force = false;         // --force: replace the files of SplitFolder
 };
 
 // The most workers -j takes.

@@ -1,41 +1,33 @@
 #include "cli/PoiFormatSink.h"
 
-#include "formats/PoiFormats.h"
+#include <utility>
 
 namespace tarvik {
 
-TPoiFormatSink::TPoiFormatSink(TByteSink& output, TPoiFormat format) : output_(output), format_(format) {}
+void TKeptPoiList::LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind,
+                            std::string_view poiLine) {
+  Pois.push_back({index, kind == TGpxLineKind::Waypoint, std::string(type), std::string(poiLine)});
+}
 
-void TPoiFormatSink::Put(std::string_view line) {
-  if (format_ == TPoiFormat::Ov2)
-    AppendOv2Record(out_, line);
-  else
-    AppendGpxWaypoint(out_, line);
+TPoiFormatSink::TPoiFormatSink(TByteSink& output, TPoiExportChoices choices, std::string gpsBabel)
+    : output_(output), choices_(std::move(choices)), gpsBabel_(std::move(gpsBabel)) {
+  choices_.SplitByType = false;
 }
 
 void TPoiFormatSink::Write(std::string_view bytes) {
-  if (format_ == TPoiFormat::Asc) return output_.Write(bytes);
-  out_.clear();
-  if (format_ == TPoiFormat::Gpx && !headDone_) {
-    AppendGpxHead(out_);
-    headDone_ = true;
-  }
-  partial_.append(bytes);
-  std::size_t at = 0;
-  for (std::size_t end; (end = partial_.find("\r\n", at)) != std::string::npos; at = end + 2)
-    Put(std::string_view(partial_).substr(at, end - at));
-  partial_.erase(0, at);
-  output_.Write(out_);
+  if (choices_.Format == TPoiFormat::Asc) output_.Write(bytes);
+}
+
+void TPoiFormatSink::LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind,
+                              std::string_view poiLine) {
+  kept_.LineKept(index, type, kind, poiLine);
 }
 
 void TPoiFormatSink::Commit() {
-  if (format_ != TPoiFormat::Asc) {
-    out_.clear();
-    if (format_ == TPoiFormat::Gpx && !headDone_) AppendGpxHead(out_);
-    // The conversion ends every line; what is left is a line without its end.
-    if (!partial_.empty()) Put(partial_);
-    if (format_ == TPoiFormat::Gpx) AppendGpxTail(out_);
-    output_.Write(out_);
+  if (choices_.Format != TPoiFormat::Asc) {
+    const TPoiExportPlan plan = PlanPoiExport(std::move(kept_.Pois), choices_);
+    output_.Write(PoiFileBytes(plan, plan.Files.front(), gpsBabel_));
+    leftOut_ = plan.LeftOut;
   }
   output_.Commit();
 }

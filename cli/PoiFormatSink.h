@@ -1,36 +1,53 @@
 #pragma once
-// tarvik-convert's output in the format asked for: the POI lines as they are
-// (asc), as OV2 records, or as a GPX 1.1 file (PoiFormats.h). The lines come
-// as the conversion makes them, each ending in CR LF; a line cut between two
-// pieces is held until its end arrives.
+// tarvik-convert's output in the format asked for, all in one file: the POI
+// lines as they come (asc, passed on piece by piece), or, once the last line
+// is in, the OV2, GPX or GPI file of the kept lines (PoiExport.h), which the
+// sink is told of as a TStreamKeptListener.
 
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/ByteStreams.h"
+#include "cli/StreamConvert.h"
+#include "formats/PoiExport.h"
 
 namespace tarvik {
 
-enum class TPoiFormat { Asc, Ov2, Gpx };
-
-class TPoiFormatSink : public TByteSink {
+// The kept lines of a stream, as the export takes them.
+class TKeptPoiList : public TStreamKeptListener {
  public:
-  TPoiFormatSink(TByteSink& output, TPoiFormat format);
+  void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override;
 
-  // Raises what the output raises, and ERangeError for a coordinate that an
-  // OV2 record cannot hold.
+  std::vector<TKeptPoi> Pois;
+};
+
+class TPoiFormatSink : public TByteSink, public TStreamKeptListener {
+ public:
+  // choices: the format, the file's name (Target, "" for none) and the
+  // alert distances, SplitByType off; gpsBabel: GPSBabel's path, for GPI.
+  TPoiFormatSink(TByteSink& output, TPoiExportChoices choices, std::string gpsBabel);
+
+  // Whether the sink is to be told of the kept lines (every format but asc).
+  bool TakesKeptLines() const { return choices_.Format != TPoiFormat::Asc; }
+
+  // asc: passes bytes on; the other formats take their lines from LineKept.
   void Write(std::string_view bytes) override;
+  void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override;
+  // Writes the file and commits the output. Raises what the output raises
+  // and what making the file raises (GPSBabel's failure); the output is then
+  // not committed.
   void Commit() override;
 
- private:
-  void Put(std::string_view line);
+  // After Commit: the POIs left out for a coordinate the format cannot hold.
+  const std::vector<TLeftOutPoi>& LeftOut() const { return leftOut_; }
 
+ private:
   TByteSink& output_;
-  TPoiFormat format_;
-  std::string partial_;  // the start of a line whose end has not come yet
-  std::string out_;
-  bool headDone_ = false;
+  TPoiExportChoices choices_;
+  std::string gpsBabel_;
+  TKeptPoiList kept_;
+  std::vector<TLeftOutPoi> leftOut_;
 };
 
 }  // namespace tarvik

@@ -63,6 +63,56 @@ class TFailureList : public TLineFailureListener {
   std::string messages_;
 };
 
+// The kept lines of a chunk, held until the chunk's turn to be passed on.
+class TKeptList {
+ public:
+  void Add(int index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) {
+    entries_.push_back({index, kind, bytes_.size(), type.size(), poiLine.size()});
+    bytes_.append(type);
+    bytes_.append(poiLine);
+  }
+
+  void Clear() {
+    entries_.clear();
+    bytes_.clear();
+  }
+
+  // Tells listener of each kept line, its index counted on from base.
+  void Report(std::int64_t base, TStreamKeptListener& listener) const {
+    const std::string_view bytes(bytes_);
+    for (const TEntry& e : entries_)
+      listener.LineKept(base + e.index, bytes.substr(e.at, e.typeLength), e.kind,
+                        bytes.substr(e.at + e.typeLength, e.lineLength));
+  }
+
+ private:
+  struct TEntry {
+    int index;
+    TGpxLineKind kind;
+    std::size_t at;  // the type, then the POI line, in bytes_
+    std::size_t typeLength;
+    std::size_t lineLength;
+  };
+  std::vector<TEntry> entries_;
+  std::string bytes_;
+};
+
+// What the conversion of a chunk tells the lists that are asked for.
+class TChunkListener : public TLineFailureListener {
+ public:
+  TChunkListener(TFailureList* failures, TKeptList* kept) : failures_(failures), kept_(kept) {}
+  void LineFailed(int index, std::string_view message) override {
+    if (failures_) failures_->LineFailed(index, message);
+  }
+  void LineKept(int index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override {
+    if (kept_) kept_->Add(index, type, kind, poiLine);
+  }
+
+ private:
+  TFailureList* failures_;
+  TKeptList* kept_;
+};
+
 // What the conversion of one chunk gives, and the input pane it was read
 // into: both are used for chunk after chunk, so that their buffers are
 // allocated and touched once, not once a chunk.
@@ -73,19 +123,29 @@ struct TChunkResult {
   std::int64_t errors = 0;
   TLeftOutCounts leftOut;
   TFailureList failures;
+  TKeptList kept;
+};
+
+// What a chunk's conversion reports beyond its output: its failed lines, its
+// kept lines.
+struct TChunkReports {
+  bool failures = false;
+  bool kept = false;
 };
 
 // The chunk's lines as the window converts a pane's: into an empty output
 // pane. Hands chunk back emptied, with its room, for the next chunk.
-void ConvertChunk(std::string& chunk, const TFilterSettings& settings, bool report, TChunkResult& result) {
+void ConvertChunk(std::string& chunk, const TFilterSettings& settings, TChunkReports reports, TChunkResult& result) {
   TMemoryPane& input = result.input;
   input.TakePaneText(std::move(chunk));
   result.output.EmptyKeepingRoom();
   result.output.Reserve(input.Text().size(), static_cast<std::size_t>(input.LineCount()));
   result.failures.Clear();
+  result.kept.Clear();
   result.leftOut = {};
-  const TConvertCounters counters =
-      ConvertCacheList(input, settings, result.output, report ? &result.failures : nullptr, &result.leftOut);
+  TChunkListener listener(reports.failures ? &result.failures : nullptr, reports.kept ? &result.kept : nullptr);
+  const TConvertCounters counters = ConvertCacheList(
+      input, settings, result.output, reports.failures || reports.kept ? &listener : nullptr, &result.leftOut);
   result.lines = input.LineCount();
   result.errors = counters.Errors;
   chunk = input.TakeText();
@@ -100,10 +160,14 @@ std::int32_t Saturated(std::int64_t n) {
 // Passes the chunks' results on in input order and sums their figures.
 class TOrderedOutput {
  public:
-  TOrderedOutput(TByteSink& sink, TStreamFailureListener* listener) : sink_(sink), listener_(listener) {}
+  TOrderedOutput(TByteSink& sink, TStreamFailureListener* listener, TStreamKeptListener* kept)
+      : sink_(sink), listener_(listener), kept_(kept) {}
+
+  TChunkReports Reports() const { return {listener_ != nullptr, kept_ != nullptr}; }
 
   void Deliver(const TChunkResult& chunk) {
     if (listener_) chunk.failures.Report(lines_, *listener_);
+    if (kept_) chunk.kept.Report(lines_, *kept_);
     sink_.Write(chunk.output.Text());
     lines_ += chunk.lines;
     records_ += chunk.output.LineCount();
@@ -125,6 +189,7 @@ class TOrderedOutput {
  private:
   TByteSink& sink_;
   TStreamFailureListener* listener_;
+  TStreamKeptListener* kept_;
   std::int64_t lines_ = 0;
   std::int64_t records_ = 0;
   std::int64_t size_ = 0;
@@ -132,12 +197,11 @@ class TOrderedOutput {
   TLeftOutCounts leftOut_;
 };
 
-void ConvertOnThisThread(TLineChunker& chunker, const TFilterSettings& settings, bool report,
-                         TOrderedOutput& output) {
+void ConvertOnThisThread(TLineChunker& chunker, const TFilterSettings& settings, TOrderedOutput& output) {
   std::string chunk;
   TChunkResult result;
   while (chunker.Next(chunk)) {
-    ConvertChunk(chunk, settings, report, result);
+    ConvertChunk(chunk, settings, output.Reports(), result);
     output.Deliver(result);
   }
 }
@@ -157,8 +221,8 @@ void ConvertOnThisThread(TLineChunker& chunker, const TFilterSettings& settings,
 // always passes it on.
 class TParallelConversion {
  public:
-  TParallelConversion(TLineChunker& chunker, const TFilterSettings& settings, bool report, int workers)
-      : chunker_(chunker), settings_(settings), report_(report),
+  TParallelConversion(TLineChunker& chunker, const TFilterSettings& settings, TChunkReports reports, int workers)
+      : chunker_(chunker), settings_(settings), reports_(reports),
         slots_(2 * static_cast<std::size_t>(workers) + 2), workers_(workers) {}
 
   void Run(TOrderedOutput& output) {
@@ -213,7 +277,7 @@ class TParallelConversion {
         lock.unlock();
         changed_.notify_all();  // another worker may read now
 
-        ConvertChunk(slot.input, settings_, report_, slot.result);
+        ConvertChunk(slot.input, settings_, reports_, slot.result);
 
         lock.lock();
         slot.converted = true;
@@ -239,7 +303,7 @@ class TParallelConversion {
 
   TLineChunker& chunker_;
   const TFilterSettings& settings_;
-  const bool report_;
+  const TChunkReports reports_;
   std::vector<TSlot> slots_;
   const int workers_;
 
@@ -257,7 +321,7 @@ class TParallelConversion {
 
 TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& settings, TByteSink& sink,
                                TStreamFailureListener* listener, const TStreamOptions& options,
-                               TLeftOutCounts* leftOut) {
+                               TLeftOutCounts* leftOut, TStreamKeptListener* kept) {
   if (settings.KeepWaypoints && !settings.LeftOutCaches) {
     // The caches left out must be known before their waypoints, which a
     // pocket query's zip gives first: a first pass over the whole input.
@@ -272,14 +336,14 @@ TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& setti
     TFilterSettings withCodes = settings;
     withCodes.LeftOutCaches = &codes;
     TStringSource held(std::move(all));
-    return ConvertStream(held, withCodes, sink, listener, options, leftOut);
+    return ConvertStream(held, withCodes, sink, listener, options, leftOut, kept);
   }
   TLineChunker chunker(source, options.ChunkBytes);
-  TOrderedOutput output(sink, listener);
+  TOrderedOutput output(sink, listener, kept);
   if (options.Workers <= 1)
-    ConvertOnThisThread(chunker, settings, listener != nullptr, output);
+    ConvertOnThisThread(chunker, settings, output);
   else
-    TParallelConversion(chunker, settings, listener != nullptr, options.Workers).Run(output);
+    TParallelConversion(chunker, settings, output.Reports(), options.Workers).Run(output);
   sink.Commit();
   if (leftOut) *leftOut = output.LeftOut();
   return output.Counters();

@@ -21,6 +21,7 @@
 
 #include "cli/ByteStreams.h"
 #include "convert/FilterSettings.h"
+#include "convert/GpxLineFields.h"
 
 namespace tarvik {
 
@@ -31,6 +32,18 @@ class TStreamFailureListener {
   // index counts the input's lines from 0; message is the failure's message
   // as UTF-8.
   virtual void LineFailed(std::int64_t index, std::string_view message) = 0;
+};
+
+// Told of each kept line, in input order, before the chunk that holds it
+// reaches the sink: what a caller that writes the POI lines by type needs.
+class TStreamKeptListener {
+ public:
+  virtual ~TStreamKeptListener() = default;
+  // index counts the input's lines from 0; type is the line's type field
+  // (field 7), kind what GpxLineKindOf says of the line, poiLine its POI line
+  // as the conversion made it; all valid during the call.
+  virtual void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind,
+                        std::string_view poiLine) = 0;
 };
 
 struct TStreamOptions {
@@ -44,9 +57,9 @@ struct TStreamOptions {
 // When settings keep waypoints (and carry no LeftOutCaches), the whole input
 // is read first, to find the caches whose waypoints go with them: memory then
 // follows the input. leftOut, when given, receives what the choices beyond
-// the legacy ones left out.
+// the legacy ones left out; kept, when given, is told of each kept line.
 TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& settings, TByteSink& sink,
                                TStreamFailureListener* listener, const TStreamOptions& options,
-                               TLeftOutCounts* leftOut = nullptr);
+                               TLeftOutCounts* leftOut = nullptr, TStreamKeptListener* kept = nullptr);
 
 }  // namespace tarvik

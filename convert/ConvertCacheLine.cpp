@@ -190,7 +190,8 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
 
   std::string_view type;
   if (!TryField(fields, kType, type, failure)) return TOutcome::Failed;
-  switch (GpxLineKindOf(fields)) {
+  const TGpxLineKind kind = GpxLineKindOf(fields);
+  switch (kind) {
     case TGpxLineKind::Waypoint: {
       if (!settings_.KeepWaypoints) {
         filterRule_ = TFilterRule::WaypointNotKept;
@@ -265,6 +266,8 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
   *p++ = '"';
   poiLine = std::string_view(begin, static_cast<std::size_t>(p - begin));
   poiLineIsPlain_ = !notes.lineBreakInQuotes;
+  keptType_ = type;
+  keptKind_ = kind;
   return TOutcome::Kept;
 }
 

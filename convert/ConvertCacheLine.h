@@ -32,6 +32,7 @@
 #include <string_view>
 
 #include "convert/FilterSettings.h"
+#include "convert/GpxLineFields.h"
 #include "convert/LineFailure.h"
 #include "platform/Extended.h"
 #include "platform/FieldList.h"
@@ -87,6 +88,12 @@ class TConversionRun {
   // TypeNotTicked; it views that line.
   std::string_view LastFilteredType() const { return filteredType_; }
 
+  // The type field (field 7) of the last Kept line, viewing that line, and
+  // what GpxLineKindOf said of it: what a caller that sorts POI lines by
+  // type needs.
+  std::string_view LastKeptType() const { return keptType_; }
+  TGpxLineKind LastKeptKind() const { return keptKind_; }
+
   // The lines this run's choices beyond the legacy ones left out so far.
   const TLeftOutCounts& LeftOut() const { return leftOut_; }
 
@@ -126,6 +133,8 @@ class TConversionRun {
   bool poiLineIsPlain_ = true;
   TFilterRule filterRule_ = TFilterRule::OutsideBox;
   std::string_view filteredType_;
+  std::string_view keptType_;
+  TGpxLineKind keptKind_ = TGpxLineKind::None;
   TLeftOutCounts leftOut_;
 };
 

@@ -53,7 +53,9 @@ std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TCon
       failure = {TLineFailureKind::Other, 0, {}};
       outcome = TConversionRun::TOutcome::Failed;
     }
-    if (outcome == TConversionRun::TOutcome::Filtered) {
+    if (outcome == TConversionRun::TOutcome::Kept) {
+      if (listener) listener->LineKept(i, run.LastKeptType(), run.LastKeptKind(), poiLine);
+    } else if (outcome == TConversionRun::TOutcome::Filtered) {
       if (listener)
         listener->LineFiltered(i, run.LastFilterRule(),
                                run.LastFilterRule() == TFilterRule::TypeNotTicked ? run.LastFilteredType()

@@ -22,9 +22,9 @@
 
 namespace tarvik {
 
-// Told of each failed line, for a report, and of each line filtered out when
-// it cares to be; the conversion shows nothing itself. A line told of neither
-// was kept.
+// Told of each failed line, for a report, and of each line filtered out and
+// each line kept when it cares to be; the conversion shows nothing itself. A
+// line told of neither failing nor being filtered out was kept.
 class TLineFailureListener {
  public:
   virtual ~TLineFailureListener() = default;
@@ -34,6 +34,11 @@ class TLineFailureListener {
   // line's type field when the rule is TypeNotTicked (else empty), valid
   // during the call.
   virtual void LineFiltered(int /*index*/, TFilterRule /*rule*/, std::string_view /*type*/) {}
+  // index counts from 0; type is the line's type field (field 7), kind what
+  // GpxLineKindOf says of the line, poiLine its POI line as the conversion
+  // made it (the output pane holds it already); all valid during the call.
+  virtual void LineKept(int /*index*/, std::string_view /*type*/, TGpxLineKind /*kind*/,
+                        std::string_view /*poiLine*/) {}
 };
 
 // When settings keep waypoints and carry no LeftOutCaches, the run first

@@ -235,7 +235,9 @@ class TGpxCacheReader::TImpl {
   [[noreturn]] void Fail() {
     lines_ = nullptr;
     if (stopped_) throw EGpxError(path_, stoppedLine_, stoppedFault_);
-    const TGpxFault fault = FaultOf(XML_GetErrorCode(parser_));
+    // After the root has closed anything but comments is text after it,
+    // however the parser met it (a token cut at a piece's end, or whole).
+    const TGpxFault fault = rootClosed_ ? TGpxFault::TextAfterRoot : FaultOf(XML_GetErrorCode(parser_));
     // A file that ends early is reported at its last line, where it ends
     // (the parser names the start of the unfinished part); a final line
     // break opens no line of its own.
@@ -347,7 +349,7 @@ class TGpxCacheReader::TImpl {
       if (isCache_) AppendCache(); else AppendWaypoint();
       wptDepth_ = 0;
     }
-    --depth_;
+    if (--depth_ == 0) rootClosed_ = true;
   }
 
   std::string_view Date() const {
@@ -411,6 +413,7 @@ class TGpxCacheReader::TImpl {
   bool atLineStart_ = false;  // the last byte so far was a line break
 
   int depth_ = 0;        // of the element open now; the root is 1
+  bool rootClosed_ = false;
   int wptDepth_ = 0;     // of the waypoint open now, 0 outside one
   int cacheDepth_ = 0;   // of its cache element open now, 0 outside it
   int gsakDepth_ = 0;    // of its GSAK extension open now, 0 outside it

@@ -104,7 +104,7 @@ TEncoding EncodingOf(std::string_view h, bool end, bool& undecided, std::size_t&
   if (is("\xFE\xFF"sv)) return mark = 2, TEncoding::Utf16Be;
   if (is("<\0"sv)) return TEncoding::Utf16Le;
   if (is("\0<"sv)) return TEncoding::Utf16Be;
-  undecided = false;
+  if (undecided) return TEncoding::EightBit;  // the first byte of a UTF-16 mark
   if (is("\xEF\xBB\xBF"sv)) mark = 3;
   return TEncoding::EightBit;
 }

@@ -184,6 +184,50 @@ ENoCacheLines::ENoCacheLines(std::string_view path)
     : Exception(PathMessage(path, " enth\xE4lt keine Caches und keine Wegpunkte").first,
                 PathMessage(path, " enth\xE4lt keine Caches und keine Wegpunkte").second) {}
 
+EFolderError::EFolderError(std::string_view path)
+    : Exception(Join({"Ordner ", path, " kann nicht angelegt werden"}),
+                Join({"Ordner ", path, " kann nicht angelegt werden"})) {}
+
+EGpsBabelMissing::EGpsBabelMissing()
+    : Exception("GPI-Dateien schreibt GPSBabel, das nicht installiert ist "
+                "(Debian-Paket gpsbabel: sudo apt-get install gpsbabel)") {}
+
+namespace {
+
+std::string_view GpsBabelHowText(EGpsBabelFailed::THow how) {
+  switch (how) {
+    case EGpsBabelFailed::THow::Exited: return "GPSBabel endete mit Status ";
+    case EGpsBabelFailed::THow::Signalled: return "GPSBabel wurde durch Signal ";
+    case EGpsBabelFailed::THow::NotStarted: break;
+  }
+  return "GPSBabel kann nicht gestartet werden";
+}
+
+std::string GpsBabelHead(EGpsBabelFailed::THow how, int number) {
+  std::string head(GpsBabelHowText(how));
+  if (how == EGpsBabelFailed::THow::Exited) head += std::to_string(number);
+  if (how == EGpsBabelFailed::THow::Signalled) head += std::to_string(number) + " beendet";
+  return head + ": ";
+}
+
+}  // namespace
+
+EGpsBabelFailed::EGpsBabelFailed(THow how, int number, std::string_view text)
+    : Exception(GpsBabelHead(how, number) + Utf8ToWindows1252(text), GpsBabelHead(how, number) + std::string(text)) {}
+
+namespace {
+
+std::pair<std::string, std::string> IncompleteMessage(const Exception& cause, const std::vector<std::string>& written) {
+  std::string files;
+  for (const std::string& path : written) files += (files.empty() ? "" : ", ") + path;
+  return {cause.Message() + "; geschrieben sind nur " + files, cause.DisplayMessage() + "; geschrieben sind nur " + files};
+}
+
+}  // namespace
+
+EExportIncomplete::EExportIncomplete(const Exception& cause, const std::vector<std::string>& written)
+    : Exception(IncompleteMessage(cause, written).first, IncompleteMessage(cause, written).second) {}
+
 std::string ErrorBoxText(std::string_view message) {
   std::string text(message);
   if (!text.empty() && static_cast<unsigned char>(text.back()) > 0x2E) text += '.';

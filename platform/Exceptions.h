@@ -12,6 +12,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvik {
 
@@ -158,6 +159,40 @@ class EWideTextError : public Exception {
 class ENoCacheLines : public Exception {
  public:
   explicit ENoCacheLines(std::string_view path);
+};
+
+// The exports of POI files (one per cache type, GPI files made by GPSBabel).
+//
+// "Ordner %s kann nicht angelegt werden", %s the path as given: the folder
+// of an export is no folder, or is missing and cannot be made.
+class EFolderError : public Exception {
+ public:
+  explicit EFolderError(std::string_view path);
+};
+
+// "GPI-Dateien schreibt GPSBabel, das nicht installiert ist (Debian-Paket
+// gpsbabel: sudo apt-get install gpsbabel)".
+class EGpsBabelMissing : public Exception {
+ public:
+  EGpsBabelMissing();
+};
+
+// GPSBabel did not make a GPI file: "GPSBabel endete mit Status %d: %s",
+// "GPSBabel wurde durch Signal %d beendet: %s" or "GPSBabel kann nicht
+// gestartet werden: %s", the last %s its own error text (UTF-8, held in the
+// Windows-1252 form with "?" for what that lacks) or the system's reason.
+class EGpsBabelFailed : public Exception {
+ public:
+  enum class THow { Exited, Signalled, NotStarted };
+  EGpsBabelFailed(THow how, int number, std::string_view text);
+};
+
+// A failure after an export wrote some of its files: the failure's message,
+// then "; geschrieben sind nur " and those files' paths, comma-separated (the
+// paths keep their own bytes). The files not written keep what they held.
+class EExportIncomplete : public Exception {
+ public:
+  EExportIncomplete(const Exception& cause, const std::vector<std::string>& written);
 };
 
 // The messages of the conversion's failures, appended to out without raising

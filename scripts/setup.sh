@@ -17,7 +17,9 @@ packages=(
   help2man appstream desktop-file-utils man-db
   libexpat1-dev libxml2-utils
   libzip-dev
-  libxtst-dev libxfixes-dev openbox qt6-translations-l10n libqscintilla2-qt6-l10n
+  # GPSBabel: GPI files, and the tests that read the POI files back
+  gpsbabel
+  libxtst-dev libxfixes-dev openbox qt6-translations-l10n libqscintilla2-qt6-l10n qt6ct x11-xkb-utils
   dbus at-spi2-core python3-pyatspi
   # mkfs.vfat, for the save tests on a vfat disk
   dosfstools

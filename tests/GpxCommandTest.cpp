@@ -164,10 +164,14 @@ TEST(GpxCommand, WritesOv2RecordsAndAGpxFile) {
   const TCommandResult ov2 = RunCommand(kCommand, {"--format", "ov2", "-"}, line + line);
   ASSERT_EQ(ov2.exitCode, 0) << ov2.err;
   // Type 2, length 13 + 22 + 1, longitude -825000, latitude 4750000, the
-  // comment and a NUL; twice. The counters are those of the POI lines.
+  // comment and a NUL; twice, after the skipper record of the two: type 1,
+  // length 21 + 2 * 36, the box's east, north, west and south edges. The
+  // counters are those of the POI lines.
   const std::string record = std::string("\x02\x24\x00\x00\x00\x58\x69\xF3\xFF\xB0\x7A\x48\x00", 13) +
                              "W1;Trad;Smal;Mill, old" + std::string(1, '\0');
-  EXPECT_EQ(ov2.out, record + record);
+  const std::string skipper = std::string("\x01\x5D\x00\x00\x00", 5) +
+                              std::string("\x58\x69\xF3\xFF\xB0\x7A\x48\x00\x58\x69\xF3\xFF\xB0\x7A\x48\x00", 16);
+  EXPECT_EQ(ov2.out, skipper + record + record);
   EXPECT_EQ(ov2.err, "Records: 2  Size: 96  Errors: 0\n");
 
   TTempDir dir;
@@ -191,7 +195,7 @@ TEST(GpxCommand, WritesOv2RecordsAndAGpxFile) {
 TEST(GpxCommand, AnUnknownFormatIsBadUsage) {
   const TCommandResult r = RunCommand(kCommand, {"--format", "kml", "-"}, "");
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.err.rfind("tarvik-convert: unknown format 'kml' (asc, ov2 or gpx)\n", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("tarvik-convert: unknown format 'kml' (asc, ov2, gpx or gpi)\n", 0), 0u) << r.err;
 }
 
 // A faulty GPX file: the message names the file, the line and the fault, and
@@ -226,7 +230,8 @@ TEST(GpxCommand, ALargeFileStreamsInBoundedMemory) {
   {
     std::ofstream out(dir.File("big.gpx"), std::ios::binary);
     out << "<?xml version=\"1.0\"?>\n<gpx>\n";
-    const std::string filler = "<wpt lat=\"1\" lon=\"2\"><name>S</name><desc>" + std::string(4000, 'x') + "</desc></wpt>\n";
+    // Waypoints whose long comment no field takes: read, never held.
+    const std::string filler = "<wpt lat=\"1\" lon=\"2\"><name>S</name><cmt>" + std::string(4000, 'x') + "</cmt></wpt>\n";
     const std::string cache = "<wpt lat=\"47.5\" lon=\"8.25\"><name>W1</name><cache><name>Mill</name>"
                               "<type>Traditional Cache</type><container>Small</container></cache></wpt>\n";
     for (int i = 0; i < 25000; ++i) out << filler << (i % 1000 == 0 ? cache : "");  // about 100 MB

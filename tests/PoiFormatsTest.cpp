@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/Files.h"
+#include "tests/support/ShowValues.h"
 #include "formats/PoiFormats.h"
 #include "platform/Exceptions.h"
 
@@ -113,6 +114,152 @@ TEST(Ov2Record, RoundTripsThroughTheLayout) {
     EXPECT_EQ(records[i].lat, expected[i].lat) << i;
     EXPECT_EQ(records[i].name, expected[i].name) << i;
   }
+}
+
+// The OV2 file: skipper records over blocks of at most 20 records, halves
+// of a larger block by the wider span, byte for byte.
+std::string Le32(std::int64_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF);
+  return bytes;
+}
+std::string Skipper(std::uint32_t length, std::int32_t east, std::int32_t north, std::int32_t west, std::int32_t south) {
+  return "\x01" + Le32(length) + Le32(east) + Le32(north) + Le32(west) + Le32(south);
+}
+std::string Record(std::int32_t lon, std::int32_t lat, const std::string& name) {
+  return "\x02" + Le32(static_cast<std::int64_t>(14 + name.size())) + Le32(lon) + Le32(lat) + name + std::string(1, '\0');
+}
+// "0.000LL,0.000AA,"Pnn"": a POI at lon and lat units, named by number.
+std::string UnitsLine(int lon, int lat, int number) {
+  char line[64];
+  std::snprintf(line, sizeof line, "0.%05d,0.%05d,\"P%02d\"", lon, lat, number);
+  return line;
+}
+
+struct TOv2FileCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::string expected;
+};
+
+std::vector<TOv2FileCase> Ov2FileCases() {
+  std::vector<TOv2FileCase> cases;
+  cases.push_back({"NoLineIsAnEmptyFile", {}, ""});
+  cases.push_back({"OnePoi",
+                   {"8.2500000,-47.5000000,\"A\""},
+                   Skipper(36, 825000, -4750000, 825000, -4750000) + Record(825000, -4750000, "A")});
+  cases.push_back({"AnEmptyComment",
+                   {"-1.0000000,2.0000000,\"\""},
+                   Skipper(35, -100000, 200000, -100000, 200000) + Record(-100000, 200000, "")});
+  {
+    // Twenty records fit one block, which keeps their order.
+    TOv2FileCase c{"TwentyInOneBlock", {}, Skipper(21 + 20 * 17, 19, 0, 0, 0)};
+    for (int i = 19; i >= 0; --i) {
+      c.lines.push_back(UnitsLine(i, 0, i));
+      c.expected += Record(i, 0, "P" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    }
+    cases.push_back(c);
+  }
+  {
+    // Twenty-one: halves of 10 and 11 by longitude, the wider span.
+    TOv2FileCase c{"TwentyOneInTwoHalves", {}, Skipper(420, 20, 0, 0, 0) + Skipper(191, 9, 0, 0, 0)};
+    for (int i = 20; i >= 0; --i) c.lines.push_back(UnitsLine(i, 0, i));
+    for (int i = 0; i <= 20; ++i) {
+      if (i == 10) c.expected += Skipper(208, 20, 0, 10, 0);
+      c.expected += Record(i, 0, "P" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    }
+    cases.push_back(c);
+  }
+  {
+    // Latitudes spanning 20 units, longitudes 1: halves by latitude.
+    TOv2FileCase c{"TheWiderSpanIsLatitude", {}, Skipper(420, 1, 20, 0, 0) + Skipper(191, 1, 9, 0, 0)};
+    for (int i = 20; i >= 0; --i) c.lines.push_back(UnitsLine(i % 2, i, i));
+    for (int i = 0; i <= 20; ++i) {
+      if (i == 10) c.expected += Skipper(208, 1, 20, 0, 10);
+      c.expected += Record(i % 2, i, "P" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    }
+    cases.push_back(c);
+  }
+  {
+    // One place for all: the halves keep the order given.
+    TOv2FileCase c{"EqualPlacesKeepTheirOrder", {}, Skipper(420, 5, 7, 5, 7) + Skipper(191, 5, 7, 5, 7)};
+    for (int i = 0; i <= 20; ++i) {
+      c.lines.push_back(UnitsLine(5, 7, i));
+      if (i == 10) c.expected += Skipper(208, 5, 7, 5, 7);
+      c.expected += Record(5, 7, "P" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    }
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+class Ov2Files : public testing::TestWithParam<TOv2FileCase> {};
+
+TEST_P(Ov2Files, AreSkippersOverBlocksByteForByte) {
+  std::vector<std::string_view> lines(GetParam().lines.begin(), GetParam().lines.end());
+  std::string out = "before";
+  AppendOv2File(out, lines);
+  EXPECT_EQ(testing_support::Printable(out), testing_support::Printable("before" + GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Ov2Files, testing::ValuesIn(Ov2FileCases()),
+                         [](const testing::TestParamInfo<TOv2FileCase>& info) { return info.param.name; });
+
+TEST(Ov2File, RefusesALineAsItsRecordDoesAndAppendsNothing) {
+  const std::vector<std::string_view> lines = {"1.0000000,2.0000000,\"A\"", "1.0000000,21474.83648,\"B\""};
+  std::string out = "before";
+  try {
+    AppendOv2File(out, lines);
+    ADD_FAILURE() << "accepted";
+  } catch (const ERangeError& e) {
+    EXPECT_EQ(e.Message(), "Koordinate '21474.83648' passt nicht in eine OV2-Datei");
+  }
+  EXPECT_EQ(out, "before");
+}
+
+struct TWorldCase {
+  const char* text;
+  bool latitude, longitude;  // on the world as either
+};
+
+TEST(CoordinatesOnTheWorld, AreJudgedOnTheDigits) {
+  const TWorldCase cases[] = {
+      {"47.5000000", true, true},     {"-90.0000000", true, true},  {"90", true, true},
+      {"90.0000001", false, true},    {"-90.00000001", false, true}, {"120.5000000", false, true},
+      {"0090.0000000", true, true},   {"180.0000000", false, true},  {"-180.0000000", false, true},
+      {"180.0000001", false, false},  {"-180.5", false, false},      {"1000", false, false},
+      {"-0.0000000", true, true},     {"", false, false},            {"-", false, false},
+      {"1e2", false, false},          {"nan", false, false},         {"+1.0", false, false},
+      {"99999999999999999999", false, false},
+  };
+  for (const TWorldCase& c : cases) {
+    EXPECT_EQ(LatitudeOnTheWorld(c.text), c.latitude) << "'" << c.text << "'";
+    EXPECT_EQ(LongitudeOnTheWorld(c.text), c.longitude) << "'" << c.text << "'";
+  }
+}
+
+TEST(GpxPoiFile, CarriesAnAlertDistanceInGarminsExtension) {
+  std::string head;
+  AppendGpxHeadWithGarminExtension(head);
+  EXPECT_EQ(head,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<gpx version=\"1.1\" creator=\"Tarvik\" xmlns=\"http://www.topografix.com/GPX/1/1\" "
+            "xmlns:gpxx=\"http://www.garmin.com/xmlschemas/GpxExtensions/v3\">\n");
+  std::string waypoints;
+  AppendGpxWaypoint(waypoints, "8.2500000,47.5000000,\"W1\"", 250);
+  AppendGpxWaypoint(waypoints, "8.2500000,47.5000000,\"W2\"", 0);
+  EXPECT_EQ(waypoints,
+            "  <wpt lat=\"47.5000000\" lon=\"8.2500000\">\n"
+            "    <name>W1</name>\n"
+            "    <extensions>\n"
+            "      <gpxx:WaypointExtension>\n"
+            "        <gpxx:Proximity>250</gpxx:Proximity>\n"
+            "      </gpxx:WaypointExtension>\n"
+            "    </extensions>\n"
+            "  </wpt>\n"
+            "  <wpt lat=\"47.5000000\" lon=\"8.2500000\">\n"
+            "    <name>W2</name>\n"
+            "  </wpt>\n");
 }
 
 TEST(GpxPoiFile, HoldsOneEscapedWaypointPerLine) {
