@@ -21,4 +21,5 @@ tarvik_on_display() { xvfb-run --auto-servernum --server-args="-screen 0 1024x76
 tarvik_sanitizer_options() {
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:symbolize=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 }
