@@ -1,18 +1,25 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
+#include <QSettings>
+#include <QTimer>
 #include <QTranslator>
 #include <clocale>
+#include <string>
+#include <vector>
 
 #include "panes/LargePages.h"
 #include "platform/DecimalSeparator.h"
 #include "window/ApplicationTitle.h"
 #include "window/ScreenFit.h"
 #include "window/Unit1.h"
+#include "window/WindowSettings.h"
 
 #include "app/tarvik.xpm"
 
@@ -33,6 +40,16 @@ void InstallQtTranslations(QApplication& application) {
   }
 }
 
+// The files named on the command line (what the toolkit left of it), as full
+// paths in the file system's bytes.
+std::vector<std::string> FilesOfCommandLine() {
+  std::vector<std::string> paths;
+  const QStringList arguments = QApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i)
+    paths.push_back(QFile::encodeName(QFileInfo(arguments[i]).absoluteFilePath()).toStdString());
+  return paths;
+}
+
 }  // namespace
 
 int RunTarvik(int& argc, char** argv, const std::function<void(TForm1&)>& beforeShow) {
@@ -48,13 +65,21 @@ int RunTarvik(int& argc, char** argv, const std::function<void(TForm1&)>& before
   InstallQtTranslations(application);
 
   TForm1 Form1;
+  QSettings settings(SettingsFilePath(), QSettings::IniFormat);
+  RestoreWindowSettings(Form1, settings);
   TScreenFit fit(Form1);
   if (beforeShow) beforeShow(Form1);
   Form1.show();
   // The new program's window comes up active, also where no window manager
   // would activate it.
   Form1.activateWindow();
-  return QApplication::exec();
+  // The files named on the command line, once the window is up.
+  const std::vector<std::string> files = FilesOfCommandLine();
+  if (!files.empty()) QTimer::singleShot(0, &Form1, [&Form1, &files] { Form1.ReadFiles(files); });
+  const int status = QApplication::exec();
+  SaveWindowSettings(Form1, settings);
+  settings.sync();
+  return status;
 }
 
 }  // namespace tarvik

@@ -5,9 +5,15 @@
 // In order: the user's regional formats (the decimal separator among them,
 // until the window is shown); the application titled "Tarvik" with its icon;
 // Qt's own texts (file dialogs, context menus) in the user's language; the
-// main window, placed at its stored position and moved only as far as needed
+// main window, with what the last run saved (WindowSettings.h), placed at its
+// stored position and moved (and at need made smaller) only as far as needed
 // to be whole on the screen; then beforeShow, the window shown and activated,
-// and the loop until the window is closed. Closing asks nothing and saves nothing.
+// the files named on the command line read as Read reads them, and the loop
+// until the window is closed. Closing asks nothing; once the window is
+// closed, its settings are saved for the next run.
+//
+// Every argument that the toolkit does not take (-platform, -style, ...) is a
+// file to read.
 
 #include <functional>
 

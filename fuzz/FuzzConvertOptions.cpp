@@ -592,7 +592,10 @@ void FuzzOne(TFuzzInput& in) {
     TParsedCommandLine want;
     if (e.refused) {
       want.Action = TParsedCommandLine::TAction::BadUsage;
+      // A reason shows each control character of an argument as "?".
       want.Reason = *e.refused;
+      for (char& c : want.Reason)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = '?';
     } else if (e.help) {
       want.Action = TParsedCommandLine::TAction::Help;
     } else if (e.version) {

@@ -6,7 +6,7 @@
 namespace tarvik {
 
 void SetUpOpenDialog1(TFileDialog& OpenDialog1) {
-  OpenDialog1.Filter = "GeoCache Datenbank|.db|GPX File|.gpx|Pocket Query Zip|.zip";
+  OpenDialog1.Filter = "GeoCache Datenbank|.db|GPX File|.gpx|Pocket Query Zip|.zip|All files|*";
   OpenDialog1.FileName = "GC*.db";
   OpenDialog1.DefaultExt = "db";
   OpenDialog1.FilterIndex = 1;

@@ -13,8 +13,9 @@
 namespace tarvik {
 
 // Gives a dialog the form's settings of OpenDialog1: the cache list filter
-// pair first (and selected), a GPX pair after it, initial name, default
-// extension and options (several files may be chosen).
+// pair first (and selected), the GPX and zip pairs after it and "All files"
+// last (a list kept as caches.txt or .csv), initial name, default extension
+// and options (several files may be chosen).
 void SetUpOpenDialog1(TFileDialog& OpenDialog1);
 
 // Gives a dialog the form's settings of SaveDialog1: the POI file filter,

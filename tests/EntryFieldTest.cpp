@@ -7,6 +7,7 @@
 // all the same once the window is shown. TARVIK_EXPECT_SEPARATOR names the
 // separator that the locale must give.
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QtTest>
 #include <clocale>
 
@@ -54,6 +55,8 @@ class EntryFieldTest : public QObject {
   void init();
   void TypedCharacters_data();
   void TypedCharacters();
+  void ComposedCharacters_data();
+  void ComposedCharacters();
   void EditingKeysWork();
   void KeysWithTheTextsOfX_data();
   void KeysWithTheTextsOfX();
@@ -82,11 +85,13 @@ void EntryFieldTest::TypedCharacters_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("text");
   QTest::newRow("bound: digits, sign, point") << "Edit2" << "-12.5" << "-12.5";
-  QTest::newRow("bound: letters, blank, comma") << "Edit2" << "a1 ,b2+e" << "12";
+  QTest::newRow("bound: letters, blank") << "Edit2" << "a1 b2+e" << "12";
+  QTest::newRow("bound: a comma is a point") << "Edit1" << "5,9" << "5.9";
+  QTest::newRow("bound: every comma") << "Edit4" << ",,-1," << "..-1.";
   QTest::newRow("bound: anywhere, any number") << "Edit3" << "--1..2-" << "--1..2-";
   QTest::newRow("Edit4 too") << "Edit4" << "x9" << "9";
   QTest::newRow("integer: digits") << "Edit5" << "0040" << "0040";
-  QTest::newRow("integer: no sign, no point") << "Edit5" << "-1.5x" << "15";
+  QTest::newRow("integer: no sign, no point, no comma") << "Edit5" << "-1.5,x" << "15";
 }
 
 void EntryFieldTest::TypedCharacters() {
@@ -99,6 +104,34 @@ void EntryFieldTest::TypedCharacters() {
   edit->setFocus();
   edit->clear();
   QTest::keyClicks(edit, typed);
+  QCOMPARE(edit->text(), text);
+  QVERIFY(f.boxes.empty());
+}
+
+// What an input method commits is typed text: through the filter as a
+// whole, its commas points in a bound field, or not at all.
+void EntryFieldTest::ComposedCharacters_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("committed");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("bound: comma a point") << "Edit1" << "5,9" << "5.9";
+  QTest::newRow("bound: as it is") << "Edit2" << "-1.5" << "-1.5";
+  QTest::newRow("bound: a letter drops all") << "Edit3" << "5a" << "";
+  QTest::newRow("integer: a comma drops all") << "Edit5" << "4,2" << "";
+}
+
+void EntryFieldTest::ComposedCharacters() {
+  QFETCH(QString, field);
+  QFETCH(QString, committed);
+  QFETCH(QString, text);
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  QLineEdit* edit = Field(f.form, field);
+  edit->setFocus();
+  edit->clear();
+  QInputMethodEvent commit;
+  commit.setCommitString(committed);
+  QApplication::sendEvent(edit, &commit);
   QCOMPARE(edit->text(), text);
   QVERIFY(f.boxes.empty());
 }

@@ -60,6 +60,7 @@ class FileDialogTest : public QObject {
   void NameFilters();
   void ConfiguresTheDialog();
   void ConfirmedChoiceIsKept();
+  void OpensInTheFolderItIsGiven();
   void CancelChangesNothing();
   void TypedWildcardFiltersAndStaysOpen_data();
   void TypedWildcardFiltersAndStaysOpen();
@@ -107,6 +108,28 @@ void FileDialogTest::ConfiguresTheDialog() {
   save.Options &= ~ofOverwritePrompt;
   save.Configure(saveDialog);
   QVERIFY(saveDialog.testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+// The folder kept from the last run: the dialog opens there with its own
+// name to start from, unless that name is a full path of its own.
+void FileDialogTest::OpensInTheFolderItIsGiven() {
+  QTemporaryDir kept;
+  QTemporaryDir other;
+  TQtFileDialog open(TFileDialogKind::Open, nullptr);
+  SetUpOpenDialog1(open);
+  open.InitialDir = Utf8(kept.path());
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  open.Configure(dialog);
+  QCOMPARE(dialog.directory().absolutePath(), QDir(kept.path()).absolutePath());
+  auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QVERIFY(edit);
+  QCOMPARE(edit->text(), QStringLiteral("GC*.db"));
+  open.FileName = Utf8(other.filePath(QStringLiteral("list.db")));
+  QFileDialog again;
+  again.setOption(QFileDialog::DontUseNativeDialog);
+  open.Configure(again);
+  QCOMPARE(again.directory().absolutePath(), QDir(other.path()).absolutePath());
 }
 
 void FileDialogTest::ConfirmedChoiceIsKept() {

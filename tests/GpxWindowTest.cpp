@@ -59,7 +59,9 @@ void GpxWindowTest::ReadOffersTheListFirstThenGpx() {
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   open.Configure(dialog);
-  QCOMPARE(dialog.nameFilters(), (QStringList{"GeoCache Datenbank (*.db)", "GPX File (*.gpx)", "Pocket Query Zip (*.zip)"}));
+  // and every file last: a list kept as caches.txt or .csv.
+  QCOMPARE(dialog.nameFilters(), (QStringList{"GeoCache Datenbank (*.db)", "GPX File (*.gpx)", "Pocket Query Zip (*.zip)",
+                                              "All files (*)"}));
   QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("GeoCache Datenbank (*.db)"));
 }
 

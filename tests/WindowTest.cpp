@@ -314,7 +314,8 @@ void WindowTest::ReadFillsTheInputPane() {
   f.open->ChosenPath = Path(file);
   QTest::mouseClick(w.Button1, Qt::LeftButton);
   QCOMPARE(f.open->Runs, 1);
-  QCOMPARE(f.open->SettingsSeen, std::string("GeoCache Datenbank|.db|GPX File|.gpx|Pocket Query Zip|.zip|GC*.db|db"));
+  QCOMPARE(f.open->SettingsSeen,
+           std::string("GeoCache Datenbank|.db|GPX File|.gpx|Pocket Query Zip|.zip|All files|*|GC*.db|db"));
   QCOMPARE(w.Memo1->PaneText(), std::string("a\r\nb\r\nc\r\nd\x80\x81\xB0\xFF"));
   QCOMPARE(w.Memo1->LineCount(), 4);
   QCOMPARE(w.Memo2->PaneText(), std::string("kept"));

@@ -1,13 +1,17 @@
 #include "window/EntryGuards.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWindow>
+#include <string>
 
 #include "window/ErrorBox.h"
+#include "window/FileDrops.h"
 #include "window/QtText.h"
 
 namespace tarvik {
@@ -86,21 +90,78 @@ bool TEntryGuards::MayLeave(QWidget* field) {
 
 bool TEntryGuards::FilterKey(QObject* field, const TField& handlers, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
-    const int typed = TypedCharacter(*static_cast<QKeyEvent*>(event));
+    auto* press = static_cast<QKeyEvent*>(event);
+    const int typed = TypedCharacter(*press);
     if (typed == kNoCharacter) return false;
     char key = static_cast<char>(typed);
     RunHandler([&] { handlers.keyPress(field, key); });
-    return key == '\0';
+    if (key == '\0') return true;
+    if (key == static_cast<char>(typed)) return false;
+    // Another character in its place: the same key with that text.
+    QKeyEvent replaced(press->type(), press->key(), press->modifiers(), press->nativeScanCode(),
+                       press->nativeVirtualKey(), press->nativeModifiers(), QStringFromToolText(std::string(1, key)),
+                       press->isAutoRepeat(), static_cast<quint16>(press->count()));
+    forwarding_ = true;
+    QCoreApplication::sendEvent(field, &replaced);
+    forwarding_ = false;
+    press->setAccepted(replaced.isAccepted());
+    return true;
   }
   if (event->type() == QEvent::InputMethod) {
     // Composed characters are typed characters too; the commit goes whole or not at all.
-    for (QChar c : static_cast<QInputMethodEvent*>(event)->commitString()) {
+    auto* input = static_cast<QInputMethodEvent*>(event);
+    QString accepted;
+    for (QChar c : input->commitString()) {
       char key = ToolCharFromUnit(c.unicode());
       RunHandler([&] { handlers.keyPress(field, key); });
       if (key == '\0') return true;
+      accepted += QStringFromToolText(std::string(1, key));
     }
+    if (accepted == input->commitString()) return false;
+    QInputMethodEvent replaced(input->preeditString(), input->attributes());
+    replaced.setCommitString(accepted, input->replacementStart(), input->replacementLength());
+    forwarding_ = true;
+    QCoreApplication::sendEvent(field, &replaced);
+    forwarding_ = false;
+    return true;
   }
-  return false;
+  return FilterDrop(field, handlers, event);
+}
+
+QString TEntryGuards::Filtered(QObject* field, const TField& handlers, const QString& text) {
+  std::string passed;
+  for (QChar c : text) {
+    char key = ToolCharFromUnit(c.unicode());
+    RunHandler([&] { handlers.keyPress(field, key); });
+    if (key != '\0') passed += key;
+  }
+  return QStringFromToolText(passed);
+}
+
+// A drag of text over a field: refused when nothing of it passes the filter;
+// dropped, what passes in its place.
+bool TEntryGuards::FilterDrop(QObject* field, const TField& handlers, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QMimeData* data = drop->mimeData();
+  if (!data || !data->hasText() || !DraggedFiles(data).empty()) return false;
+  const QString passed = Filtered(field, handlers, data->text());
+  if (passed.isEmpty()) {
+    drop->ignore();
+    return true;
+  }
+  if (type != QEvent::Drop) return false;
+  QMimeData filtered;
+  filtered.setText(passed);
+  QDropEvent replaced(drop->position(), drop->possibleActions(), &filtered, drop->buttons(), drop->modifiers());
+  replaced.setDropAction(drop->dropAction());
+  forwarding_ = true;
+  QCoreApplication::sendEvent(field, &replaced);
+  forwarding_ = false;
+  drop->setDropAction(replaced.dropAction());
+  drop->setAccepted(replaced.isAccepted());
+  return true;
 }
 
 bool TEntryGuards::PressMovesFocusAway(QPoint windowPos) const {
@@ -112,6 +173,7 @@ bool TEntryGuards::PressMovesFocusAway(QPoint windowPos) const {
 }
 
 bool TEntryGuards::eventFilter(QObject* watched, QEvent* event) {
+  if (forwarding_) return false;
   const auto field = fields_.constFind(watched);
   if (field != fields_.constEnd()) return FilterKey(watched, *field, event);
   const QEvent::Type type = event->type();

@@ -11,9 +11,12 @@
 // Shift or Ctrl, also the keypad's, which X sends with the text 127; arrows,
 // Home, End, Shift+Insert, ...), Tab and Shift+Tab, and every key pressed
 // with Alt but not Ctrl (KeyboardRules.h: it types nothing) are keys, never
-// filtered. A
-// character the filter sets to 0 does not reach the field. Text that arrives
-// otherwise (pasted from the context menu, dropped) is not filtered.
+// filtered. A character the filter sets to 0 does not reach the field; one it
+// sets to another character reaches the field as that character. Text
+// dropped on a field goes through the same filter, character by character:
+// what the filter lets through (or puts in its place) is dropped there, and a
+// drop of which nothing passes is refused. Text pasted from the context menu
+// is not filtered. (A drag that carries files is the window's: FileDrops.h.)
 //
 // Exit check: runs when the focus is about to move from a guarded field to
 // another control of the window by Tab or Shift+Tab (the window asks
@@ -66,11 +69,15 @@ class TEntryGuards final : public QObject {
     TExitHandler exit;
   };
   bool FilterKey(QObject* field, const TField& handlers, QEvent* event);
+  bool FilterDrop(QObject* field, const TField& handlers, QEvent* event);
+  // Each character of text through the field's key filter.
+  QString Filtered(QObject* field, const TField& handlers, const QString& text);
   bool MayLeave(QWidget* field);
   bool PressMovesFocusAway(QPoint windowPos) const;
 
   QPointer<QWidget> window_;
   QHash<QObject*, TField> fields_;
+  bool forwarding_ = false;  // an event put in the place of a filtered one
 };
 
 }  // namespace tarvik

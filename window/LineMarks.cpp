@@ -2,7 +2,6 @@
 
 #include <Qsci/qsciscintillabase.h>
 
-#include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
@@ -10,16 +9,81 @@
 #include <QKeyEvent>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 namespace tarvik {
 
 namespace {
 
-// The backgrounds, multiplied into the pane's white.
-const QColor kFailedBackground(255, 176, 176);
-const QColor kFilteredBackground(220, 220, 220);
+// The steps towards each mark's hue, in 255ths.
+constexpr int kFailedStep = 79;
+constexpr int kFilteredStep = 35;
+constexpr double kReadableContrast = 4.5;
+
+double Linear(int channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(QColor c) {
+  return 0.2126 * Linear(c.red()) + 0.7152 * Linear(c.green()) + 0.0722 * Linear(c.blue());
+}
+
+// One channel step/255 of the way from from to to, held on the side of the
+// base that the composition can reach (not above it when multiplying, not
+// below it when screening).
+int Stepped(int from, int to, int step, bool darkens) {
+  const int value = from + static_cast<int>(std::lround((to - from) * step / 255.0));
+  return darkens ? std::min(value, from) : std::max(value, from);
+}
+
+QColor SteppedColour(QColor base, QColor hue, int step, bool darkens) {
+  return QColor(Stepped(base.red(), hue.red(), step, darkens), Stepped(base.green(), hue.green(), step, darkens),
+                Stepped(base.blue(), hue.blue(), step, darkens));
+}
+
+// The mark's colour from base towards hue, at the largest step up to step
+// that leaves the text readable on it.
+QColor MarkColour(QColor base, QColor text, QColor hue, int step, bool darkens) {
+  const double wanted = std::min(kReadableContrast, ContrastRatio(base, text));
+  for (; step > 0; --step) {
+    const QColor mark = SteppedColour(base, hue, step, darkens);
+    if (ContrastRatio(mark, text) >= wanted) return mark;
+  }
+  return base;
+}
+
+// The colour that, multiplied into (or screened over) base, gives mark.
+int TintChannel(int base, int mark, bool darkens) {
+  if (darkens) return base == 0 ? 255 : static_cast<int>(std::lround(mark * 255.0 / base));
+  return base == 255 ? 0 : 255 - static_cast<int>(std::lround((255 - mark) * 255.0 / (255 - base)));
+}
+
+QColor Tint(QColor base, QColor mark, bool darkens) {
+  return QColor(TintChannel(base.red(), mark.red(), darkens), TintChannel(base.green(), mark.green(), darkens),
+                TintChannel(base.blue(), mark.blue(), darkens));
+}
 
 }  // namespace
+
+double ContrastRatio(QColor a, QColor b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TMarkLook MarkLookOf(const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Base);
+  const QColor text = palette.color(QPalette::Text);
+  const bool darkens = Luminance(text) <= Luminance(base);
+  TMarkLook look;
+  look.mode = darkens ? QPainter::CompositionMode_Multiply : QPainter::CompositionMode_Screen;
+  look.failed = MarkColour(base, text, QColor(255, 0, 0), kFailedStep, darkens);
+  look.filtered = MarkColour(base, text, text, kFilteredStep, darkens);
+  look.failedTint = Tint(base, look.failed, darkens);
+  look.filteredTint = Tint(base, look.filtered, darkens);
+  return look;
+}
 
 TLineMarks::TLineMarks(QsciScintillaBase& pane, TChoiceNames names)
     : QObject(&pane), pane_(pane), viewport_(pane.viewport()), outcomes_(std::move(names)) {
@@ -84,8 +148,9 @@ void TLineMarks::PaintMarks() {
   const long first = pane_.SendScintilla(S::SCI_DOCLINEFROMVISIBLE,
                                          static_cast<unsigned long>(pane_.SendScintilla(S::SCI_GETFIRSTVISIBLELINE)));
   const long end = std::min<long>(first + pane_.SendScintilla(S::SCI_LINESONSCREEN) + 2, outcomes_.LineCount());
+  const TMarkLook look = MarkLookOf(pane_.palette());
   QPainter painter(viewport);
-  painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+  painter.setCompositionMode(look.mode);
   for (long line = first; line < end; ++line) {
     const TLineOutcome outcome = outcomes_.OutcomeAt(static_cast<int>(line));
     if (outcome == TLineOutcome::Kept) continue;
@@ -93,7 +158,7 @@ void TLineMarks::PaintMarks() {
                                          pane_.SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
     const long height = pane_.SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(line));
     painter.fillRect(QRect(0, static_cast<int>(top), viewport->width(), static_cast<int>(height)),
-                     outcome == TLineOutcome::Failed ? kFailedBackground : kFilteredBackground);
+                     outcome == TLineOutcome::Failed ? look.failedTint : look.filteredTint);
   }
 }
 

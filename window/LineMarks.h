@@ -1,14 +1,20 @@
 #pragma once
-// Marks on the input pane's lines after a Convert: a failed line on a light
-// red background, a line filtered out on grey, a kept line unmarked.
+// Marks on the input pane's lines after a Convert: a failed line on a red
+// tint of the pane's background, a line filtered out on a tint towards the
+// pane's text colour, a kept line unmarked.
 //
 // The outcomes live in a TLineOutcomes (one byte a line, texts for the failed
 // lines and those left out for their type only) that follows the pane's
 // edits. The backgrounds are painted over the lines in view each time the
-// pane paints them, multiplying the pane's picture by the mark's colour, so
-// the text keeps its own colour on it. The component's own line markers are
-// not used: adding or removing one makes its next repaint cost time in
-// proportion to the document's lines.
+// pane paints them, so the text keeps its own colour on them: on a light
+// background (text darker than it) the pane's picture is multiplied by a
+// tint, which darkens the background to the mark's colour and leaves dark
+// text as dark; on a dark background the picture is screened with a tint,
+// which lightens the background and leaves light text as light. The marks'
+// colours follow the pane's palette (MarkLookOf), whatever it is: light,
+// dark or high contrast. The component's own line markers are not used:
+// adding or removing one makes its next repaint cost time in proportion to
+// the document's lines.
 //
 // What a mark says, the failed line's message (as tarvik-convert --report
 // gives it) or the rule that filtered the line out and the box that decides
@@ -21,16 +27,39 @@
 // (Clear); an edit removes the marks of the lines it touches, whether typed,
 // pasted, undone or redone.
 
+#include <QColor>
 #include <QObject>
+#include <QPainter>
 #include <QPoint>
 #include <QString>
 
 #include "convert/LineOutcomes.h"
 
+class QPalette;
 class QsciScintillaBase;
 class QWidget;
 
 namespace tarvik {
+
+// The contrast ratio of two colours as the Web Content Accessibility
+// Guidelines define it: (L1 + 0.05) / (L2 + 0.05) of their relative
+// luminances, the lighter first; from 1 (the same) to 21 (black on white).
+double ContrastRatio(QColor a, QColor b);
+
+// How the marks look on a palette's Base with its Text. Each mark's colour is
+// a step from the base towards its hue: a failed line 79/255 of the way to
+// pure red, a filtered line 35/255 of the way to the text colour (on white
+// with black text: 255, 176, 176 and 220, 220, 220). A step that would leave
+// less contrast with the text than the lesser of 4.5 and the palette's own is
+// made smaller until it does not.
+struct TMarkLook {
+  QPainter::CompositionMode mode;  // Multiply on a light base, Screen on a dark one
+  QColor failedTint;               // what is painted over a failed line
+  QColor filteredTint;             // and over a filtered one
+  QColor failed;                   // the backgrounds that these give on the base
+  QColor filtered;
+};
+TMarkLook MarkLookOf(const QPalette& palette);
 
 class TLineMarks final : public QObject {
   Q_OBJECT

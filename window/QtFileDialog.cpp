@@ -56,6 +56,7 @@ void TQtFileDialog::Configure(QFileDialog& dialog) const {
   dialog.setNameFilters(filters);
   if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
   dialog.setDefaultSuffix(QString::fromStdString(DefaultExt));
+  if (!InitialDir.empty()) dialog.setDirectory(FromPath(InitialDir));
   if (!FileName.empty()) dialog.selectFile(FromPath(FileName));
 }
 

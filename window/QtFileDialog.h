@@ -10,6 +10,8 @@
 //               dialog opens in that file's folder). A name holding a wildcard
 //               ("GC*.db") that the user confirms is applied as a filter and the
 //               dialog stays open, as the system dialog does.
+//   InitialDir  the folder the dialog opens in, unless FileName is a full
+//               path; empty, the current folder.
 //   DefaultExt  the suffix added to a typed name without one.
 //   Options     ofOverwritePrompt asks before an existing file is named in a
 //               save dialog; ofAllowMultiSelect lets an open dialog's file

@@ -10,13 +10,17 @@ namespace tarvik {
 
 QPoint FittedFramePosition(QRect frame, QRect available) {
   QPoint at = frame.topLeft();
-  if (frame.right() > available.right()) at.setX(std::max(available.left(), available.right() + 1 - frame.width()));
-  if (frame.bottom() > available.bottom())
-    at.setY(std::max(available.top(), available.bottom() + 1 - frame.height()));
-  return at;
+  if (frame.right() > available.right()) at.setX(available.right() + 1 - frame.width());
+  if (frame.bottom() > available.bottom()) at.setY(available.bottom() + 1 - frame.height());
+  return QPoint(std::max(at.x(), available.left()), std::max(at.y(), available.top()));
 }
 
-TScreenFit::TScreenFit(QWidget& window) : QObject(&window), window_(window) {
+TFittedSize FittedWindowSize(QSize storedMinimum, QSize size, QSize room) {
+  const QSize minimum = storedMinimum.boundedTo(room).expandedTo(QSize(1, 1));
+  return {minimum, size.boundedTo(room).expandedTo(minimum)};
+}
+
+TScreenFit::TScreenFit(QWidget& window) : QObject(&window), window_(window), storedMinimum_(window.minimumSize()) {
   if (!window.testAttribute(Qt::WA_WState_Created)) Fit(false);
   window.installEventFilter(this);
 }
@@ -29,9 +33,16 @@ void TScreenFit::Fit(bool frameKnown) {
   if (window_.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
   const QScreen* screen = window_.screen();
   if (!screen) return;
-  const QRect frame = frameKnown ? window_.frameGeometry() : QRect(window_.pos(), window_.size());
-  const QPoint at = FittedFramePosition(frame, screen->availableGeometry());
-  if (at == frame.topLeft()) return;
+  const QRect available = screen->availableGeometry();
+  const QSize margins = frameKnown ? FrameMargins() : QSize(0, 0);
+  const TFittedSize fitted = FittedWindowSize(storedMinimum_, window_.size(), available.size() - margins);
+  if (window_.minimumSize() != fitted.minimum) window_.setMinimumSize(fitted.minimum);
+  const QPoint corner = frameKnown ? window_.frameGeometry().topLeft() : window_.pos();
+  // The size first: a resize places the window anew from its client area's
+  // corner, which would undo a move of the frame's corner made before it.
+  if (window_.size() != fitted.size) window_.resize(fitted.size);
+  const QPoint at = FittedFramePosition(QRect(corner, fitted.size + margins), available);
+  if (at == corner) return;
   QWindow* handle = window_.windowHandle();
   if (frameKnown && handle)
     handle->setFramePosition(at);  // the frame's corner, without a round trip through the client's

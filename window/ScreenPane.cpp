@@ -8,6 +8,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
 #include <QFont>
 #include <QPalette>
 #include <algorithm>
@@ -107,7 +109,7 @@ void TScreenPane::ApplyLook() {
                 static_cast<long>(std::lround(points * 100)));
   const QPalette p = palette();
   SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_DEFAULT), p.color(QPalette::Text));
-  SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), QColor(Qt::white));
+  SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_DEFAULT), p.color(QPalette::Base));
   SendScintilla(SCI_STYLECLEARALL);
   SendScintilla(SCI_SETSELFORE, 1UL, p.color(QPalette::HighlightedText));
   SendScintilla(SCI_SETSELBACK, 1UL, p.color(QPalette::Highlight));
@@ -261,6 +263,23 @@ QByteArray TScreenPane::fromMimeData(const QMimeData* source, bool& rectangular)
   const QByteArray utf8 = QsciScintillaBase::fromMimeData(source, rectangular);
   const std::string accepted = AcceptedDocumentText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
   return QByteArray(accepted.data(), static_cast<qsizetype>(accepted.size()));
+}
+
+void TScreenPane::dropEvent(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (!data || !data->hasUrls()) {
+    QsciScintillaBase::dropEvent(event);
+    return;
+  }
+  QStringList urls;
+  for (const QUrl& url : data->urls()) urls << url.toString();
+  QMimeData text;
+  text.setText(data->hasText() ? data->text() : urls.join(u'\n'));
+  QDropEvent replaced(event->position(), event->possibleActions(), &text, event->buttons(), event->modifiers());
+  replaced.setDropAction(event->dropAction());
+  QsciScintillaBase::dropEvent(&replaced);
+  event->setDropAction(replaced.dropAction());
+  event->setAccepted(replaced.isAccepted());
 }
 
 std::int64_t TScreenPane::StoredLength() const {

@@ -4,14 +4,19 @@
 // under the rules shared by every pane (TStoredPane).
 //
 // The pane is plain as the legacy memo: editable, no wrapping, both scroll
-// bars, no margins or line numbers, the window's font on white. Enter inserts
-// CR LF, Tab leaves the pane, and the context menu offers undo, redo and the
-// clipboard. Replacing the text and appending a run's lines empty the undo
+// bars, no margins or line numbers, the window's font in the palette's text
+// colour on its base colour (black on white in a light palette, whatever a
+// dark or high-contrast one gives), followed when the palette changes. Enter
+// inserts CR LF, Tab leaves the pane, and the context menu offers undo, redo
+// and the clipboard. Replacing the text and appending a run's lines empty the undo
 // history (the legacy edit control could not undo them either).
 //
 // Text: the document holds the UTF-8 form of the pane's Windows-1252 bytes,
 // so each byte shows as its own character (0x80 as the euro sign) and every
-// non-zero byte comes back unchanged. Whatever the user types, pastes or drops
+// non-zero byte comes back unchanged. A drag of URLs is text to the pane (its
+// text, else the URLs), as the component would otherwise take them as files
+// dropped and insert nothing; the window takes drags of local files before a
+// pane sees them (FileDrops.h). Whatever the user types, pastes or drops
 // is taken as the pane would hold it before it reaches the document (key and
 // input-method text, clipboard and drop data): cut at a NUL, a character that
 // Windows-1252 lacks as "?", a lone CR or LF as CR LF (AcceptedDocumentText). So the document holds only CR LF breaks, its lines
@@ -80,6 +85,7 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+  void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:

@@ -81,6 +81,7 @@ class TSplitPanel final : public QFrame {
 
   // The top group's height as shown, and the one the user gave.
   int TopHeight() const;
+  int GivenTopHeight() const { return topHeight_; }
   void SetTopHeight(int height);
   // The height a drag to height would give.
   int HeldTopHeight(int height) const;

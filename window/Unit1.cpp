@@ -1,15 +1,20 @@
 #include "window/Unit1.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QResizeEvent>
 #include <QShowEvent>
 
 #include "convert/ConvertCacheList.h"
 #include "convert/DecimalFromText.h"
 #include "convert/IntegerText.h"
+#include "panes/CacheListFile.h"
 #include "panes/FileCommands.h"
 #include "platform/DecimalSeparator.h"
+#include "window/ApplicationTitle.h"
 #include "window/CommandFeedback.h"
 #include "window/ErrorBox.h"
+#include "window/FileDrops.h"
 #include "window/QtText.h"
 #include "window/TextFit.h"
 
@@ -40,9 +45,12 @@ void SetCounter(QLabel* label, std::int32_t value) {
 TForm1::TForm1(const TFileDialogFactory& makeDialog, QWidget* parent)
     : QWidget(parent), guards_(new TEntryGuards(this)) {
   CreateControls();
+  layout_ = new TScrolledLayout(*this, anchors_,
+                                QSize(kClientWidth, kClientHeight - (kPanelHeight - kSmallestPanelHeight)));
   marks_ = new TLineMarks(*Memo1, ChoiceNames());
   CreateDialogs(makeDialog ? makeDialog : TFileDialogFactory(SystemDialog));
   BindHandlers();
+  new TFileDrops(*this, [this](const std::vector<std::string>& paths) { ReadFiles(paths); });
 }
 
 TForm1::~TForm1() = default;
@@ -58,18 +66,21 @@ void TForm1::CreateDialogs(const TFileDialogFactory& makeDialog) {
 // clicks and keys given meanwhile dropped when it ends (CommandFeedback.h),
 // before an error box shows.
 void TForm1::BindClick(QPushButton* button, void (TForm1::*handler)()) {
-  connect(button, &QPushButton::clicked, this, [this, handler] {
-    RunHandler([&] {
-      TCommandFeedback feedback(*this);
-      command_ = &feedback;
-      try {
-        (this->*handler)();
-      } catch (...) {
-        command_ = nullptr;
-        throw;
-      }
+  connect(button, &QPushButton::clicked, this,
+          [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::RunCommand(const std::function<void()>& command) {
+  RunHandler([&] {
+    TCommandFeedback feedback(*this);
+    command_ = &feedback;
+    try {
+      command();
+    } catch (...) {
       command_ = nullptr;
-    });
+      throw;
+    }
+    command_ = nullptr;
   });
 }
 
@@ -99,7 +110,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  anchors_.Apply(event->size());
+  layout_->Arrange();
 }
 
 bool TForm1::focusNextPrevChild(bool next) {
@@ -109,12 +120,36 @@ bool TForm1::focusNextPrevChild(bool next) {
 
 void TForm1::FormShow() { SetDecimalSeparator('.'); }
 
-// A confirmed Read forgets the marks of the last Convert.
+// A confirmed Read forgets the marks of the last Convert; a good one names
+// its file in the title.
 void TForm1::Button1Click() {
-  RunReadCommand(*OpenDialog1, *Memo1, [this] {
+  bool confirmed = false;
+  RunReadCommand(*OpenDialog1, *Memo1, [this, &confirmed] {
+    confirmed = true;
     marks_->Clear();
     Working();
   });
+  if (confirmed) ShowFileRead(OpenDialog1->Files.empty() ? OpenDialog1->FileName : OpenDialog1->Files.back());
+}
+
+void TForm1::ReadFiles(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  RunCommand([this, &paths] { ReadFilesNow(paths); });
+}
+
+// As a confirmed dialog would have stored them, before the files are read.
+void TForm1::ReadFilesNow(const std::vector<std::string>& paths) {
+  OpenDialog1->FileName = paths.front();
+  OpenDialog1->Files = paths;
+  marks_->Clear();
+  Working();
+  LoadCacheListFromFiles(*Memo1, paths);
+  ShowFileRead(paths.back());
+}
+
+void TForm1::ShowFileRead(const std::string& path) {
+  const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+  setWindowTitle(name + QStringLiteral(" - ") + QString::fromUtf8(kApplicationTitle));
 }
 
 void TForm1::Button2Click() {
@@ -181,8 +216,10 @@ void TForm1::ShowLeftOut(const TLeftOutCounts& leftOut) {
 
 void TForm1::Button3Click() { RunWriteCommand(*SaveDialog1, *Memo2, [this] { Working(); }); }
 
-// Backspace, "-", "." and the digits.
+// Backspace, "-", "." and the digits; "," is taken as "." (the keypad's
+// decimal key gives "," on German keyboards).
 void TForm1::Edit1KeyPress(QObject*, char& Key) {
+  if (Key == ',') Key = '.';
   if (Key != 8 && Key != '-' && Key != '.' && (Key < '0' || Key > '9')) Key = '\0';
 }
 

@@ -6,9 +6,18 @@
 //
 // The controls are fields under their own names; the stored layout
 // (Unit1Layout.cpp) creates and places them in a client area of 720 x 535,
-// which is also the smallest the window can be made. On resize only Panel1
-// stretches; the buttons and the Filter and Status groups keep their distance
-// to the bottom and left edges.
+// which is also the smallest the window can be made where the screen has room
+// for it (ScreenFit.h lowers the minimum where it has not). On resize only
+// Panel1 stretches; the buttons and the Filter and Status groups keep their
+// distance to the bottom and left edges. Below the stored size Panel1 gives
+// up height first, down to kSmallestPanelHeight; a window smaller still
+// scrolls its layout (ScrolledLayout.h).
+//
+// Files come in also from outside the Read dialog: named on the command line
+// (ReadFiles, at start) or dropped anywhere on the window (FileDrops.h); they
+// are read as Read reads the files chosen in its dialog. The title names the
+// file read last ("caches.gpx - Tarvik"); the error box keeps the caption
+// "Tarvik".
 //
 // Handlers raise; the window runs each at its event boundary (RunHandler), so
 // an exception that leaves one is shown in the error box and the program goes
@@ -26,6 +35,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "convert/FilterTables.h"
 #include "convert/LineOutcomes.h"
@@ -35,6 +46,7 @@
 #include "window/LineMarks.h"
 #include "window/ScreenPane.h"
 #include "window/QtFileDialog.h"
+#include "window/ScrolledLayout.h"
 #include "window/SplitPanel.h"
 
 namespace tarvik {
@@ -51,6 +63,9 @@ class TForm1 final : public QWidget {
   // The client size of the stored layout, and the window's minimum.
   static constexpr int kClientWidth = 720;
   static constexpr int kClientHeight = 535;
+  // Panel1's stored height, and the least it gives up to a small window.
+  static constexpr int kPanelHeight = 313;
+  static constexpr int kSmallestPanelHeight = 100;
 
   explicit TForm1(const TFileDialogFactory& makeDialog = {}, QWidget* parent = nullptr);
   ~TForm1() override;
@@ -65,6 +80,12 @@ class TForm1 final : public QWidget {
   void Edit5KeyPress(QObject* Sender, char& Key);
   void Edit1Exit(QObject* Sender);
   void Edit5Exit(QObject* Sender);
+
+  // Reads files into the input pane as Read reads the files chosen in its
+  // dialog, as a command of the window (the busy cursor, and a failure in
+  // the error box); the next Read's dialog starts at the first of them.
+  // Nothing happens for no file.
+  void ReadFiles(const std::vector<std::string>& paths);
 
   QPushButton* Button1;
   QPushButton* Button2;
@@ -119,6 +140,7 @@ class TForm1 final : public QWidget {
 
   // The marks of the last Convert on the input pane's lines.
   TLineMarks& InputMarks() { return *marks_; }
+  TScrolledLayout& Layout() { return *layout_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -130,7 +152,12 @@ class TForm1 final : public QWidget {
   void CreateDialogs(const TFileDialogFactory& makeDialog);
   void BindHandlers();
   void BindClick(QPushButton* button, void (TForm1::*handler)());
+  // Runs a command at its event boundary, with its feedback.
+  void RunCommand(const std::function<void()>& command);
   void Working();  // the running command starts its work
+  void ReadFilesNow(const std::vector<std::string>& paths);
+  // The title after a Read: the name of the file read last.
+  void ShowFileRead(const std::string& path);
 
   // The boxes of each list of choices, in the order of its table
   // (FilterTables.h), which pairs each with its setting.
@@ -145,6 +172,7 @@ class TForm1 final : public QWidget {
   void ShowLeftOut(const TLeftOutCounts& leftOut);
 
   TAnchors anchors_{QSize(kClientWidth, kClientHeight)};
+  TScrolledLayout* layout_ = nullptr;
   TEntryGuards* guards_;
   TCommandFeedback* command_ = nullptr;  // of the command that runs
   TLineMarks* marks_;                    // a child of Memo1

@@ -26,5 +26,10 @@ packaged=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' "$changelog")
 launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
 [ "$launchable" = "$(basename "$desktop")" ] || fail "$metainfo launches '$launchable', the desktop file is $(basename "$desktop")"
 
+# A file manager opens a GPX file with Tarvik, and hands it every file chosen.
+grep -qx 'Exec=Tarvik %F' "$desktop" || fail "$desktop does not start Tarvik with the files (%F)"
+grep -qx 'MimeType=application/gpx+xml;' "$desktop" || fail "$desktop does not name the GPX type"
+grep -q '<mediatype>application/gpx+xml</mediatype>' "$metainfo" || fail "$metainfo does not provide the GPX type"
+
 [ "$failures" -eq 0 ] || exit 1
 echo "metainfo $id and $(basename "$desktop") valid; version $version in metainfo and changelog"

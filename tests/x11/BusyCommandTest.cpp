@@ -131,5 +131,5 @@ void BusyCommandTest::LongConvertShowsBusyAndDropsInput() {
 
 }  // namespace tarvik
 
-QTEST_MAIN(tarvik::BusyCommandTest)
+QTEST_GUILESS_MAIN(tarvik::BusyCommandTest)
 #include "BusyCommandTest.moc"

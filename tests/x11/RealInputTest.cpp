@@ -21,6 +21,9 @@
 #include <functional>
 #include <memory>
 
+#include <QUrl>
+
+#include "tests/support/Contrast.h"
 #include "tests/x11/StartedTarvik.h"
 #include "tests/x11/XSession.h"
 
@@ -45,6 +48,29 @@ QRect RectOf(const QJsonValue& v) {
 }
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+QString Rectangle(const QRect& r) {
+  return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The settings file of a configuration folder.
+QString SettingsFile(const QTemporaryDir& config) { return config.filePath(QStringLiteral("tarvik/tarvik.conf")); }
+
+QProcessEnvironment ConfigIn(const QTemporaryDir& config) {
+  QProcessEnvironment env;
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+  return env;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A small cache list, the pane text it gives and its POI line.
+const QByteArray kMillLine = "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1";
+const QByteArray kMillPoi = "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"\r\n";
 
 // Polls value() until it equals expected or the time is up; the last value.
 template <typename T>
@@ -97,9 +123,30 @@ class RealInputTest : public QObject {
   void PocketQueryBoxesByTabAndSpace();
   void OtherTypesByARealClick();
   void ReadOfAZipThroughTheDialog();
+  void PanesInTheUsersColours_data();
+  void PanesInTheUsersColours();
+  void FitsTheScreenAtTwiceTheScale();
+  void FilesOnTheCommandLine();
+  void AFileOnTheCommandLineThatCannotBeRead();
+  void FilesDroppedOnTheWindow_data();
+  void FilesDroppedOnTheWindow();
+  void TextDropped_data();
+  void TextDropped();
+  void KeypadOfAGermanKeyboard();
+  void SettingsSurviveARestart();
+  void BrokenSettingsGiveTheStartValues_data();
+  void BrokenSettingsGiveTheStartValues();
 
  private:
-  void Launch(const QByteArray& resources = {});
+  // Starts the program, with resources on the server, environment and
+  // arguments of its own, and waits until its window is active with the
+  // focus on Read; Start waits only for its probe.
+  void Launch(const QByteArray& resources = {}, const QProcessEnvironment& extra = {},
+              const QStringList& arguments = {});
+  void Start(const QByteArray& resources = {}, const QProcessEnvironment& extra = {},
+             const QStringList& arguments = {});
+  // The window's id on the server.
+  unsigned long WindowId() { return app_->Window()["id"].toString().toULong(); }
   // Real keys to the program's active window, once the server gives that
   // window the keyboard focus (the program may call a window active before
   // the window manager has handed the focus over).
@@ -131,14 +178,15 @@ class RealInputTest : public QObject {
   // runs, else by moving and resizing it as one would.
   void SetMaximized(bool on);
 
-  TXSession x_;
+  TXSession mainX_;
+  TXSession* x_ = &mainX_;  // the server the program runs on
   std::unique_ptr<TStartedTarvik> app_;
-  QByteArray resources_;
+  bool plain_ = true;  // started with nothing of its own: no resources, environment or arguments
   double ratio_ = 1;
 };
 
 void RealInputTest::initTestCase() {
-  const QString failure = x_.Start(kScreen, Env("TARVIK_X11_WINDOW_MANAGER"));
+  const QString failure = x_->Start(kScreen, Env("TARVIK_X11_WINDOW_MANAGER"));
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
@@ -146,15 +194,23 @@ void RealInputTest::cleanupTestCase() {
   if (app_) QCOMPARE(app_->Close(), 0);
 }
 
-void RealInputTest::Launch(const QByteArray& resources) {
+void RealInputTest::Start(const QByteArray& resources, const QProcessEnvironment& extra,
+                          const QStringList& arguments) {
   if (app_) QCOMPARE(app_->Close(), 0);
   app_.reset();
-  x_.SetResources(resources);
-  resources_ = resources;
+  x_->SetResources(resources);
+  plain_ = resources.isEmpty() && extra.isEmpty() && arguments.isEmpty();
   auto app = std::make_unique<TStartedTarvik>();
-  const QString failure = app->Start(QStringLiteral(TARVIK_PROBED_PROGRAM), x_.DisplayName(), {});
+  const QString failure = app->Start(QStringLiteral(TARVIK_PROBED_PROGRAM), x_->DisplayName(), extra, arguments);
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   app_ = std::move(app);
+  ratio_ = app_->Window()["ratio"].toDouble();
+}
+
+void RealInputTest::Launch(const QByteArray& resources, const QProcessEnvironment& extra,
+                           const QStringList& arguments) {
+  Start(resources, extra, arguments);
+  if (QTest::currentTestFailed()) return;
   AWAIT_COMPARE(Active(), QStringLiteral("tarvik::TForm1"));
   AWAIT_COMPARE(Focus(), QStringLiteral("Button1"));
   ratio_ = app_->Window()["ratio"].toDouble();
@@ -166,8 +222,7 @@ void RealInputTest::Launch(const QByteArray& resources) {
 void RealInputTest::init() {
   if (app_) {
     const QJsonObject w = app_->Window();
-    if (w["active"] == QStringLiteral("tarvik::TForm1") && !w.contains("modal") && !w.contains("popup") &&
-        resources_.isEmpty()) {
+    if (w["active"] == QStringLiteral("tarvik::TForm1") && !w.contains("modal") && !w.contains("popup") && plain_) {
       const char* const initial[][2] = {
           {"Edit1", "-180.0"}, {"Edit2", "180.0"}, {"Edit3", "-180.0"}, {"Edit4", "180.0"}, {"Edit5", "40"}};
       for (const auto& field : initial) Set(QString::fromLatin1(field[0]), QString::fromLatin1(field[1]));
@@ -185,17 +240,17 @@ void RealInputTest::init() {
 void RealInputTest::AwaitKeyboard() {
   const QString active = app_->Window()["activeId"].toString();
   QVERIFY2(!active.isEmpty(), "no active window to type into");
-  QVERIFY2(x_.AwaitKeyboardFocus(active.toULong()), qPrintable("the server gave window " + active + " no focus"));
+  QVERIFY2(x_->AwaitKeyboardFocus(active.toULong()), qPrintable("the server gave window " + active + " no focus"));
 }
 
 void RealInputTest::Keys(const QString& sequence) {
   AwaitKeyboard();
-  x_.Keys(sequence);
+  x_->Keys(sequence);
 }
 
 void RealInputTest::Type(const QString& text) {
   AwaitKeyboard();
-  x_.Type(text);
+  x_->Type(text);
 }
 
 // A key the program ignores, sent again while it does not arrive: the window
@@ -229,7 +284,7 @@ QPoint RealInputTest::PointOf(const QString& name, QPoint offset) {
 }
 
 void RealInputTest::ClickOn(const QString& name, QPoint offset, int button) {
-  x_.Click(PointOf(name, offset), button);
+  x_->Click(PointOf(name, offset), button);
 }
 
 void RealInputTest::ExpectErrorBox(const QString& text, const QString& field) {
@@ -290,7 +345,10 @@ void RealInputTest::FieldKeys_data() {
   row("keypad digits and point", "Edit4", "", true, "KP_1 KP_Decimal KP_5 KP_0", "1.50");
   row("keypad keys move without the lock", "Edit1", "-180.0", false, "KP_End KP_Left KP_Left 9 KP_Home 7",
       "7-1809.0");
-  row("letters, blank and comma dropped", "Edit2", "", true, "a space comma 1 shift+x period 5", "1.5");
+  row("letters and blank dropped", "Edit2", "", true, "a space 1 shift+x period 5", "1.5");
+  row("comma typed as a point", "Edit1", "", true, "5 comma 9", "5.9");
+  row("comma replaces a selection", "Edit3", "-180.0", true, "End shift+Left shift+Left comma 5", "-180.5");
+  row("comma dropped in Edit5", "Edit5", "4", true, "End comma 0", "40");
   row("minus and point dropped in Edit5", "Edit5", "", true, "minus 4 period 0", "40");
   row("Enter and Escape dropped", "Edit3", "1.2.3", true, "End Return KP_Enter Escape 4", "1.2.34");
   row("Ctrl+V dropped", "Edit2", "5", true, "End ctrl+v", "5");
@@ -308,7 +366,7 @@ void RealInputTest::FieldKeys() {
   app_->Ask({{"op", "clipboard"}, {"text", ""}});
   Set(field, before);
   GiveFocus(field);
-  x_.SetNumLock(numLock);
+  x_->SetNumLock(numLock);
   Keys(keys);
   Barrier();
   QCOMPARE(Text(field), after);
@@ -348,7 +406,7 @@ void RealInputTest::PaneKeys() {
   QFETCH(QByteArray, after);
   SetPane(pane, before);
   GiveFocus(pane);
-  x_.SetNumLock(numLock);
+  x_->SetNumLock(numLock);
   Keys(keys);
   Barrier();
   QCOMPARE(PaneHex(pane), Hex(after));
@@ -468,7 +526,7 @@ void RealInputTest::ContextMenuPaste() {
     if (texts.last() == paste) pasteRect = RectOf(action["rect"]);
   }
   QVERIFY2(!pasteRect.isEmpty(), qPrintable(texts.join(" | ")));
-  x_.Click(Native(QRectF(pasteRect).center()));
+  x_->Click(Native(QRectF(pasteRect).center()));
   AWAIT_COMPARE(Text("Edit5"), QStringLiteral("abc"));
   Keys(QStringLiteral("Tab"));
   ExpectErrorBox(kNotAnInteger.arg("abc"), QStringLiteral("Edit5"));
@@ -482,7 +540,7 @@ void RealInputTest::EnterClicksTheFocusedButton() {
   Keys(QStringLiteral("Return"));
   AWAIT_COMPARE(PaneHex("Memo2"), Hex(poi));
   Barrier();
-  x_.SetNumLock(true);
+  x_->SetNumLock(true);
   Keys(QStringLiteral("KP_Enter"));
   AWAIT_COMPARE(PaneHex("Memo2"), Hex(poi + poi));
   Barrier();
@@ -523,7 +581,7 @@ void RealInputTest::FileDialogsSpeakTheUsersLanguage() {
 // Button1 shows that it has the focus as soon as the window opens: it looks
 // otherwise once the focus has gone elsewhere.
 void RealInputTest::FocusShowsFromStartUp() {
-  x_.MoveTo(QPoint(0, 0));  // no button under the mouse
+  x_->MoveTo(QPoint(0, 0));  // no button under the mouse
   Launch();
   const QString focused1 = Picture(QStringLiteral("Button1"));
   GiveFocus(QStringLiteral("Button2"));
@@ -535,11 +593,11 @@ void RealInputTest::FocusShowsFromStartUp() {
   QVERIFY(Picture(QStringLiteral("Button2")) != focused2);
   // Also after a click: pressed, and released off the button, so that it
   // runs no command.
-  x_.MoveTo(PointOf(QStringLiteral("Button2"), QPoint(3, 3)));
-  x_.Press();
+  x_->MoveTo(PointOf(QStringLiteral("Button2"), QPoint(3, 3)));
+  x_->Press();
   AWAIT_COMPARE(Focus(), QStringLiteral("Button2"));
-  x_.MoveTo(QPoint(0, 0));
-  x_.Release();
+  x_->MoveTo(QPoint(0, 0));
+  x_->Release();
   Barrier();
   QCOMPARE(Picture(QStringLiteral("Button2")), focused2);
   QCOMPARE(Picture(QStringLiteral("Button1")), plain1);
@@ -614,12 +672,12 @@ void RealInputTest::OpensWholeOnTheScreenAt144Dpi() {
 void RealInputTest::SetMaximized(bool on) {
   const unsigned long id = app_->Window()["id"].toString().toULong();
   if (!Env("TARVIK_X11_WINDOW_MANAGER").isEmpty()) {
-    x_.SetMaximized(id, on);
+    x_->SetMaximized(id, on);
     AWAIT_COMPARE(app_->Window()["maximized"].toBool(), on);
   } else if (on) {
-    x_.MoveResize(id, QPoint(0, 0), kScreen);
+    x_->MoveResize(id, QPoint(0, 0), kScreen);
   } else {
-    x_.MoveResize(id, QPoint(210, 105), QSize(720, 535));
+    x_->MoveResize(id, QPoint(210, 105), QSize(720, 535));
   }
   AWAIT_COMPARE(RectOf(app_->Window()["geometry"]).size().width() > 720, on);
 }
@@ -633,11 +691,11 @@ void RealInputTest::SplitterStaysInsideAtEverySize() {
   const int before = Rect(QStringLiteral("GroupBox3")).height();
   const QPoint grip = PointOf(QStringLiteral("Splitter1"));
   const QPoint low(grip.x(), panel.bottom() - 60);
-  x_.MoveTo(grip);
-  x_.Press();
-  x_.MoveTo(grip + QPoint(0, 100));
-  x_.MoveTo(low);
-  x_.Release();
+  x_->MoveTo(grip);
+  x_->Press();
+  x_->MoveTo(grip + QPoint(0, 100));
+  x_->MoveTo(low);
+  x_->Release();
   const int dragged = before + low.y() - grip.y();
   QVERIFY(dragged > 313);
   AWAIT_COMPARE(Rect(QStringLiteral("GroupBox3")).height(), dragged);
@@ -689,7 +747,7 @@ void RealInputTest::MarksByKeyAndMouse() {
   const QJsonObject pane = app_->Widget("Memo1");
   const int lineHeight = pane["lineHeight"].toInt();
   const QPoint line3(pane["textLeft"].toInt() + 40, pane["textTop"].toInt() + 3 * lineHeight + lineHeight / 2);
-  x_.MoveTo(Native(line3));
+  x_->MoveTo(Native(line3));
   AWAIT_COMPARE(app_->Window()["tooltip"].toString(), outsideBox);
   // Nothing of this changed the pane or a counter.
   QCOMPARE(PaneHex("Memo1"), input);
@@ -774,6 +832,345 @@ void RealInputTest::ReadOfAZipThroughTheDialog() {
   AWAIT_COMPARE(Text("Label8"), QStringLiteral("6"));  // 2 + the 2 caches and their 2 waypoints
   QCOMPARE(Text("Label11"), QStringLiteral("Left out: 1 cache of another type (Other types keeps it)"));
   QCOMPARE(Text("Label10"), QStringLiteral("0"));
+}
+
+// Under the user's colour scheme (qt6ct, as a desktop sets it) the panes take
+// its colours: read back from the server's screen, each line of a converted
+// list, kept, failed or filtered, shows its text at a contrast of at least
+// 4.5 to 1 on its background, and the three backgrounds differ.
+void RealInputTest::PanesInTheUsersColours_data() {
+  QTest::addColumn<QString>("scheme");  // a qt6ct colour scheme, or none
+  QTest::addColumn<QRgb>("base");       // the pane's background it gives
+  QTest::newRow("light") << QString() << QRgb(0xFFFFFF);
+  QTest::newRow("darker") << QStringLiteral("/usr/share/qt6ct/colors/darker.conf") << QRgb(0x3D3D3D);
+}
+
+void RealInputTest::PanesInTheUsersColours() {
+  QFETCH(QString, scheme);
+  QFETCH(QRgb, base);
+  QTemporaryDir config;
+  QProcessEnvironment env = ConfigIn(config);
+  if (!scheme.isEmpty()) {
+    QVERIFY2(QFile::exists(scheme), "qt6ct is missing (scripts/setup.sh installs it)");
+    QVERIFY(WriteFile(config.filePath(QStringLiteral("qt6ct/qt6ct.conf")),
+                      "[Appearance]\ncolor_scheme_path=" + scheme.toUtf8() + "\ncustom_palette=true\nstyle=Fusion\n"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt6ct"));
+  }
+  Launch({}, env);
+  SetPane(QStringLiteral("Memo1"), kMillLine + "\r\na,b,c,d,e,1,x,Failing,Line,W2\r\n"
+                                   "a,b,c,d,e,1,200,Traditional,Outside the box,W3\r\n");
+  ClickOn(QStringLiteral("Button2"));
+  AWAIT_COMPARE(Text("Label10"), QStringLiteral("1"));
+  x_->MoveTo(QPoint(0, 0));  // no tooltip over the pane
+  Barrier();
+  const QJsonObject pane = app_->Widget("Memo1");
+  const QRect rect = RectOf(pane["rect"]);
+  const int lineHeight = pane["lineHeight"].toInt();
+  const QPoint text(pane["textLeft"].toInt(), pane["textTop"].toInt());
+  // The lines' bands, from the text's left to short of the vertical scroll bar.
+  const QRect area(Native(text), Native(QPointF(rect.right() - 30, text.y() + 3 * lineHeight)));
+  const QImage shot = x_->Capture(area);
+  QVERIFY(!shot.isNull());
+  const int band = static_cast<int>(lineHeight * ratio_);
+  const char* const lines[] = {"kept", "failed", "filtered"};
+  testing_support::TBand bands[3];
+  for (int i = 0; i < 3; ++i) {
+    bands[i] = testing_support::BandOf(shot, QRect(0, i * band, shot.width(), band));
+    qInfo("%s line: background #%06x, text #%06x, contrast %.2f:1", lines[i], bands[i].background, bands[i].text,
+          bands[i].contrast);
+    QVERIFY2(bands[i].contrast >= 4.5, lines[i]);
+  }
+  QCOMPARE(bands[0].background, base);
+  QVERIFY(bands[1].background != base && bands[2].background != base && bands[1].background != bands[2].background);
+}
+
+// At twice the scale on a 1600 x 1000 screen (800 x 500 logical pixels) the
+// stored 720 x 535 does not fit: the window opens inside the screen's
+// available area, the panes shorter, and Read, Convert and Write are on the
+// screen and work.
+void RealInputTest::FitsTheScreenAtTwiceTheScale() {
+  auto scaled = std::make_unique<TXSession>();
+  const QString failure = scaled->Start(QSize(1600, 1000), Env("TARVIK_X11_WINDOW_MANAGER"));
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  // Back on the main server afterwards, whatever happens here.
+  struct TBack {
+    RealInputTest& test;
+    ~TBack() {
+      if (test.app_) test.app_->Close();
+      test.app_.reset();
+      test.x_ = &test.mainX_;
+    }
+  } back{*this};
+  if (app_) QCOMPARE(app_->Close(), 0);
+  app_.reset();
+  x_ = scaled.get();
+  QProcessEnvironment env;
+  env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+  Launch({}, env);
+  const QJsonObject w = app_->Window();
+  QCOMPARE(w["ratio"].toDouble(), 2.0);
+  const QRect available = RectOf(w["available"]);
+  const QRect frame = RectOf(w["frame"]);
+  const QRect geometry = RectOf(w["geometry"]);
+  qInfo("available %s, frame %s, client %s (logical pixels)", qPrintable(Rectangle(available)),
+        qPrintable(Rectangle(frame)), qPrintable(Rectangle(geometry)));
+  QCOMPARE(RectOf(w["screen"]), QRect(0, 0, 800, 500));
+  QVERIFY2(available.contains(frame), qPrintable(Rectangle(frame)));
+  QCOMPARE(geometry.width(), 720);
+  // The panes gave up what the window lacks of 535, nothing more.
+  QCOMPARE(Rect(QStringLiteral("Panel1")).height(), 313 - (535 - geometry.height()));
+  QVERIFY(!app_->Widget("VertScrollBar")["visible"].toBool());
+  for (const char* button : {"Button1", "Button2", "Button3"})
+    QVERIFY2(geometry.contains(Rect(QString::fromLatin1(button))), button);
+  SetPane(QStringLiteral("Memo1"), kMillLine);
+  ClickOn(QStringLiteral("Button2"));
+  AWAIT_COMPARE(PaneHex("Memo2"), Hex(kMillPoi));
+  Barrier();
+  for (const char* button : {"Button1", "Button3"}) {
+    ClickOn(QString::fromLatin1(button));
+    AWAIT_COMPARE(Active(), QStringLiteral("QFileDialog"));
+    Keys(QStringLiteral("Escape"));
+    AWAIT_COMPARE(Active(), QStringLiteral("tarvik::TForm1"));
+    Barrier();
+  }
+}
+
+// Tarvik FILE... reads the files at start as Read reads them through its
+// dialog: the same pane, the file's name in the title.
+void RealInputTest::FilesOnTheCommandLine() {
+  QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/args-XXXXXX"));
+  const QString gpx = dir.filePath(QStringLiteral("caches.gpx"));
+  QVERIFY(QFile::copy(QStringLiteral(TARVIK_TEST_DATA "/pocket-query.gpx"), gpx));
+  Launch({}, {}, {gpx});
+  AWAIT_COMPARE(app_->Window()["title"].toString(), QStringLiteral("caches.gpx - Tarvik"));
+  AWAIT_COMPARE(x_->WindowName(WindowId()), QStringLiteral("caches.gpx - Tarvik"));
+  const QString fromArgument = PaneHex(QStringLiteral("Memo1"));
+  QVERIFY(!fromArgument.isEmpty());
+  QVERIFY(!app_->Window().contains("modal"));
+
+  // The same file through Read's dialog, into an empty pane.
+  SetPane(QStringLiteral("Memo1"), {});
+  GiveFocus(QStringLiteral("Button1"));
+  Keys(QStringLiteral("Return"));
+  AWAIT_COMPARE(Active(), QStringLiteral("QFileDialog"));
+  QCOMPARE(app_->Window()["modal"].toObject()["directory"].toString(), dir.path());  // where the file was
+  AWAIT_COMPARE(app_->Window()["focusClass"].toString(), QStringLiteral("QLineEdit"));
+  Keys(QStringLiteral("ctrl+a"));
+  Type(gpx);
+  Keys(QStringLiteral("Return"));
+  AWAIT_COMPARE(Active(), QStringLiteral("tarvik::TForm1"));
+  AWAIT_COMPARE(PaneHex(QStringLiteral("Memo1")), fromArgument);
+
+  // Two files as Read's dialog takes two: one list, the cache both hold once,
+  // as the last has it; the title names the last.
+  const QString first = dir.filePath(QStringLiteral("a.db"));
+  const QString second = dir.filePath(QStringLiteral("b.db"));
+  QVERIFY(WriteFile(first, "a,1,o,d,x,1,2,Traditional,S,GC1\nb,2,o,d,x,1,2,Traditional,S,GC2\n"));
+  QVERIFY(WriteFile(second, "c,3,o,d,x,1,2,Traditional,S,GC2\n"));
+  Launch({}, {}, {first, second});
+  AWAIT_COMPARE(PaneHex(QStringLiteral("Memo1")),
+                Hex("a,1,o,d,x,1,2,Traditional,S,GC1\r\nc,3,o,d,x,1,2,Traditional,S,GC2\r\n"));
+  QCOMPARE(app_->Window()["title"].toString(), QStringLiteral("b.db - Tarvik"));
+}
+
+void RealInputTest::AFileOnTheCommandLineThatCannotBeRead() {
+  QTemporaryDir dir;
+  const QString missing = dir.filePath(QStringLiteral("missing.db"));
+  Start({}, {}, {missing});
+  AWAIT_COMPARE(Active(), QStringLiteral("QMessageBox"));
+  const QJsonObject box = app_->Window()["modal"].toObject();
+  QCOMPARE(box["text"].toString(), QString::fromUtf8("Datei %1 kann nicht geöffnet werden.").arg(missing));
+  QCOMPARE(box["title"].toString(), QStringLiteral("Tarvik"));
+  Keys(QStringLiteral("Return"));
+  AWAIT_COMPARE(Active(), QStringLiteral("tarvik::TForm1"));
+  QCOMPARE(PaneHex(QStringLiteral("Memo1")), QString());
+  QCOMPARE(app_->Window()["title"].toString(), QStringLiteral("Tarvik"));
+}
+
+// A file dragged from a file manager (XDND, a list of file URLs) and dropped
+// anywhere on the window is read as Read reads it; a field it is dropped on
+// keeps its text.
+void RealInputTest::FilesDroppedOnTheWindow_data() {
+  QTest::addColumn<QString>("target");
+  QTest::newRow("input pane") << "Memo1";
+  QTest::newRow("output pane") << "Memo2";
+  QTest::newRow("bound field") << "Edit1";
+  QTest::newRow("length field") << "Edit5";
+  QTest::newRow("button") << "Button2";
+  QTest::newRow("group") << "GroupBox7";
+}
+
+void RealInputTest::FilesDroppedOnTheWindow() {
+  QFETCH(QString, target);
+  QTemporaryDir dir;
+  const QString list = dir.filePath(QString::fromUtf8("Grüße list.txt"));
+  QVERIFY(WriteFile(list, kMillLine + "\nbad\n"));
+  SetPane(QStringLiteral("Memo2"), "kept");
+  const QByteArray uris = QUrl::fromLocalFile(list).toEncoded() + "\r\n";
+  QVERIFY(x_->Drop(WindowId(), PointOf(target), {{"text/uri-list", uris}, {"text/plain", uris}}));
+  AWAIT_COMPARE(PaneHex(QStringLiteral("Memo1")), Hex(kMillLine + "\r\nbad\r\n"));
+  QCOMPARE(PaneHex(QStringLiteral("Memo2")), Hex("kept"));
+  QCOMPARE(Text("Edit1"), QStringLiteral("-180.0"));
+  QCOMPARE(Text("Edit5"), QStringLiteral("40"));
+  AWAIT_COMPARE(app_->Window()["title"].toString(), QString::fromUtf8("Grüße list.txt - Tarvik"));
+  QVERIFY(!app_->Window().contains("modal"));
+}
+
+// Text dragged from another program: into a field through the field's key
+// filter, refused when nothing of it passes; into a pane as typed.
+void RealInputTest::TextDropped_data() {
+  QTest::addColumn<QString>("target");
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<bool>("taken");
+  QTest::addColumn<QByteArray>("after");  // the field's text, or the pane's bytes
+  QTest::newRow("bound field: comma a point, letters dropped") << "Edit2" << QByteArray("a5,9 ") << true
+                                                               << QByteArray("5.9");
+  QTest::newRow("length field: digits only") << "Edit5" << QByteArray("-4,0x") << true << QByteArray("40");
+  QTest::newRow("nothing passes: refused") << "Edit1" << QByteArray("abc") << false << QByteArray("");
+  QTest::newRow("pane: line breaks as typed") << "Memo1" << QByteArray("x\ny\xC3\xBC") << true
+                                              << QByteArray("x\r\ny\xFC");
+}
+
+void RealInputTest::TextDropped() {
+  QFETCH(QString, target);
+  QFETCH(QByteArray, text);
+  QFETCH(bool, taken);
+  QFETCH(QByteArray, after);
+  const bool pane = target.startsWith(QLatin1String("Memo"));
+  if (pane)
+    SetPane(target, {});
+  else
+    Set(target, QString());
+  const QString title = app_->Window()["title"].toString();
+  const bool dropped = x_->Drop(WindowId(), PointOf(target),
+                                {{"text/plain;charset=utf-8", text}, {"UTF8_STRING", text}, {"text/plain", text}});
+  QCOMPARE(dropped, taken);
+  Barrier();
+  if (pane)
+    QCOMPARE(PaneHex(target), Hex(after));
+  else
+    QCOMPARE(Text(target), QString::fromLatin1(after));
+  QCOMPARE(app_->Window()["title"].toString(), title);  // no file was read
+}
+
+// On a German keyboard the keypad's decimal key types ",": in a bound field
+// it is a point; the length field drops it; a pane takes it as it is.
+void RealInputTest::KeypadOfAGermanKeyboard() {
+  const QString failure = x_->SetLayout(QStringLiteral("de"));
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  struct TBack {
+    TXSession& x;
+    ~TBack() { x.SetLayout(QStringLiteral("us")); }
+  } back{*x_};
+  x_->SetNumLock(true);
+  for (const char* field : {"Edit1", "Edit5"}) {
+    Set(QString::fromLatin1(field), QString());
+    GiveFocus(QString::fromLatin1(field));
+    Keys(QStringLiteral("KP_1 KP_Separator KP_5"));
+    Barrier();
+    QCOMPARE(Text(QString::fromLatin1(field)), QString::fromLatin1(field == QLatin1String("Edit1") ? "1.5" : "15"));
+  }
+  SetPane(QStringLiteral("Memo1"), {});
+  GiveFocus(QStringLiteral("Memo1"));
+  Keys(QStringLiteral("KP_1 KP_Separator KP_5"));
+  Barrier();
+  QCOMPARE(PaneHex(QStringLiteral("Memo1")), Hex("1,5"));
+}
+
+// What the user set by real input (a typed bound with its decimal comma,
+// boxes ticked and unticked, the splitter dragged, the window resized, a
+// file read) is there again when the program starts again.
+void RealInputTest::SettingsSurviveARestart() {
+  QTemporaryDir config;
+  QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/folder-XXXXXX"));
+  const QString list = dir.filePath(QStringLiteral("list.db"));
+  QVERIFY(WriteFile(list, kMillLine));
+  Launch({}, ConfigIn(config));
+  GiveFocus(QStringLiteral("Edit2"));
+  Keys(QStringLiteral("End BackSpace BackSpace BackSpace BackSpace BackSpace 9 comma 5"));
+  ClickOn(QStringLiteral("CheckBox3"));
+  AWAIT_COMPARE(app_->Widget("CheckBox3")["checked"].toBool(), false);
+  QCOMPARE(Text("Edit2"), QStringLiteral("9.5"));
+  ClickOn(QStringLiteral("CheckBox12"));
+  AWAIT_COMPARE(app_->Widget("CheckBox12")["checked"].toBool(), true);
+  const QPoint grip = PointOf(QStringLiteral("Splitter1"));
+  x_->MoveTo(grip);
+  x_->Press();
+  x_->MoveTo(grip + QPoint(0, 20));
+  x_->MoveTo(grip + Native(QPointF(0, 40)));
+  x_->Release();
+  AWAIT_COMPARE(Rect(QStringLiteral("GroupBox3")).height(), 192);
+  QVERIFY(x_->Drop(WindowId(), PointOf(QStringLiteral("Memo1")),
+                   {{"text/uri-list", QUrl::fromLocalFile(list).toEncoded() + "\r\n"}}));
+  AWAIT_COMPARE(PaneHex(QStringLiteral("Memo1")), Hex(kMillLine));
+  const QSize size(800, 600);
+  if (Env("TARVIK_X11_WINDOW_MANAGER").isEmpty()) x_->MoveResize(WindowId(), QPoint(100, 80), size);
+  else x_->MoveResize(WindowId(), QPoint(), size);  // the window manager keeps its place
+  AWAIT_COMPARE(RectOf(app_->Window()["geometry"]).size(), size);
+  const QPoint frame = RectOf(app_->Window()["frame"]).topLeft();
+  QCOMPARE(app_->Close(), 0);
+  app_.reset();
+
+  Launch({}, ConfigIn(config));
+  QCOMPARE(Text("Edit2"), QStringLiteral("9.5"));
+  QCOMPARE(Text("Edit1"), QStringLiteral("-180.0"));
+  QCOMPARE(app_->Widget("CheckBox3")["checked"].toBool(), false);
+  QCOMPARE(app_->Widget("CheckBox12")["checked"].toBool(), true);
+  QCOMPARE(app_->Widget("CheckBox1")["checked"].toBool(), true);
+  AWAIT_COMPARE(RectOf(app_->Window()["geometry"]).size(), size);
+  QCOMPARE(RectOf(app_->Window()["frame"]).topLeft(), frame);
+  QCOMPARE(Rect(QStringLiteral("GroupBox3")).height(), 192);
+  // Nothing of the panes, nor the file's name.
+  QCOMPARE(PaneHex(QStringLiteral("Memo1")), QString());
+  QCOMPARE(app_->Window()["title"].toString(), QStringLiteral("Tarvik"));
+  // Read's dialog opens in the folder of the file read last.
+  GiveFocus(QStringLiteral("Button1"));
+  Keys(QStringLiteral("Return"));
+  AWAIT_COMPARE(Active(), QStringLiteral("QFileDialog"));
+  QCOMPARE(app_->Window()["modal"].toObject()["directory"].toString(), dir.path());
+  Keys(QStringLiteral("Escape"));
+  AWAIT_COMPARE(Active(), QStringLiteral("tarvik::TForm1"));
+}
+
+// A settings file that is no settings file, or values that the window could
+// not have saved, give the stored layout's start values, and no error box.
+void RealInputTest::BrokenSettingsGiveTheStartValues_data() {
+  QTest::addColumn<QByteArray>("content");  // empty: a folder in the file's place
+  QTest::newRow("binary garbage") << QByteArray("\x00\xFF\xFE[Location\n\x01=\x02\n[[[\n=\n@Variant(\x00\x00)\n", 27);
+  QTest::newRow("values out of range") << QByteArray(
+      "[Location]\nLonMin=abc\nLonMax=1,5\nLatMin=1e400\n[Comment]\nTextLength=2147483648\n"
+      "[CacheTypes]\nTraditional=maybe\nMulti=0\n[Window]\nLeft=x\nTop=5\nWidth=-720\nHeight=535\n"
+      "InputHeight=15\nMaximized=yes\n[Folders]\nRead=relative/folder\n");
+  QTest::newRow("a folder in its place") << QByteArray();
+}
+
+void RealInputTest::BrokenSettingsGiveTheStartValues() {
+  QFETCH(QByteArray, content);
+  QTemporaryDir config;
+  if (content.isEmpty())
+    QVERIFY(QDir().mkpath(SettingsFile(config)));
+  else
+    QVERIFY(WriteFile(SettingsFile(config), content));
+  Launch({}, ConfigIn(config));
+  const QJsonObject w = app_->Window();
+  QVERIFY(!w.contains("modal"));
+  QCOMPARE(RectOf(w["frame"]).topLeft(), QPoint(210, 105));
+  QCOMPARE(RectOf(w["geometry"]).size(), QSize(720, 535));
+  QCOMPARE(w["maximized"].toBool(), false);
+  const char* const starts[][2] = {{"Edit1", "-180.0"}, {"Edit2", "180.0"}, {"Edit3", "-180.0"},
+                                   {"Edit4", "180.0"},  {"Edit5", "40"}};
+  for (const auto& field : starts) QCOMPARE(Text(QString::fromLatin1(field[0])), QString::fromLatin1(field[1]));
+  for (int i = 1; i <= 15; ++i)
+    QCOMPARE(app_->Widget(QStringLiteral("CheckBox%1").arg(i))["checked"].toBool(), i <= 10);
+  QCOMPARE(Rect(QStringLiteral("GroupBox3")).height(), 152);
+  // Closing saves good settings in its place, where it can.
+  QCOMPARE(app_->Close(), 0);
+  app_.reset();
+  if (!content.isEmpty()) {
+    Launch({}, ConfigIn(config));
+    QCOMPARE(Text("Edit1"), QStringLiteral("-180.0"));
+    QVERIFY(!app_->Window().contains("modal"));
+  }
 }
 
 }  // namespace tarvik

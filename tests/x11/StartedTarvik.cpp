@@ -14,17 +14,22 @@ constexpr int kAnswerMilliseconds = 30000;
 
 }  // namespace
 
-QString TStartedTarvik::Start(const QString& program, const QString& display, const QProcessEnvironment& extra) {
+QString TStartedTarvik::Start(const QString& program, const QString& display, const QProcessEnvironment& extra,
+                             const QStringList& arguments) {
   const QString socketPath = socketDir_.filePath(QStringLiteral("probe"));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), display);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.insert(QStringLiteral("TARVIK_PROBE_SOCKET"), socketPath);
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), socketDir_.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), socketDir_.filePath(QStringLiteral("config")));
+  // None of the look of the desktop the tests run from, unless asked for.
+  for (const char* name : {"QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
+    env.remove(QString::fromLatin1(name));
   env.insert(extra);
   process_.setProcessEnvironment(env);
   process_.setProcessChannelMode(QProcess::ForwardedChannels);
-  process_.start(program, {});
+  process_.start(program, arguments);
   if (!process_.waitForStarted(kStartMilliseconds)) return program + QStringLiteral(" did not start");
   // The probe listens once the window exists; until then the connection is refused.
   const QDeadlineTimer deadline(kStartMilliseconds);

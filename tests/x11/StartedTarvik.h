@@ -11,9 +11,13 @@ namespace tarvik {
 
 class TStartedTarvik {
  public:
-  // Starts the program with the given environment added and connects to its
-  // probe; empty when all went well, else what failed.
-  QString Start(const QString& program, const QString& display, const QProcessEnvironment& extra);
+  // Starts the program with the given environment added and arguments and
+  // connects to its probe; empty when all went well, else what failed. The
+  // program keeps its settings in a configuration folder of its own
+  // (XDG_CONFIG_HOME), never the user's, unless extra names one, and starts
+  // without the user's theme, style or scale (extra may give them).
+  QString Start(const QString& program, const QString& display, const QProcessEnvironment& extra,
+                const QStringList& arguments = {});
   ~TStartedTarvik();
 
   QJsonObject Ask(const QJsonObject& request);

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCryptographicHash>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,6 +68,7 @@ QJsonObject ModalState(QWidget* modal) {
     for (QAbstractButton* b : box->buttons()) buttons.append(QJsonObject{{"text", b->text()}, {"rect", GlobalRect(b)}});
     state["buttons"] = buttons;
   }
+  if (auto* dialog = qobject_cast<QFileDialog*>(modal)) state["directory"] = dialog->directory().absolutePath();
   return state;
 }
 

@@ -4,9 +4,10 @@
 // through the X server can see what that input did.
 //
 // One JSON object a line each way. Requests ({"op": ...}):
-//   window             the main window, the active, modal and popup windows,
-//                      the focus, the clipboard, the decimal separator, the
-//                      tooltip shown and the count of barrier keys seen
+//   window             the main window, the active, modal and popup windows
+//                      (a file dialog with the folder it shows), the focus,
+//                      the clipboard, the decimal separator, the tooltip
+//                      shown and the count of barrier keys seen
 //   widget, name       a control of the main window found by object name (a
 //                      pane also with its line count, its cursor's line and
 //                      where its lines are, the input pane with its marks'

@@ -11,6 +11,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -206,6 +207,151 @@ void TXSession::MoveResize(unsigned long window, QPoint at, QSize size) {
   XMoveResizeWindow(display_, window, at.x(), at.y(), static_cast<unsigned>(size.width()),
                     static_cast<unsigned>(size.height()));
   Flush();
+}
+
+QString TXSession::SetLayout(const QString& layout) {
+  QProcess set;
+  set.setProcessChannelMode(QProcess::MergedChannels);
+  set.start(QStringLiteral("setxkbmap"), {QStringLiteral("-display"), displayName_, layout});
+  if (!set.waitForFinished(kStartMilliseconds) || set.exitCode() != 0)
+    return QStringLiteral("setxkbmap %1 failed: %2").arg(layout, QString::fromLocal8Bit(set.readAll()));
+  // This connection's own table of key symbols, as a mapping notice would
+  // refresh it.
+  int first = 0, last = 0;
+  XDisplayKeycodes(display_, &first, &last);
+  XMappingEvent mapping{};
+  mapping.type = MappingNotify;
+  mapping.display = display_;
+  mapping.request = MappingKeyboard;
+  mapping.first_keycode = first;
+  mapping.count = last - first + 1;
+  XRefreshKeyboardMapping(&mapping);
+  Flush();
+  return QString();
+}
+
+QImage TXSession::Capture(QRect area) {
+  XImage* shot = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
+                           static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), AllPlanes,
+                           ZPixmap);
+  QImage picture(area.size(), QImage::Format_RGB32);
+  if (!shot) return QImage();
+  for (int y = 0; y < area.height(); ++y)
+    for (int x = 0; x < area.width(); ++x)
+      picture.setPixel(x, y, static_cast<QRgb>(XGetPixel(shot, x, y) & 0xFFFFFF));
+  XDestroyImage(shot);
+  return picture;
+}
+
+QString TXSession::WindowName(unsigned long window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  QString name;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(display_, "UTF8_STRING", False), &type, &format, &items, &after,
+                         &data) == Success &&
+      data)
+    name = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items));
+  if (data) XFree(data);
+  return name;
+}
+
+// The source's side of XDND (version 5): enter with the offered types, a
+// position, the drop once the target's status accepts, the data on the
+// target's selection requests (which may come at any time from the enter
+// on), and the target's finish.
+bool TXSession::Drop(unsigned long target, QPoint at, const TOffers& offers) {
+  auto atom = [this](const char* name) { return XInternAtom(display_, name, False); };
+  const Atom selection = atom("XdndSelection");
+  const Atom targets = atom("TARGETS");
+  const Atom copy = atom("XdndActionCopy");
+  const Window root = DefaultRootWindow(display_);
+  const Window source = XCreateSimpleWindow(display_, root, -10, -10, 1, 1, 0, 0, 0);
+  std::vector<Atom> types;
+  for (const auto& offer : offers) types.push_back(XInternAtom(display_, offer.first.constData(), False));
+  XChangeProperty(display_, source, atom("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(types.data()), static_cast<int>(types.size()));
+  XSetSelectionOwner(display_, selection, source, CurrentTime);
+  MoveTo(at);
+
+  auto send = [&](const char* message, long l1, long l2, long l3, long l4) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = atom(message);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(source);
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    event.xclient.data.l[4] = l4;
+    XSendEvent(display_, target, False, NoEventMask, &event);
+    Flush();
+  };
+  auto answer = [&](const XSelectionRequestEvent& request) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.time = request.time;
+    reply.xselection.property = None;
+    if (request.target == targets) {
+      XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(types.data()), static_cast<int>(types.size()));
+      reply.xselection.property = request.property;
+    }
+    for (std::size_t i = 0; i < types.size(); ++i) {
+      if (types[i] != request.target) continue;
+      const QByteArray& data = offers[static_cast<qsizetype>(i)].second;
+      XChangeProperty(display_, request.requestor, request.property, request.target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(data.constData()), static_cast<int>(data.size()));
+      reply.xselection.property = request.property;
+    }
+    XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+    Flush();
+  };
+  // Handles what comes until a client message of the kind asked for reaches
+  // the source; its data, or none in time.
+  auto await = [&](const char* message, long* accepted) {
+    const Atom wanted = atom(message);
+    QElapsedTimer waited;
+    waited.start();
+    while (!waited.hasExpired(kStartMilliseconds)) {
+      if (!XPending(display_)) {
+        QThread::msleep(2);
+        continue;
+      }
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == SelectionRequest) {
+        answer(event.xselectionrequest);
+      } else if (event.type == ClientMessage && event.xclient.message_type == wanted) {
+        *accepted = event.xclient.data.l[1] & 1;
+        return true;
+      }
+    }
+    return false;
+  };
+
+  const long moreThanThree = types.size() > 3 ? 1 : 0;
+  send("XdndEnter", (5L << 24) | moreThanThree, types.size() > 0 ? static_cast<long>(types[0]) : 0,
+       types.size() > 1 ? static_cast<long>(types[1]) : 0, types.size() > 2 ? static_cast<long>(types[2]) : 0);
+  send("XdndPosition", 0, (static_cast<long>(at.x()) << 16) | at.y(), CurrentTime, static_cast<long>(copy));
+  long accepted = 0;
+  bool finished = false;
+  if (await("XdndStatus", &accepted) && accepted) {
+    send("XdndDrop", 0, CurrentTime, 0, 0);
+    finished = await("XdndFinished", &accepted) && accepted;
+  } else {
+    send("XdndLeave", 0, 0, 0, 0);
+  }
+  XSetSelectionOwner(display_, selection, None, CurrentTime);
+  XDestroyWindow(display_, source);
+  Flush();
+  return finished;
 }
 
 }  // namespace tarvik

@@ -8,8 +8,13 @@
 // "ctrl+Delete", "alt+r". A sequence is such names separated by spaces.
 // Points are in the server's pixels.
 
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -56,6 +61,23 @@ class TXSession {
   void SetMaximized(unsigned long window, bool on);
   // Resizes a window that no window manager manages, as one would.
   void MoveResize(unsigned long window, QPoint at, QSize size);
+
+  // The keyboard layout, as setxkbmap sets it ("us", "de").
+  QString SetLayout(const QString& layout);
+
+  // What the server shows in a rectangle of the screen, read back from it.
+  QImage Capture(QRect area);
+  // A window's title as the window manager reads it (_NET_WM_NAME).
+  QString WindowName(unsigned long window);
+
+  // Drags data from another program onto a window and drops it at a point of
+  // the screen, as a file manager does, through the XDND protocol: a window
+  // of this connection owns the drag's selection and offers each (type, data)
+  // pair, the pointer moves there, and the drop is made once the target says
+  // it accepts it. True when the target accepted the drop and said it has
+  // finished with it; false when it refused it or did not answer in time.
+  using TOffers = QList<QPair<QByteArray, QByteArray>>;
+  bool Drop(unsigned long target, QPoint at, const TOffers& offers);
 
  private:
   void Key(const QString& chord);
