@@ -94,7 +94,8 @@ void PocketQueryWindowTest::NewControlsAtTheirPlaces_data() {
   row("CheckBox13", "GroupBox8", "Leave out disabled", {8, 32, 103, 17});
   row("CheckBox14", "GroupBox8", "Leave out archived", {8, 48, 103, 17});
   row("CheckBox15", "GroupBox8", "Keep waypoints", {8, 72, 103, 17});
-  row("Label11", "", "", {296, 505, 297, 28});
+  row("Button4", "", "Export...", {304, 506, 75, 25});
+  row("Label11", "", "", {392, 505, 201, 28});
 }
 
 // Each where it was put, unticked, its caption whole.
@@ -116,7 +117,12 @@ void PocketQueryWindowTest::NewControlsAtTheirPlaces() {
     QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(caption));
   } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
     QCOMPARE(group->title(), caption);
+  } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+    QCOMPARE(button->text(), caption);
+    // The caption whole, with room for the frame.
+    QVERIFY2(button->fontMetrics().horizontalAdvance(caption) + 8 <= button->width(), qPrintable(caption));
   } else {
+    QVERIFY(qobject_cast<QLabel*>(control));
     QCOMPARE(qobject_cast<QLabel*>(control)->text(), caption);
   }
 }
@@ -144,7 +150,8 @@ void PocketQueryWindowTest::NewControlsKeepClearOfTheOthers() {
     }
   }
   QCOMPARE(w.GroupBox8->geometry(), QRect(600, 697, 113, 97));
-  QCOMPARE(w.Label11->geometry(), QRect(296, 770, 297, 28));
+  QCOMPARE(w.Label11->geometry(), QRect(392, 770, 201, 28));
+  QCOMPARE(w.Button4->geometry(), QRect(304, 771, 75, 25));
   QCOMPARE(w.CheckBox11->geometry(), QRect(24, 132, 97, 17));
 }
 

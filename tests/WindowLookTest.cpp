@@ -134,7 +134,8 @@ void WindowLookTest::PanesGiveUpHeightFirst() {
     QCOMPARE(w.Button1->geometry(), QRect(16, 506 + dy, 75, 25));
     QCOMPARE(w.GroupBox1->geometry(), QRect(8, 336 + dy, 573, 163));
     QCOMPARE(w.GroupBox8->geometry(), QRect(600, 432 + dy, 113, 97));
-    QCOMPARE(w.Label11->geometry(), QRect(296, 505 + dy, 297, 28));
+    QCOMPARE(w.Label11->geometry(), QRect(392, 505 + dy, 201, 28));
+    QCOMPARE(w.Button4->geometry(), QRect(304, 506 + dy, 75, 25));
     QVERIFY(!w.Layout().Horizontal()->isVisible() && !w.Layout().Vertical()->isVisible());
     // The splitter and the output group stay inside the panel.
     QVERIFY(w.GroupBox2->geometry().bottom() < w.Panel1->height());
@@ -158,12 +159,14 @@ void WindowLookTest::ASmallerWindowScrollsToEveryControl() {
   QCOMPARE(view.size(), QSize(600 - down->width(), 300 - across->height()));
   QCOMPARE(across->maximum(), 720 - view.width());
   QCOMPARE(down->maximum(), 322 - view.height());
-  // The last control of the focus order stands beyond both edges.
+  // The pocket query group stands beyond both edges.
   QVERIFY(!view.contains(InWindow(w.CheckBox15, &w)));
   w.CheckBox15->setFocus(Qt::TabFocusReason);
   QVERIFY2(view.contains(InWindow(w.CheckBox15, &w)), qPrintable(QString::number(InWindow(w.CheckBox15, &w).y())));
-  // And back to the first, by Tab.
+  // And, past the last control of the focus order, back to the first, by Tab.
   QTest::keyClick(w.CheckBox15, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), w.Button4);
+  QTest::keyClick(w.Button4, Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), w.Button1);
   QVERIFY(view.contains(InWindow(w.Button1, &w)));
   // The wheel over a part that does not take it (a label, a group) reaches

@@ -46,6 +46,13 @@ TSnapshot Snapshot(TForm1& w) {
   s["Window/Height"] = QString::number(w.height());
   s["Window/Maximized"] = w.windowState() & Qt::WindowMaximized ? "true" : "false";
   s["Window/InputHeight"] = QString::number(w.Panel1->GivenTopHeight());
+  const TExportSettings& e = w.ExportChoices;
+  s["Export/Format"] = QString::fromLatin1(std::string(PoiFormatExtension(e.Format)).c_str());
+  s["Export/SplitByType"] = e.SplitByType ? "true" : "false";
+  s["Export/Folder"] = FromPath(e.Folder);
+  for (std::size_t i = 0; i < TProximities::kWords; ++i)
+    s[QStringLiteral("Export/Proximity") + QString::fromLatin1(std::string(TProximities::Word(i)).c_str())] =
+        QString::number(e.Proximity.Get(TProximities::Word(i)));
   return s;
 }
 
@@ -133,6 +140,13 @@ void WindowSettingsTest::SaveChanged(const QString& file) {
   // As after a Read and a Write: the dialogs hold the full paths chosen.
   w.OpenDialog1->FileName = QFile::encodeName(readFolder_ + QStringLiteral("/list.db")).toStdString();
   w.SaveDialog1->FileName = QFile::encodeName(writeFolder_ + QStringLiteral("/poi.asc")).toStdString();
+  // The export dialog's choices, its file name never kept.
+  w.ExportChoices.Format = TPoiFormat::Ov2;
+  w.ExportChoices.SplitByType = false;
+  w.ExportChoices.Folder = QFile::encodeName(writeFolder_).toStdString();
+  w.ExportChoices.File = QFile::encodeName(writeFolder_ + QStringLiteral("/caches.ov2")).toStdString();
+  for (std::size_t i = 0; i < TProximities::kWords; ++i)
+    w.ExportChoices.Proximity.Set(TProximities::Word(i), static_cast<std::uint32_t>(100 + i));
   w.move(300, 200);
   w.resize(900, 700);
   w.Panel1->SetTopHeight(200);
@@ -174,7 +188,9 @@ void WindowSettingsTest::NothingElseIsKept() {
   QCOMPARE(keys, expected);
   QFile raw(file);
   QVERIFY(raw.open(QIODevice::ReadOnly));
-  QVERIFY(!raw.readAll().contains("list.db"));
+  const QByteArray bytes = raw.readAll();
+  QVERIFY(!bytes.contains("list.db"));
+  QVERIFY(!bytes.contains("caches.ov2"));
 }
 
 void WindowSettingsTest::FirstStartGivesTheStartValues() {
@@ -263,7 +279,8 @@ void WindowSettingsTest::ABrokenFileGivesTheStartValues() {
   QSettings again(file, QSettings::IniFormat);
   QCOMPARE(again.status(), QSettings::NoError);
   QCOMPARE(again.value(QStringLiteral("Location/LonMin")).toString(), QStringLiteral("-180.0"));
-  QCOMPARE(again.allKeys().size(), static_cast<qsizetype>(fresh.size() - 2));  // no folder was used
+  // No folder was used: not Read's, Write's or the export's.
+  QCOMPARE(again.allKeys().size(), static_cast<qsizetype>(fresh.size() - 3));
 }
 
 void WindowSettingsTest::AMaximizedWindowKeepsItsNormalSize() {

@@ -43,7 +43,8 @@ const QStringList kFocusOrder = QStringList{"Button1",   "Button2",   "Button3",
                                             "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
                                             "CheckBox6", "CheckBox7", "CheckBox8", "CheckBox9", "CheckBox10",
                                             "Edit5",     "Edit1",     "Edit2",     "Edit3",     "Edit4"} +
-                                QStringList{"CheckBox11", "CheckBox12", "CheckBox13", "CheckBox14", "CheckBox15"};
+                                QStringList{"CheckBox11", "CheckBox12", "CheckBox13", "CheckBox14", "CheckBox15",
+                                            "Button4"};
 
 using namespace testing_support;
 

@@ -1,5 +1,8 @@
 #include "window/ExportDialog.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -261,6 +264,13 @@ void TExportDialog::CreateControls() {
   buttonRow->addWidget(ExportButton);
   buttonRow->addWidget(CancelButton);
 
+  // Names for whoever looks the controls up (the tests' probe, a screen reader's tools).
+  setObjectName(QStringLiteral("ExportDialog"));
+  for (const auto& [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+           {AscButton, "AscButton"}, {Ov2Button, "Ov2Button"}, {GpxButton, "GpxButton"}, {GpiButton, "GpiButton"},
+           {SplitBox, "SplitBox"}, {TargetEdit, "TargetEdit"}, {BrowseButton, "BrowseButton"},
+           {Summary, "Summary"}, {ExportButton, "ExportButton"}, {CancelButton, "CancelButton"}})
+    widget->setObjectName(QLatin1String(name));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FormatGroup);
   layout->addWidget(SplitBox);

@@ -92,6 +92,7 @@ void TForm1::BindHandlers() {
   BindClick(Button1, &TForm1::Button1Click);
   BindClick(Button2, &TForm1::Button2Click);
   BindClick(Button3, &TForm1::Button3Click);
+  BindClick(Button4, &TForm1::Button4Click);
   auto keyPress = [this](void (TForm1::*handler)(QObject*, char&)) {
     return [this, handler](QObject* sender, char& key) { (this->*handler)(sender, key); };
   };
@@ -215,6 +216,10 @@ void TForm1::ShowLeftOut(const TLeftOutCounts& leftOut) {
 }
 
 void TForm1::Button3Click() { RunWriteCommand(*SaveDialog1, *Memo2, [this] { Working(); }); }
+
+// A run of its own over the input pane into device files; the panes and the
+// counters stay as they are. The dialog shows its own busy cursor.
+void TForm1::Button4Click() { RunExport(this, *Memo1, SettingsFromControls(), ExportChoices, ExportServices); }
 
 // Backspace, "-", "." and the digits; "," is taken as "." (the keypad's
 // decimal key gives "," on German keyboards).

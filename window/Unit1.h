@@ -43,6 +43,7 @@
 #include "panes/FileDialog.h"
 #include "window/Anchors.h"
 #include "window/EntryGuards.h"
+#include "window/ExportDialog.h"
 #include "window/LineMarks.h"
 #include "window/ScreenPane.h"
 #include "window/QtFileDialog.h"
@@ -75,6 +76,7 @@ class TForm1 final : public QWidget {
   void Button1Click();  // Read
   void Button2Click();  // Convert
   void Button3Click();  // Write
+  void Button4Click();  // Export...
   // The numeric fields: key filters and exit checks (Edit1 serves Edit1 to Edit4).
   void Edit1KeyPress(QObject* Sender, char& Key);
   void Edit5KeyPress(QObject* Sender, char& Key);
@@ -90,6 +92,7 @@ class TForm1 final : public QWidget {
   QPushButton* Button1;
   QPushButton* Button2;
   QPushButton* Button3;
+  QPushButton* Button4;  // Export...: the POI files of a run (ExportDialog.h)
   TSplitPanel* Panel1;
   TSplitter* Splitter1;
   TClientGroupBox* GroupBox2;
@@ -137,6 +140,11 @@ class TForm1 final : public QWidget {
   QLabel* Label11;        // what the choices left out of the last Convert, empty when nothing
   std::unique_ptr<TFileDialog> OpenDialog1;
   std::unique_ptr<TFileDialog> SaveDialog1;
+  // The export dialog's choices, kept from one opening to the next (and
+  // between runs with the window's settings), and its dialogs (empty: the
+  // system's; tests script them).
+  TExportSettings ExportChoices;
+  TExportServices ExportServices;
 
   // The marks of the last Convert on the input pane's lines.
   TLineMarks& InputMarks() { return *marks_; }

@@ -95,6 +95,7 @@ void TForm1::CreateControls() {
   Button1 = Button(this, "Button1", "Read", 16, 506);
   Button2 = Button(this, "Button2", "Convert", 112, 506);
   Button3 = Button(this, "Button3", "Write", 208, 506);
+  Button4 = Button(this, "Button4", "Export...", 304, 506);
 
   Panel1 = Place(new TSplitPanel(this), "Panel1", 8, 16, 705, 313);
   Splitter1 = Panel1->Splitter();
@@ -151,12 +152,12 @@ void TForm1::CreateControls() {
   CheckBox15 = NewCheckBox(GroupBox8, "CheckBox15", "Keep waypoints", 8, 72, 103);
   FitCheckBoxCaptions({CheckBox11});
   FitCheckBoxCaptions({CheckBox12, CheckBox13, CheckBox14, CheckBox15});
-  Label11 = Place(new QLabel(this), "Label11", 296, 505, 297, 28);
+  Label11 = Place(new QLabel(this), "Label11", 392, 505, 201, 28);
   Label11->setWordWrap(true);
   Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2),
-                     static_cast<QWidget*>(Button3), static_cast<QWidget*>(GroupBox1),
+                     static_cast<QWidget*>(Button3), static_cast<QWidget*>(Button4), static_cast<QWidget*>(GroupBox1),
                      static_cast<QWidget*>(GroupBox7), static_cast<QWidget*>(GroupBox8),
                      static_cast<QWidget*>(Label11)})
     anchors_.Add(w, TAnchor::LeftBottom);
@@ -167,7 +168,7 @@ void TForm1::CreateControls() {
   QWidget* const order[] = {Button1,   Button2,    Button3,    Memo2,      Memo1,      CheckBox1,  CheckBox2,
                             CheckBox3, CheckBox4,  CheckBox5,  CheckBox6,  CheckBox7,  CheckBox8,  CheckBox9,
                             CheckBox10, Edit5,     Edit1,      Edit2,      Edit3,      Edit4,      CheckBox11,
-                            CheckBox12, CheckBox13, CheckBox14, CheckBox15};
+                            CheckBox12, CheckBox13, CheckBox14, CheckBox15, Button4};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i)
     setTabOrder(order[i], order[i + 1]);
   Button1->setFocus();

@@ -106,6 +106,41 @@ QString SettingsFilePath() {
          QStringLiteral("/tarvik/tarvik.conf");
 }
 
+namespace {
+
+// The export dialog's choices: the format by its extension word, one file
+// per type, the folder of the files by type (no file name), and the alert
+// distance of each word.
+constexpr TPoiFormat kFormats[] = {TPoiFormat::Asc, TPoiFormat::Ov2, TPoiFormat::Gpx, TPoiFormat::Gpi};
+
+QString ProximityKey(std::size_t word) {
+  return QStringLiteral("Export/Proximity") + QString::fromLatin1(std::string(TProximities::Word(word)).c_str());
+}
+
+void RestoreExportChoices(TExportSettings& choices, const QSettings& settings) {
+  if (const std::optional<QString> format = Text(settings, "Export/Format"))
+    for (const TPoiFormat f : kFormats)
+      if (*format == QLatin1String(std::string(PoiFormatExtension(f)).c_str())) choices.Format = f;
+  if (const std::optional<bool> split = Flag(settings, "Export/SplitByType")) choices.SplitByType = *split;
+  if (const std::optional<std::string> folder = Folder(settings, "Export/Folder")) choices.Folder = *folder;
+  for (std::size_t w = 0; w < TProximities::kWords; ++w)
+    if (const std::optional<int> metres =
+            Whole(settings, ProximityKey(w).toLatin1().constData(), 0, static_cast<int>(TProximities::kMost)))
+      choices.Proximity.Set(TProximities::Word(w), static_cast<std::uint32_t>(*metres));
+}
+
+void SaveExportChoices(const TExportSettings& choices, QSettings& settings) {
+  settings.setValue(QStringLiteral("Export/Format"),
+                    QString::fromLatin1(std::string(PoiFormatExtension(choices.Format)).c_str()));
+  settings.setValue(QStringLiteral("Export/SplitByType"), FlagText(choices.SplitByType));
+  const QString folder = QFile::decodeName(QByteArray::fromStdString(choices.Folder));
+  if (QDir::isAbsolutePath(folder)) settings.setValue(QStringLiteral("Export/Folder"), folder);
+  for (std::size_t w = 0; w < TProximities::kWords; ++w)
+    settings.setValue(ProximityKey(w), QString::number(choices.Proximity.Get(TProximities::Word(w))));
+}
+
+}  // namespace
+
 void RestoreWindowSettings(TForm1& form, QSettings& settings) {
   if (settings.status() != QSettings::NoError) return;
   for (const TFieldKey& f : kFields)
@@ -117,6 +152,7 @@ void RestoreWindowSettings(TForm1& form, QSettings& settings) {
     form.OpenDialog1->InitialDir = *folder;
   if (const std::optional<std::string> folder = Folder(settings, "Folders/Write"))
     form.SaveDialog1->InitialDir = *folder;
+  RestoreExportChoices(form.ExportChoices, settings);
 
   const std::optional<int> left = Whole(settings, "Window/Left", -kLargest, kLargest);
   const std::optional<int> top = Whole(settings, "Window/Top", -kLargest, kLargest);
@@ -146,6 +182,7 @@ void SaveWindowSettings(const TForm1& form, QSettings& settings) {
     const QString folder = LastFolder(*dialog);
     if (!folder.isEmpty()) settings.setValue(QLatin1String(key), folder);
   }
+  SaveExportChoices(form.ExportChoices, settings);
 
   // The place and size of the window as it is when not maximised: its
   // frame's corner and its client size.

@@ -2,9 +2,10 @@
 // What the window keeps from one run to the next, in a settings file of the
 // user's configuration folder (SettingsFilePath): the box of the four bound
 // fields, the ticks of the cache type, comment and pocket query boxes, the
-// comment length, the folders that Read and Write used last, the window's
-// place and size (and whether it was maximised) and the height of the input
-// group above the splitter. Nothing else: no pane's text, no file name but
+// comment length, the folders that Read and Write used last, the export
+// dialog's choices (format, one file per type, its folder, the alert
+// distances), the window's place and size (and whether it was maximised) and
+// the height of the input group above the splitter. Nothing else: no pane's text, no file name but
 // the folders.
 //
 // The program restores them before the window is first shown and saves them

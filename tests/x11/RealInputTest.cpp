@@ -123,6 +123,7 @@ class RealInputTest : public QObject {
   void PocketQueryBoxesByTabAndSpace();
   void OtherTypesByARealClick();
   void ReadOfAZipThroughTheDialog();
+  void ExportByTypeThroughTheDialog();
   void PanesInTheUsersColours_data();
   void PanesInTheUsersColours();
   void FitsTheScreenAtTwiceTheScale();
@@ -766,9 +767,12 @@ void RealInputTest::PocketQueryBoxesByTabAndSpace() {
   }
   Keys(QStringLiteral("space"));
   AWAIT_COMPARE(app_->Widget("CheckBox15")["checked"].toBool(), true);
+  // Then Export..., the last control, and round to Read.
+  Keys(QStringLiteral("Tab"));
+  AWAIT_COMPARE(Focus(), QStringLiteral("Button4"));
   Keys(QStringLiteral("Tab"));
   AWAIT_COMPARE(Focus(), QStringLiteral("Button1"));
-  Keys(QStringLiteral("shift+Tab space"));
+  Keys(QStringLiteral("shift+Tab shift+Tab space"));
   AWAIT_COMPARE(app_->Widget("CheckBox15")["checked"].toBool(), false);
   QCOMPARE(Focus(), QStringLiteral("CheckBox15"));
 }
@@ -832,6 +836,41 @@ void RealInputTest::ReadOfAZipThroughTheDialog() {
   AWAIT_COMPARE(Text("Label8"), QStringLiteral("6"));  // 2 + the 2 caches and their 2 waypoints
   QCOMPARE(Text("Label11"), QStringLiteral("Left out: 1 cache of another type (Other types keeps it)"));
   QCOMPARE(Text("Label10"), QStringLiteral("0"));
+}
+
+// Export... with real clicks and keys: the dialog opens over the window, the
+// folder typed into its field, Export writes a file and an icon per type of
+// the input pane, and the panes stay as they were.
+void RealInputTest::ExportByTypeThroughTheDialog() {
+  QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/export-XXXXXX"));
+  const QString folder = dir.filePath(QStringLiteral("poi"));
+  static const QRegularExpression typeable(QStringLiteral("^[A-Za-z0-9/.-]+$"));
+  QVERIFY2(typeable.match(folder).hasMatch(), qPrintable(folder));
+  SetPane(QStringLiteral("Memo1"), "x,\"Mill\",x,x,x,47.5,8.25,Traditional,Small,W1\r\n"
+                                   "x,\"Tower\",x,x,x,46.5,7.25,Multi,Regular,W2\r\n");
+  SetPane(QStringLiteral("Memo2"), "kept");
+  const QString records = Text("Label8");
+  ClickOn(QStringLiteral("Button4"));
+  AWAIT_COMPARE(Active(), QStringLiteral("tarvik::TExportDialog"));
+  ClickOn(QStringLiteral("AscButton"));
+  AWAIT_COMPARE(app_->Widget("SplitBox")["checked"].toBool(), true);
+  ClickOn(QStringLiteral("TargetEdit"));
+  AWAIT_COMPARE(app_->Widget("TargetEdit")["focus"].toBool(), true);
+  Keys(QStringLiteral("ctrl+a"));
+  Type(folder);
+  AWAIT_COMPARE(app_->Widget("TargetEdit")["text"].toString(), folder);
+  ClickOn(QStringLiteral("ExportButton"));
+  // The summary shows once every file is written.
+  AWAIT_COMPARE(app_->Widget("CancelButton")["text"].toString(), QStringLiteral("Close"));
+  QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+           (QStringList{"Multi.asc", "Multi.bmp", "Traditional.asc", "Traditional.bmp"}));
+  QFile mill(folder + QStringLiteral("/Traditional.asc"));
+  QVERIFY(mill.open(QIODevice::ReadOnly));
+  QCOMPARE(mill.readAll(), QByteArray("8.2500000,47.5000000,\"W1;Trad;Smal;Mill\"\r\n"));
+  ClickOn(QStringLiteral("CancelButton"));
+  AWAIT_COMPARE(app_->Window().contains("modal"), false);
+  QCOMPARE(app_->Widget("Memo2")["lines"].toInt(), 1);
+  QCOMPARE(Text("Label8"), records);
 }
 
 // Under the user's colour scheme (qt6ct, as a desktop sets it) the panes take
