@@ -328,14 +328,15 @@ TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& setti
     std::string all;
     std::vector<char> piece(1 << 20);
     while (const std::size_t n = source.ReadSome(piece.data(), piece.size())) all.append(piece.data(), n);
+    // The pane holds the input as Read gives it (breaks normalised, cut at
+    // a NUL), which the chunks then give again unchanged: one copy only.
     TMemoryPane lines;
-    lines.TakePaneText(std::string(all));
+    lines.TakePaneText(std::move(all));
     std::unordered_set<std::string> codes;
     AddLeftOutCacheCodes(lines, 0, lines.LineCount(), settings, codes);
-    lines.TakeText();
     TFilterSettings withCodes = settings;
     withCodes.LeftOutCaches = &codes;
-    TStringSource held(std::move(all));
+    TStringSource held(lines.TakeText());
     return ConvertStream(held, withCodes, sink, listener, options, leftOut, kept);
   }
   TLineChunker chunker(source, options.ChunkBytes);
