@@ -12,11 +12,13 @@
 #include "convert/ConvertCacheList.h"
 #include "convert/DecimalFromText.h"
 #include "convert/FormatFixed.h"
-#include "convert/LineOutcomes.h"
 #include "convert/SplitCacheLine.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/FieldList.h"
+#ifdef TARVIK_BENCH_MARKS
+#include "window/LineOutcomes.h"
+#endif
 
 namespace tarvik {
 namespace {
@@ -60,6 +62,7 @@ void BM_ConvertCacheList(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertCacheList)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+#ifdef TARVIK_BENCH_MARKS
 // Convert of a million lines without and with the outcomes the window marks
 // its input lines with, side by side: each iteration runs both, in turns
 // first, and times each on the thread's CPU clock (the machine is shared, so
@@ -121,6 +124,7 @@ void BM_ConvertMarks(benchmark::State& state) {
   state.counters["errors"] = counters.Errors;
 }
 BENCHMARK(BM_ConvertMarks)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+#endif  // TARVIK_BENCH_MARKS
 
 // Reading a coordinate text and storing it as a double.
 void BM_DecimalFromText(benchmark::State& state) {

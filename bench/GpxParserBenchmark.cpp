@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "bench/GpxGenerator.h"
-#include "formats/GpxCacheReader.h"
+#include "inputs/GpxCacheReader.h"
 
 namespace {
 

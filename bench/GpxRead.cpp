@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/GpxCacheReader.h"
+#include "inputs/GpxCacheReader.h"
 #include "platform/Exceptions.h"
 
 int main(int argc, char** argv) {

@@ -29,14 +29,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/ByteStreams.h"
+#include "files/ByteStreams.h"
 #include "cli/ConvertOptions.h"
 #include "cli/PoiFormatSink.h"
-#include "cli/StreamConvert.h"
-#include "formats/GpsBabel.h"
-#include "formats/PoiExport.h"
-#include "panes/CacheListFile.h"
-#include "panes/CacheListSource.h"
+#include "stream/StreamConvert.h"
+#include "poi/GpsBabel.h"
+#include "poi/PoiExport.h"
+#include "inputs/CacheListFile.h"
+#include "inputs/CacheListSource.h"
 #include "panes/LargePages.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"

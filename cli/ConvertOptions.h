@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "convert/FilterSettings.h"
-#include "formats/PoiFormats.h"
-#include "formats/PoiProximity.h"
+#include "poi/PoiFormats.h"
+#include "poi/PoiProximity.h"
 
 namespace tarvik {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/ByteStreams.h"
-#include "cli/StreamConvert.h"
-#include "formats/PoiExport.h"
+#include "files/ByteStreams.h"
+#include "stream/StreamConvert.h"
+#include "poi/PoiExport.h"
 
 namespace tarvik {
 

@@ -30,12 +30,12 @@
 #include <typeinfo>
 #include <vector>
 
-#include "formats/GpxCacheReader.h"
-#include "formats/InputKind.h"
+#include "inputs/GpxCacheReader.h"
+#include "inputs/InputKind.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
-#include "panes/ByteSource.h"
-#include "panes/CacheListSource.h"
+#include "files/ByteSource.h"
+#include "inputs/CacheListSource.h"
 #include "platform/Exceptions.h"
 
 namespace tarvik::fuzz {

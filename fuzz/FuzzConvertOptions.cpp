@@ -46,7 +46,7 @@
 
 #include "cli/ConvertOptions.h"
 #include "convert/DecimalFromText.h"
-#include "formats/PoiProximity.h"
+#include "poi/PoiProximity.h"
 #include "convert/IntegerText.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"

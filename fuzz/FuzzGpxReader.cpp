@@ -37,7 +37,7 @@
 
 #include "convert/GpxLineFields.h"
 #include "convert/SplitCacheLine.h"
-#include "formats/GpxCacheReader.h"
+#include "inputs/GpxCacheReader.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/Exceptions.h"

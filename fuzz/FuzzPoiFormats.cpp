@@ -57,11 +57,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/ByteStreams.h"
+#include "files/ByteStreams.h"
 #include "cli/PoiFormatSink.h"
-#include "formats/PoiExport.h"
-#include "formats/PoiFormats.h"
-#include "formats/PoiProximity.h"
+#include "poi/PoiExport.h"
+#include "poi/PoiFormats.h"
+#include "poi/PoiProximity.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/Exceptions.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/ZipMembers.h"
+#include "inputs/ZipMembers.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/Exceptions.h"

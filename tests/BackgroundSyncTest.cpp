@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "panes/BackgroundSync.h"
+#include "files/BackgroundSync.h"
 #include "panes/MemoryPane.h"
-#include "panes/PaneFile.h"
+#include "files/PaneFile.h"
 #include "tests/support/Files.h"
 
 namespace tarvik {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <utility>
 
-#include "formats/GpxCacheReader.h"
-#include "panes/CacheListFile.h"
+#include "inputs/GpxCacheReader.h"
+#include "inputs/CacheListFile.h"
 #include "platform/Exceptions.h"
 #include "tests/support/Files.h"
 

@@ -10,12 +10,12 @@
 
 #include "convert/ConvertCacheList.h"
 #include "convert/FilterTables.h"
-#include "panes/FileCommands.h"
+#include "files/PaneFile.h"
+#include "inputs/CacheListFile.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
 #include "tests/support/Files.h"
 #include "tests/support/SampleLines.h"
-#include "tests/support/ScriptedDialog.h"
 
 namespace tarvik {
 namespace {
@@ -58,20 +58,16 @@ struct TWindowRun {
   TConvertCounters counters;
 };
 
-// Read, Convert and Write as the window runs them, from a fresh start.
+// Read, Convert and Write as the window runs them (what its Read and Write
+// commands do once their dialogs are confirmed), from a fresh start.
 TWindowRun RunWindow(const std::string& listPath, const std::string& poiPath,
                      const TFilterSettings& settings) {
   SetDecimalSeparator('.');
-  TScriptedDialog OpenDialog1, SaveDialog1;
-  SetUpOpenDialog1(OpenDialog1);
-  SetUpSaveDialog1(SaveDialog1);
-  OpenDialog1.Choose(listPath);
-  SaveDialog1.Choose(poiPath);
   TMemoryPane Memo1, Memo2;
-  RunReadCommand(OpenDialog1, Memo1);
+  LoadCacheListFromFile(Memo1, listPath);
   TWindowRun run;
   run.counters = ConvertCacheList(Memo1, settings, Memo2);
-  RunWriteCommand(SaveDialog1, Memo2);
+  SavePaneToFile(Memo2, poiPath);
   run.bytes = ReadBytes(poiPath);
   return run;
 }

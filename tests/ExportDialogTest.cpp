@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/PoiExport.h"
+#include "poi/PoiExport.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
 #include "tests/WindowFixture.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "convert/ConvertCacheList.h"
-#include "panes/FileCommands.h"
+#include "window/FileCommands.h"
 #include "panes/MemoryPane.h"
 #include "platform/Exceptions.h"
 #include "tests/support/Files.h"

@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "panes/FileCommands.h"
+#include "window/FileCommands.h"
 #include "window/QtFileDialog.h"
 
 namespace tarvik {

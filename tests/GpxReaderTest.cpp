@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/GpxCacheReader.h"
+#include "inputs/GpxCacheReader.h"
 #include "convert/SplitCacheLine.h"
-#include "formats/InputKind.h"
+#include "inputs/InputKind.h"
 #include "platform/Exceptions.h"
 
 namespace tarvik {

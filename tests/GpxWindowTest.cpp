@@ -8,7 +8,7 @@
 #include <string>
 
 #include "WindowFixture.h"
-#include "panes/FileCommands.h"
+#include "window/FileCommands.h"
 #include "tests/support/Files.h"
 #include "window/QtFileDialog.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "convert/ConvertCacheLine.h"
-#include "convert/LineOutcomes.h"
+#include "window/LineOutcomes.h"
 #include "platform/FieldList.h"
 #include "tests/WindowFixture.h"
 #include "tests/support/Files.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "convert/ConvertCacheList.h"
-#include "convert/LineOutcomes.h"
+#include "window/LineOutcomes.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "panes/FileText.h"
+#include "files/FileText.h"
 #include "panes/MemoryPane.h"
-#include "panes/PaneFile.h"
+#include "files/PaneFile.h"
 #include "platform/Exceptions.h"
 #include "tests/support/Files.h"
 #include "tests/support/SampleLines.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/StreamConvert.h"
+#include "stream/StreamConvert.h"
 #include "convert/ConvertCacheList.h"
-#include "formats/GpsBabel.h"
-#include "formats/PoiExport.h"
-#include "formats/PoiIcons.h"
+#include "poi/GpsBabel.h"
+#include "poi/PoiExport.h"
+#include "poi/PoiIcons.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"

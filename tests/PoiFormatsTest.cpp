@@ -7,7 +7,7 @@
 
 #include "tests/support/Files.h"
 #include "tests/support/ShowValues.h"
-#include "formats/PoiFormats.h"
+#include "poi/PoiFormats.h"
 #include "platform/Exceptions.h"
 
 namespace tarvik {

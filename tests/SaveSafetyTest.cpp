@@ -31,10 +31,10 @@
 #include <utility>
 #include <vector>
 
-#include "panes/FileText.h"
+#include "files/FileText.h"
 #include "panes/MemoryPane.h"
-#include "panes/PaneFile.h"
-#include "panes/TempFileCleanup.h"
+#include "files/PaneFile.h"
+#include "files/TempFileCleanup.h"
 #include "platform/Exceptions.h"
 #include "tests/support/Files.h"
 #include "tests/support/SampleLines.h"

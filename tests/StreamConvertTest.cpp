@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "cli/ByteStreams.h"
-#include "cli/LineChunker.h"
-#include "cli/StreamConvert.h"
+#include "files/ByteStreams.h"
+#include "stream/LineChunker.h"
+#include "stream/StreamConvert.h"
 #include "convert/ConvertCacheList.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"

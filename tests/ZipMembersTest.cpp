@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/ZipMembers.h"
+#include "inputs/ZipMembers.h"
 #include "platform/Exceptions.h"
 #include "tests/support/Files.h"
 

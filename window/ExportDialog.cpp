@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "formats/GpsBabel.h"
+#include "poi/GpsBabel.h"
 #include "window/CommandFeedback.h"
 #include "window/ErrorBox.h"
 #include "window/FolderDialog.h"

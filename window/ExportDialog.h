@@ -36,10 +36,10 @@
 #include <vector>
 
 #include "convert/FilterSettings.h"
-#include "formats/PoiExport.h"
-#include "formats/PoiFormats.h"
-#include "formats/PoiProximity.h"
-#include "panes/FileDialog.h"
+#include "poi/PoiExport.h"
+#include "poi/PoiFormats.h"
+#include "poi/PoiProximity.h"
+#include "window/FileDialog.h"
 #include "panes/TextPane.h"
 
 namespace tarvik {

@@ -12,7 +12,7 @@
 #include <QFileDialog>
 #include <QPointer>
 
-#include "panes/FileDialog.h"
+#include "window/FileDialog.h"
 
 namespace tarvik {
 

@@ -33,7 +33,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "convert/LineOutcomes.h"
+#include "window/LineOutcomes.h"
 
 class QPalette;
 class QsciScintillaBase;

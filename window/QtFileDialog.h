@@ -29,7 +29,7 @@
 #include <QStringList>
 #include <string_view>
 
-#include "panes/FileDialog.h"
+#include "window/FileDialog.h"
 
 namespace tarvik {
 

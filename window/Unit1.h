@@ -39,8 +39,8 @@
 #include <vector>
 
 #include "convert/FilterTables.h"
-#include "convert/LineOutcomes.h"
-#include "panes/FileDialog.h"
+#include "window/LineOutcomes.h"
+#include "window/FileDialog.h"
 #include "window/Anchors.h"
 #include "window/EntryGuards.h"
 #include "window/ExportDialog.h"

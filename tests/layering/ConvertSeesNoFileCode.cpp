@@ -1,3 +1,3 @@
 // Compiled with the include paths of the conversion's sources: the file code
 // is not among what the conversion links, so its header must not be found.
-#include "panes/FileText.h"
+#include "files/FileText.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "panes/FileDialog.h"
+#include "window/FileDialog.h"
 
 namespace tarvik::testing_support {
 

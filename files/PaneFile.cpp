@@ -1,6 +1,6 @@
-#include "panes/PaneFile.h"
+#include "files/PaneFile.h"
 
-#include "panes/FileText.h"
+#include "files/FileText.h"
 
 namespace tarvik {
 

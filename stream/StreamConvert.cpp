@@ -1,4 +1,4 @@
-#include "cli/StreamConvert.h"
+#include "stream/StreamConvert.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/LineChunker.h"
+#include "stream/LineChunker.h"
 #include "convert/ConvertCacheList.h"
 #include "panes/MemoryPane.h"
 

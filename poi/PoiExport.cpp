@@ -1,4 +1,4 @@
-#include "formats/PoiExport.h"
+#include "poi/PoiExport.h"
 
 #include <sys/stat.h>
 
@@ -8,10 +8,10 @@
 #include <set>
 #include <utility>
 
-#include "formats/GpsBabel.h"
-#include "formats/PoiFormats.h"
-#include "formats/PoiIcons.h"
-#include "panes/FileText.h"
+#include "poi/GpsBabel.h"
+#include "poi/PoiFormats.h"
+#include "poi/PoiIcons.h"
+#include "files/FileText.h"
 #include "panes/LineBreaks.h"
 #include "panes/MemoryPane.h"
 #include "platform/Exceptions.h"

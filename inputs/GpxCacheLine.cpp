@@ -1,4 +1,4 @@
-#include "formats/GpxCacheLine.h"
+#include "inputs/GpxCacheLine.h"
 
 #include <algorithm>
 #include <cstring>

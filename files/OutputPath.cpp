@@ -1,4 +1,4 @@
-#include "panes/OutputPath.h"
+#include "files/OutputPath.h"
 
 #include <fcntl.h>
 #include <limits.h>

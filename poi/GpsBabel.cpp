@@ -1,4 +1,4 @@
-#include "formats/GpsBabel.h"
+#include "poi/GpsBabel.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "panes/BackgroundSync.h"
+#include "files/BackgroundSync.h"
 
 #include <unistd.h>
 

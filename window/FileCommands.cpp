@@ -1,7 +1,7 @@
-#include "panes/FileCommands.h"
+#include "window/FileCommands.h"
 
-#include "panes/CacheListFile.h"
-#include "panes/PaneFile.h"
+#include "inputs/CacheListFile.h"
+#include "files/PaneFile.h"
 
 namespace tarvik {
 

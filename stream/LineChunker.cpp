@@ -1,4 +1,4 @@
-#include "cli/LineChunker.h"
+#include "stream/LineChunker.h"
 
 #include <algorithm>
 #include <cstring>

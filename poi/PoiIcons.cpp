@@ -1,4 +1,4 @@
-#include "formats/PoiIcons.h"
+#include "poi/PoiIcons.h"
 
 #include <algorithm>
 #include <cmath>

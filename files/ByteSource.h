@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "panes/FileText.h"
+#include "files/FileText.h"
 
 namespace tarvik {
 

@@ -1,4 +1,4 @@
-#include "panes/TempFileCleanup.h"
+#include "files/TempFileCleanup.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "panes/CacheListFile.h"
+#include "inputs/CacheListFile.h"
 
 #include <unistd.h>
 
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "convert/SplitCacheLine.h"
-#include "formats/ZipMembers.h"
-#include "panes/ByteSource.h"
-#include "panes/CacheListSource.h"
-#include "panes/FileText.h"
+#include "inputs/ZipMembers.h"
+#include "files/ByteSource.h"
+#include "inputs/CacheListSource.h"
+#include "files/FileText.h"
 #include "panes/MemoryPane.h"
 #include "platform/Exceptions.h"
 

@@ -1,4 +1,4 @@
-#include "formats/InputKind.h"
+#include "inputs/InputKind.h"
 
 #include <algorithm>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "panes/FileDialog.h"
+#include "window/FileDialog.h"
 #include "panes/TextPane.h"
 
 namespace tarvik {

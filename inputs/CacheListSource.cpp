@@ -1,4 +1,4 @@
-#include "panes/CacheListSource.h"
+#include "inputs/CacheListSource.h"
 
 #include <sched.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "formats/GpxCacheReader.h"
-#include "formats/ZipMembers.h"
+#include "inputs/GpxCacheReader.h"
+#include "inputs/ZipMembers.h"
 #include "platform/Exceptions.h"
 
 namespace tarvik {

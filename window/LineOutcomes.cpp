@@ -1,4 +1,4 @@
-#include "convert/LineOutcomes.h"
+#include "window/LineOutcomes.h"
 
 #include <algorithm>
 

@@ -31,8 +31,8 @@
 
 #include "convert/ConvertCacheList.h"
 #include "convert/FilterSettings.h"
-#include "formats/PoiFormats.h"
-#include "formats/PoiProximity.h"
+#include "poi/PoiFormats.h"
+#include "poi/PoiProximity.h"
 #include "panes/TextPane.h"
 
 namespace tarvik {

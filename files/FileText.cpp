@@ -1,4 +1,4 @@
-#include "panes/FileText.h"
+#include "files/FileText.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -15,10 +15,10 @@
 #include <cstdlib>
 #include <utility>
 
-#include "panes/BackgroundSync.h"
+#include "files/BackgroundSync.h"
 #include "panes/LargePages.h"
-#include "panes/OutputPath.h"
-#include "panes/TempFileCleanup.h"
+#include "files/OutputPath.h"
+#include "files/TempFileCleanup.h"
 #include "platform/Exceptions.h"
 
 namespace tarvik {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
-#include "panes/ByteSource.h"
-#include "panes/FileText.h"
+#include "files/ByteSource.h"
+#include "files/FileText.h"
 
 namespace tarvik {
 

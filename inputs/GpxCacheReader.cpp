@@ -1,4 +1,4 @@
-#include "formats/GpxCacheReader.h"
+#include "inputs/GpxCacheReader.h"
 
 #include <expat.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "formats/GpxCacheLine.h"
+#include "inputs/GpxCacheLine.h"
 #include "platform/Exceptions.h"
 #include "platform/Windows1252.h"
 

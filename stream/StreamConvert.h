@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cli/ByteStreams.h"
+#include "files/ByteStreams.h"
 #include "convert/FilterSettings.h"
 #include "convert/GpxLineFields.h"
 

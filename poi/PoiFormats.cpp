@@ -1,4 +1,4 @@
-#include "formats/PoiFormats.h"
+#include "poi/PoiFormats.h"
 
 #include <algorithm>
 #include <limits>

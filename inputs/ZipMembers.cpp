@@ -22,7 +22,7 @@
 // directory (ZIP_CHECKCONS) stays off: it refuses the zips that Info-ZIP's zip
 // writes into a pipe.
 
-#include "formats/ZipMembers.h"
+#include "inputs/ZipMembers.h"
 
 #include <zip.h>
 

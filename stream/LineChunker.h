@@ -22,7 +22,7 @@
 #include <cstddef>
 #include <string>
 
-#include "cli/ByteStreams.h"
+#include "files/ByteStreams.h"
 
 namespace tarvik {
 

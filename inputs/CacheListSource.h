@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/InputKind.h"
-#include "panes/ByteSource.h"
+#include "inputs/InputKind.h"
+#include "files/ByteSource.h"
 
 namespace tarvik {
 
