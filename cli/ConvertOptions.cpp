@@ -6,9 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "convert/DecimalFromText.h"
+#include "convert/FieldChecks.h"
 #include "convert/FilterTables.h"
-#include "convert/IntegerText.h"
 #include "platform/Exceptions.h"
 #include "platform/Windows1252.h"
 
@@ -183,10 +182,10 @@ bool CheckFieldTexts(const TFilterSettings& s, std::string& reason) {
   try {
     for (const auto& [name, text] : bounds) {
       reason = std::string("option '--") + name + "': ";
-      StoreAsDouble(DecimalFromText(*text));
+      CheckBoundText(*text);
     }
     reason = "option '--text-length': ";
-    IntegerFromText(s.TextLengthText);
+    CheckLengthText(s.TextLengthText);
   } catch (const Exception& e) {
     reason += ErrorBoxText(e.DisplayMessage());
     return false;

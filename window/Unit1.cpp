@@ -6,7 +6,7 @@
 #include <QShowEvent>
 
 #include "convert/ConvertCacheList.h"
-#include "convert/DecimalFromText.h"
+#include "convert/FieldChecks.h"
 #include "convert/IntegerText.h"
 #include "inputs/CacheListFile.h"
 #include "window/FileCommands.h"
@@ -237,7 +237,7 @@ void TForm1::Edit5KeyPress(QObject*, char& Key) {
 void TForm1::Edit1Exit(QObject* Sender) {
   auto* field = qobject_cast<QLineEdit*>(Sender);
   try {
-    StoreAsDouble(DecimalFromText(ToolText(field)));
+    CheckBoundText(ToolText(field));
   } catch (...) {
     KeepFocus(field);
     throw;
@@ -248,7 +248,7 @@ void TForm1::Edit1Exit(QObject* Sender) {
 void TForm1::Edit5Exit(QObject* Sender) {
   auto* field = qobject_cast<QLineEdit*>(Sender);
   try {
-    IntegerFromText(ToolText(field));
+    CheckLengthText(ToolText(field));
   } catch (...) {
     KeepFocus(field);
     throw;
