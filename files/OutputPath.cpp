@@ -74,8 +74,6 @@ bool UsableDescriptor(int n) {
   return ::fstat(n, &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // True when folder is this process's descriptor folder in /proc.
 bool IsOwnDescriptorFolder(const struct stat& folder) {
   struct stat own;

@@ -21,6 +21,11 @@
 
 namespace tarvik {
 
+// Whether two statuses are of the same file (device and inode).
+inline bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 struct TOutputTarget {
   // An open descriptor of this process named by the path, or -1.
   int Descriptor = -1;

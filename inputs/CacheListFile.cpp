@@ -20,8 +20,6 @@ namespace tarvik {
 
 namespace {
 
-// The lines taken at a time from the GPX reader.
-constexpr std::size_t kPieceSize = 1 << 20;
 // The field that names a cache in every list line: the waypoint code.
 constexpr int kCodeField = 9;
 
@@ -47,7 +45,7 @@ class THeadThenDescriptor : public TByteSource {
 std::string CacheListFromGpxFile(int fd, std::string_view name, std::string_view head) {
   TCacheListSource source(std::make_unique<THeadThenDescriptor>(head, fd, name), std::string(name));
   std::string lines;
-  std::vector<char> piece(kPieceSize);
+  std::vector<char> piece(kSourcePieceSize);
   while (const std::size_t n = source.ReadSome(piece.data(), piece.size())) {
     lines.append(piece.data(), n);
     if (lines.size() > FileTextLimit) throw EInvalidOperation();

@@ -12,13 +12,6 @@
 
 namespace tarvik {
 
-namespace {
-
-// The pieces a GPX file is parsed in.
-constexpr std::size_t kPieceSize = 1 << 20;
-
-}  // namespace
-
 TInputKind ReadInputHead(TByteSource& input, std::string& head, std::string_view name) {
   char piece[4096];
   TInputScan scan;
@@ -51,7 +44,7 @@ void TCacheListSource::Decide() {
     kind_ = TKind::Zip;
     zip_ = std::move(pending_);
     pending_.clear();
-    std::vector<char> piece(kPieceSize);
+    std::vector<char> piece(kSourcePieceSize);
     while (const std::size_t n = input_->ReadSome(piece.data(), piece.size())) {
       if (zip_.size() + n > kMostZipBytes) throw EZipError(name_, TZipFault::TooLarge);
       zip_.append(piece.data(), n);
@@ -78,7 +71,7 @@ void TCacheListSource::EndOfReader(TGpxCacheReader& reader) {
 void TCacheListSource::Refill() {
   pending_.clear();
   handedOut_ = 0;
-  piece_.resize(kPieceSize);
+  piece_.resize(kSourcePieceSize);
   if (kind_ == TKind::Zip) return RefillFromZip();
   while (pending_.empty() && !ended_) {
     const std::size_t n = input_->ReadSome(piece_.data(), piece_.size());

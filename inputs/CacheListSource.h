@@ -23,6 +23,10 @@
 
 namespace tarvik {
 
+// The size of the pieces an input is read in (and a GPX file parsed in), and
+// of the reads that take a source's lines.
+inline constexpr std::size_t kSourcePieceSize = 1 << 20;
+
 class TGpxCacheReader;
 class TZipMembers;
 

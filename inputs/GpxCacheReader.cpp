@@ -43,15 +43,6 @@ bool AttributeIs(const XML_Char* value, std::string_view word) {
   return value && EqualsIgnoringAsciiCase(value, word);
 }
 
-// The longest beginning of text of at most limit bytes that ends where a
-// UTF-8 character ends.
-std::size_t CutAtCharacter(std::string_view text, std::size_t limit) {
-  if (text.size() <= limit) return text.size();
-  std::size_t n = limit;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  return n;
-}
-
 TGpxFault FaultOf(XML_Error error) {
   switch (error) {
     case XML_ERROR_NO_ELEMENTS:
@@ -278,7 +269,7 @@ class TGpxCacheReader::TImpl {
     std::string& field = *impl->target_;
     if (impl->targetCut_) return;
     const std::string_view text(s, static_cast<std::size_t>(length));
-    const std::size_t n = CutAtCharacter(text, kFieldLimit - field.size());
+    const std::size_t n = Utf8CutLength(text, kFieldLimit - field.size());
     field.append(text.substr(0, n));
     impl->targetCut_ = n < text.size();  // the rest of the text is dropped
   }
@@ -335,7 +326,7 @@ class TGpxCacheReader::TImpl {
     for (std::string& text : texts_) text.clear();
     const auto held = [](const XML_Char* value) {
       const std::string_view v = value ? value : "";
-      return std::string(v.substr(0, CutAtCharacter(v, kFieldLimit)));
+      return std::string(v.substr(0, Utf8CutLength(v, kFieldLimit)));
     };
     lat_ = held(Attribute(attributes, "lat"));
     lon_ = held(Attribute(attributes, "lon"));

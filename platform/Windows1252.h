@@ -4,6 +4,7 @@
 // 0x8F, 0x90, 0x9D) map to the C1 controls of the same value, so every byte
 // has a character and every such character its byte: all 256 bytes round-trip.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,15 @@ void AppendUtf8AsWindows1252(std::string_view utf8, std::string& out);
 // unspecified, when utf8 is not well-formed UTF-8 or holds a code point that
 // Windows-1252 lacks.
 bool Utf8ToWindows1252Exactly(std::string_view utf8, std::string& out);
+
+// The length of the longest beginning of utf8 of at most limit bytes that
+// ends where a UTF-8 character ends (before a continuation byte): the whole
+// length when it is no longer than limit. "a\xC3\xA4" cut at 2 gives 1.
+inline std::size_t Utf8CutLength(std::string_view utf8, std::size_t limit) {
+  if (utf8.size() <= limit) return utf8.size();
+  std::size_t n = limit;
+  while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
 
 }  // namespace tarvik

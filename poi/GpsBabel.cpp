@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/Windows1252.h"
 
 extern char** environ;
 
@@ -85,11 +86,7 @@ class TScratchFolder {
 // joined, the blanks at its ends dropped, cut at kOutputQuoted bytes where a
 // character ends; "" when it said nothing.
 std::string QuotedOutput(std::string text) {
-  if (text.size() > kOutputQuoted) {
-    std::size_t cut = kOutputQuoted;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.resize(cut);
-  }
+  text.resize(Utf8CutLength(text, kOutputQuoted));
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
   const std::size_t first = text.find_first_not_of(' ');

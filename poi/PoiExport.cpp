@@ -124,9 +124,7 @@ std::string PoiFileBaseName(std::string_view type) {
   };
   trim();
   if (name.size() > kBaseNameBytes) {
-    std::size_t cut = kBaseNameBytes;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
+    name.resize(Utf8CutLength(name, kBaseNameBytes));
     trim();
   }
   if (name.empty()) return "No type";

@@ -120,6 +120,26 @@ TEST(Windows1252, TextsOfAsciiRunsConvertAsByteByByte) {
   }
 }
 
+// A cut never splits a character: it steps back over continuation bytes.
+TEST(Utf8CutLength, EndsWhereACharacterEnds) {
+  const struct {
+    const char* text;
+    std::size_t limit, length;
+  } rows[] = {
+      {"abc", 5, 3},                      // shorter than the limit: whole
+      {"abc", 3, 3},                      // exactly the limit
+      {"abc", 2, 2},                      // ASCII: cut at the limit
+      {"a\xC3\xA4", 2, 1},                // inside a 2-byte character
+      {"a\xC3\xA4", 3, 3},                // just after it
+      {"\xE2\x82\xAC" "x", 3, 3},        // after a 3-byte character
+      {"\xE2\x82\xAC" "x", 2, 0},        // inside the first character
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 7, 4},
+      {"", 0, 0},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(Utf8CutLength(row.text, row.limit), row.length) << row.text << " at " << row.limit;
+}
+
 TEST(DecimalSeparator, ComesFromTheUserLocaleUntilSet) {
   SetDecimalSeparator(',');
   std::setlocale(LC_NUMERIC, "C");
