@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/Extended.h"
+#include "platform/Wide128.h"
 
 namespace tarvik {
 
@@ -121,12 +122,17 @@ struct TPow10Divisor {
 };
 
 constexpr TPow10Divisor MakePow10Divisor(int n) {
-  const auto divisor = static_cast<unsigned __int128>(kPow10Integer[n]);
+  const auto divisor = static_cast<std::uint64_t>(kPow10Integer[n]);
   int l = 0;
-  while ((static_cast<unsigned __int128>(1) << l) < divisor) ++l;
+  while (l < 64 && (std::uint64_t{1} << l) < divisor) ++l;
   const int shift = 60 + l;
-  const unsigned __int128 power = static_cast<unsigned __int128>(1) << shift;
-  return {static_cast<std::uint64_t>((power + divisor - 1) / divisor), shift};
+  // 2^shift + divisor - 1, then divided: its high word 2^(l - 4) at most is
+  // below the divisor, as the division needs.
+  TWide power = shift >= 64 ? TWide{std::uint64_t{1} << (shift - 64), 0} : TWide{0, std::uint64_t{1} << shift};
+  power.low += divisor - 1;
+  power.high += power.low < divisor - 1;
+  std::uint64_t remainder = 0;
+  return {portable::DivideWide(power, divisor, remainder), shift};
 }
 
 inline constexpr TPow10Divisor kPow10Divisors[19] = {
@@ -140,7 +146,11 @@ inline constexpr TPow10Divisor kPow10Divisors[19] = {
 // floor(v / 10^n) for v < 2^60 and n from 0 to 18.
 inline std::uint64_t DividePow10(std::uint64_t v, int n) {
   const TPow10Divisor& d = kPow10Divisors[n];
+#ifdef __SIZEOF_INT128__
   return static_cast<std::uint64_t>((static_cast<unsigned __int128>(v) * d.multiplier) >> d.shift);
+#else
+  return ShiftRightWide(MultiplyWide(v, d.multiplier), d.shift);
+#endif
 }
 
 }  // namespace tarvik
