@@ -84,7 +84,7 @@ bool IndexCrLfBreaks(std::string_view text, std::vector<std::size_t>& starts) {
   const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n');
   for (; i + 64 <= size; i += 64) {
     std::uint64_t cr = 0, lf = 0;
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * k));
       cr |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
       lf |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);

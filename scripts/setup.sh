@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running need, when
 # any is missing. Safe to run again: it does nothing when all are present.
-# "setup.sh package" adds what scripts/package.sh needs.
+# "setup.sh package" adds what scripts/package.sh needs, "setup.sh tidy"
+# what scripts/tidy.sh needs.
 set -euo pipefail
 
 as_root=()
@@ -27,6 +28,10 @@ packages=(
 # scripts/package.sh: the Debian package build and its check.
 if [ "${1:-}" = package ]; then
   packages+=(debhelper dpkg-dev lintian)
+fi
+# scripts/tidy.sh: clang-tidy and its parallel runner, run-clang-tidy.
+if [ "${1:-}" = tidy ]; then
+  packages+=(clang-tidy)
 fi
 
 missing=()

@@ -248,7 +248,7 @@ class TParallelConversion {
 
   void Fail(std::exception_ptr failure) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!failure_) failure_ = failure;
+    if (!failure_) failure_ = std::move(failure);
     changed_.notify_all();
   }
 

@@ -643,13 +643,18 @@ TEST(SaveSafety, AHardLinkToTheReplacedFileKeepsTheOldText) {
 using TEnvironment = std::vector<std::pair<std::string, std::string>>;
 
 // The LD_PRELOAD seam that refuses unnamed temporary files, so that each
-// save goes through a named one. Under AddressSanitizer the sanitizer
-// leaves the fault signals to the program, as they are without it.
+// save goes through a named one. Under AddressSanitizer or ThreadSanitizer
+// the sanitizer leaves the fault signals to the program, as they are
+// without it.
 TEnvironment NoUnnamedFiles() {
-  const char* inherited = std::getenv("ASAN_OPTIONS");
-  std::string options = inherited && *inherited ? std::string(inherited) + ":" : "";
-  options += "verify_asan_link_order=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
-  return {{"LD_PRELOAD", kShim}, {"ASAN_OPTIONS", options}};
+  const auto options = [](const char* name, const char* more) {
+    const char* inherited = std::getenv(name);
+    return (inherited && *inherited ? std::string(inherited) + ":" : std::string()) + more;
+  };
+  const char* faults = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+  return {{"LD_PRELOAD", kShim},
+          {"ASAN_OPTIONS", options("ASAN_OPTIONS", "verify_asan_link_order=0:") + faults},
+          {"TSAN_OPTIONS", options("TSAN_OPTIONS", faults)}};
 }
 
 // A temporary file of the save of name: hidden, ".name.tarvik-" and six

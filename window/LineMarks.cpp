@@ -128,8 +128,8 @@ void TLineMarks::DocumentModified(int position, int type, int length) {
     insertionLine_ = first;
     linesBeforeInsertion_ = pane_.SendScintilla(S::SCI_GETLINECOUNT);
   } else if (type & S::SC_MOD_BEFOREDELETE) {
-    const int last = static_cast<int>(
-        pane_.SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + length)));
+    const unsigned long end = static_cast<unsigned long>(position) + static_cast<unsigned long>(length);
+    const int last = static_cast<int>(pane_.SendScintilla(S::SCI_LINEFROMPOSITION, end));
     outcomes_.LinesReplaced(first, last - first + 1, 1);
   }
 }

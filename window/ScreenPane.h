@@ -46,7 +46,7 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
 
  public:
   static constexpr std::int64_t kDefaultTextCapacity = 0x7FFFFFFE;
-  static constexpr std::int64_t kDefaultLineCapacity = 16 * 1024 * 1024;
+  static constexpr std::int64_t kDefaultLineCapacity = std::int64_t{16} * 1024 * 1024;
 
   explicit TScreenPane(QWidget* parent = nullptr,
                        TPaneCapacity capacity = {kDefaultTextCapacity, kDefaultLineCapacity});
