@@ -35,8 +35,14 @@ TKind KindOf(TExtendedBits b) {
   return TKind::Finite;
 }
 
-// For a Finite kind. A denormal's scale is that of biased 1.
+// For a Finite kind, whose significand is never zero: the shift is below 64
+// and the unpacked significand has its top bit set (said to the compiler and
+// the static analyzer, which cannot see it through KindOf). A denormal's
+// scale is that of biased 1.
 TUnpacked Unpack(TExtendedBits b) {
+#if defined(__GNUC__) || defined(__clang__)
+  if (b.significand == 0) __builtin_unreachable();
+#endif
   const int shift = CountLeadingZeros(b.significand);
   const int biased = BiasedExponent(b);
   return {Negative(b), (biased == 0 ? 1 : biased) - shift, b.significand << shift};
