@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "stream/LineChunker.h"
+#include "stream/LineRuns.h"
 #include "convert/ConvertCacheList.h"
 #include "panes/MemoryPane.h"
 
@@ -20,53 +21,10 @@ namespace tarvik {
 
 namespace {
 
-// The failed lines of a chunk, held until the chunk's turn to be reported.
-// A run of consecutive lines with the same message (a flood of empty lines,
-// say) is held once, so the list stays near the size of the chunk's text.
-class TFailureList : public TLineFailureListener {
- public:
-  void LineFailed(int index, std::string_view message) override {
-    if (!runs_.empty()) {
-      TRun& last = runs_.back();
-      if (last.first + last.count == index && MessageOf(last) == message) {
-        ++last.count;
-        return;
-      }
-    }
-    runs_.push_back({index, 1, messages_.size(), message.size()});
-    messages_.append(message);
-  }
-
-  void Clear() {
-    runs_.clear();
-    messages_.clear();
-  }
-
-  // Tells listener of each failed line, its index counted on from base.
-  void Report(std::int64_t base, TStreamFailureListener& listener) const {
-    for (const TRun& run : runs_)
-      for (int i = 0; i < run.count; ++i) listener.LineFailed(base + run.first + i, MessageOf(run));
-  }
-
- private:
-  struct TRun {
-    int first;
-    int count;
-    std::size_t at;  // the message in messages_
-    std::size_t length;
-  };
-  std::string_view MessageOf(const TRun& run) const {
-    return std::string_view(messages_).substr(run.at, run.length);
-  }
-
-  std::vector<TRun> runs_;
-  std::string messages_;
-};
-
 // The kept lines of a chunk, held until the chunk's turn to be passed on.
 class TKeptList {
  public:
-  void Add(int index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) {
+  void Add(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) {
     entries_.push_back({index, kind, bytes_.size(), type.size(), poiLine.size()});
     bytes_.append(type);
     bytes_.append(poiLine);
@@ -78,7 +36,7 @@ class TKeptList {
   }
 
   // Tells listener of each kept line, its index counted on from base.
-  void Report(std::int64_t base, TStreamKeptListener& listener) const {
+  void Tell(std::int64_t base, TLineListener& listener) const {
     const std::string_view bytes(bytes_);
     for (const TEntry& e : entries_)
       listener.LineKept(base + e.index, bytes.substr(e.at, e.typeLength), e.kind,
@@ -87,7 +45,7 @@ class TKeptList {
 
  private:
   struct TEntry {
-    int index;
+    std::int64_t index;
     TGpxLineKind kind;
     std::size_t at;  // the type, then the POI line, in bytes_
     std::size_t typeLength;
@@ -97,20 +55,42 @@ class TKeptList {
   std::string bytes_;
 };
 
-// What the conversion of a chunk tells the lists that are asked for.
-class TChunkListener : public TLineFailureListener {
+// The lines a listener asks for, gathered as a conversion tells them, to be
+// told on later: the failed and the filtered lines as runs, the kept lines
+// one by one. Lines count from 0 up to the largest int (a chunk's, a pane's).
+class TGatheredLines : public TLineListener {
  public:
-  TChunkListener(TFailureList* failures, TKeptList* kept) : failures_(failures), kept_(kept) {}
-  void LineFailed(int index, std::string_view message) override {
-    if (failures_) failures_->LineFailed(index, message);
+  explicit TGatheredLines(TLineReports reports) : reports_(reports) {}
+
+  TLineReports Reports() const override { return reports_; }
+  void LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) override {
+    failed_.Add(static_cast<int>(first), static_cast<int>(count), message);
   }
-  void LineKept(int index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override {
-    if (kept_) kept_->Add(index, type, kind, poiLine);
+  void LinesFiltered(std::int64_t first, std::int64_t count, TFilterRule rule, std::string_view type) override {
+    filtered_.Add(static_cast<int>(first), static_cast<int>(count), type, static_cast<std::uint8_t>(rule));
+  }
+  void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override {
+    kept_.Add(index, type, kind, poiLine);
+  }
+
+  void Clear() {
+    failed_.Clear();
+    filtered_.Clear();
+    kept_.Clear();
+  }
+
+  // Tells listener of every line gathered, its index counted on from base.
+  void Tell(std::int64_t base, TLineListener& listener) const {
+    failed_.TellFailed(base, listener);
+    filtered_.TellFiltered(base, listener);
+    kept_.Tell(base, listener);
   }
 
  private:
-  TFailureList* failures_;
-  TKeptList* kept_;
+  TLineReports reports_;
+  TLineRuns failed_;
+  TLineRuns filtered_;  // tagged with their rule
+  TKeptList kept_;
 };
 
 // What the conversion of one chunk gives, and the input pane it was read
@@ -122,30 +102,22 @@ struct TChunkResult {
   std::int64_t lines = 0;   // the chunk's input lines
   std::int64_t errors = 0;
   TLeftOutCounts leftOut;
-  TFailureList failures;
-  TKeptList kept;
-};
+  TGatheredLines told;  // for the listener, when there is one
 
-// What a chunk's conversion reports beyond its output: its failed lines, its
-// kept lines.
-struct TChunkReports {
-  bool failures = false;
-  bool kept = false;
+  explicit TChunkResult(TLineReports reports) : told(reports) {}
 };
 
 // The chunk's lines as the window converts a pane's: into an empty output
 // pane. Hands chunk back emptied, with its room, for the next chunk.
-void ConvertChunk(std::string& chunk, const TFilterSettings& settings, TChunkReports reports, TChunkResult& result) {
+void ConvertChunk(std::string& chunk, const TFilterSettings& settings, bool listened, TChunkResult& result) {
   TMemoryPane& input = result.input;
   input.TakePaneText(std::move(chunk));
   result.output.EmptyKeepingRoom();
   result.output.Reserve(input.Text().size(), static_cast<std::size_t>(input.LineCount()));
-  result.failures.Clear();
-  result.kept.Clear();
+  result.told.Clear();
   result.leftOut = {};
-  TChunkListener listener(reports.failures ? &result.failures : nullptr, reports.kept ? &result.kept : nullptr);
-  const TConvertCounters counters = ConvertCacheList(
-      input, settings, result.output, reports.failures || reports.kept ? &listener : nullptr, &result.leftOut);
+  const TConvertCounters counters =
+      ConvertCacheList(input, settings, result.output, listened ? &result.told : nullptr, &result.leftOut);
   result.lines = input.LineCount();
   result.errors = counters.Errors;
   chunk = input.TakeText();
@@ -160,14 +132,13 @@ std::int32_t Saturated(std::int64_t n) {
 // Passes the chunks' results on in input order and sums their figures.
 class TOrderedOutput {
  public:
-  TOrderedOutput(TByteSink& sink, TStreamFailureListener* listener, TStreamKeptListener* kept)
-      : sink_(sink), listener_(listener), kept_(kept) {}
+  TOrderedOutput(TByteSink& sink, TLineListener* listener) : sink_(sink), listener_(listener) {}
 
-  TChunkReports Reports() const { return {listener_ != nullptr, kept_ != nullptr}; }
+  bool Listened() const { return listener_ != nullptr; }
+  TLineReports Reports() const { return listener_ ? listener_->Reports() : TLineReports{}; }
 
   void Deliver(const TChunkResult& chunk) {
-    if (listener_) chunk.failures.Report(lines_, *listener_);
-    if (kept_) chunk.kept.Report(lines_, *kept_);
+    if (listener_) chunk.told.Tell(lines_, *listener_);
     sink_.Write(chunk.output.Text());
     lines_ += chunk.lines;
     records_ += chunk.output.LineCount();
@@ -188,8 +159,7 @@ class TOrderedOutput {
 
  private:
   TByteSink& sink_;
-  TStreamFailureListener* listener_;
-  TStreamKeptListener* kept_;
+  TLineListener* listener_;
   std::int64_t lines_ = 0;
   std::int64_t records_ = 0;
   std::int64_t size_ = 0;
@@ -199,9 +169,9 @@ class TOrderedOutput {
 
 void ConvertOnThisThread(TLineChunker& chunker, const TFilterSettings& settings, TOrderedOutput& output) {
   std::string chunk;
-  TChunkResult result;
+  TChunkResult result(output.Reports());
   while (chunker.Next(chunk)) {
-    ConvertChunk(chunk, settings, output.Reports(), result);
+    ConvertChunk(chunk, settings, output.Listened(), result);
     output.Deliver(result);
   }
 }
@@ -221,9 +191,10 @@ void ConvertOnThisThread(TLineChunker& chunker, const TFilterSettings& settings,
 // always passes it on.
 class TParallelConversion {
  public:
-  TParallelConversion(TLineChunker& chunker, const TFilterSettings& settings, TChunkReports reports, int workers)
-      : chunker_(chunker), settings_(settings), reports_(reports),
-        slots_(2 * static_cast<std::size_t>(workers) + 2), workers_(workers) {}
+  TParallelConversion(TLineChunker& chunker, const TFilterSettings& settings, bool listened, TLineReports reports,
+                      int workers)
+      : chunker_(chunker), settings_(settings), listened_(listened),
+        slots_(2 * static_cast<std::size_t>(workers) + 2, TSlot(reports)), workers_(workers) {}
 
   void Run(TOrderedOutput& output) {
     std::vector<std::thread> threads;
@@ -239,6 +210,7 @@ class TParallelConversion {
 
  private:
   struct TSlot {
+    explicit TSlot(TLineReports reports) : result(reports) {}
     std::string input;
     TChunkResult result;
     bool converted = false;  // and not yet passed on
@@ -277,7 +249,7 @@ class TParallelConversion {
         lock.unlock();
         changed_.notify_all();  // another worker may read now
 
-        ConvertChunk(slot.input, settings_, reports_, slot.result);
+        ConvertChunk(slot.input, settings_, listened_, slot.result);
 
         lock.lock();
         slot.converted = true;
@@ -303,7 +275,7 @@ class TParallelConversion {
 
   TLineChunker& chunker_;
   const TFilterSettings& settings_;
-  const TChunkReports reports_;
+  const bool listened_;
   std::vector<TSlot> slots_;
   const int workers_;
 
@@ -320,8 +292,7 @@ class TParallelConversion {
 }  // namespace
 
 TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& settings, TByteSink& sink,
-                               TStreamFailureListener* listener, const TStreamOptions& options,
-                               TLeftOutCounts* leftOut, TStreamKeptListener* kept) {
+                               TLineListener* listener, const TStreamOptions& options, TLeftOutCounts* leftOut) {
   if (settings.KeepWaypoints && !settings.LeftOutCaches) {
     // The caches left out must be known before their waypoints, which a
     // pocket query's zip gives first: a first pass over the whole input.
@@ -337,14 +308,14 @@ TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& setti
     TFilterSettings withCodes = settings;
     withCodes.LeftOutCaches = &codes;
     TStringSource held(lines.TakeText());
-    return ConvertStream(held, withCodes, sink, listener, options, leftOut, kept);
+    return ConvertStream(held, withCodes, sink, listener, options, leftOut);
   }
   TLineChunker chunker(source, options.ChunkBytes);
-  TOrderedOutput output(sink, listener, kept);
+  TOrderedOutput output(sink, listener);
   if (options.Workers <= 1)
     ConvertOnThisThread(chunker, settings, output);
   else
-    TParallelConversion(chunker, settings, output.Reports(), options.Workers).Run(output);
+    TParallelConversion(chunker, settings, output.Listened(), output.Reports(), options.Workers).Run(output);
   sink.Commit();
   if (leftOut) *leftOut = output.LeftOut();
   return output.Counters();

@@ -20,31 +20,10 @@
 #include <string_view>
 
 #include "files/ByteStreams.h"
+#include "convert/ConvertCacheList.h"
 #include "convert/FilterSettings.h"
-#include "convert/GpxLineFields.h"
 
 namespace tarvik {
-
-// Told of each failed line, in input order.
-class TStreamFailureListener {
- public:
-  virtual ~TStreamFailureListener() = default;
-  // index counts the input's lines from 0; message is the failure's message
-  // as UTF-8.
-  virtual void LineFailed(std::int64_t index, std::string_view message) = 0;
-};
-
-// Told of each kept line, in input order, before the chunk that holds it
-// reaches the sink: what a caller that writes the POI lines by type needs.
-class TStreamKeptListener {
- public:
-  virtual ~TStreamKeptListener() = default;
-  // index counts the input's lines from 0; type is the line's type field
-  // (field 7), kind what GpxLineKindOf says of the line, poiLine its POI line
-  // as the conversion made it; all valid during the call.
-  virtual void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind,
-                        std::string_view poiLine) = 0;
-};
 
 struct TStreamOptions {
   int Workers = 1;                      // 1: everything on the caller's thread
@@ -56,10 +35,12 @@ struct TStreamOptions {
 // else leaves the conversion of a chunk outside its lines (exhausted memory).
 // When settings keep waypoints (and carry no LeftOutCaches), the whole input
 // is read first, to find the caches whose waypoints go with them: memory then
-// follows the input. leftOut, when given, receives what the choices beyond
-// the legacy ones left out; kept, when given, is told of each kept line.
+// follows the input. listener, when given, is told of the lines it asks for
+// (TLineListener), a chunk's lines before the chunk's bytes reach the sink;
+// leftOut, when given, receives what the choices beyond the legacy ones left
+// out.
 TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& settings, TByteSink& sink,
-                               TStreamFailureListener* listener, const TStreamOptions& options,
-                               TLeftOutCounts* leftOut = nullptr, TStreamKeptListener* kept = nullptr);
+                               TLineListener* listener, const TStreamOptions& options,
+                               TLeftOutCounts* leftOut = nullptr);
 
 }  // namespace tarvik

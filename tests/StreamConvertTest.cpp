@@ -48,12 +48,17 @@ std::string Figures(const TConvertCounters& c) {
          std::to_string(c.Errors);
 }
 
+// Each failed line with its message, as a report lists them.
+struct TCollectFailures : TLineListener {
+  TFailures failures;
+  void LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) override {
+    for (std::int64_t i = first; i < first + count; ++i) failures.emplace_back(i, message);
+  }
+};
+
 // The window's path: the whole input into one pane, converted into an empty one.
 TResult WholeText(const std::string& input, const TFilterSettings& settings) {
-  struct TCollect : TLineFailureListener {
-    TFailures failures;
-    void LineFailed(int index, std::string_view message) override { failures.emplace_back(index, message); }
-  } collect;
+  TCollectFailures collect;
   TMemoryPane in;
   TMemoryPane out;
   in.TakePaneText(std::string(input));
@@ -95,14 +100,10 @@ class TStringSink : public TByteSink {
   bool committed = false;
 };
 
-struct TCollectStream : TStreamFailureListener {
-  TFailures failures;
-  void LineFailed(std::int64_t index, std::string_view message) override { failures.emplace_back(index, message); }
-};
 
 TResult Streamed(TByteSource& source, const TFilterSettings& settings, std::size_t chunkBytes, int workers) {
   TStringSink sink;
-  TCollectStream collect;
+  TCollectFailures collect;
   TStreamOptions options;
   options.ChunkBytes = chunkBytes;
   options.Workers = workers;
