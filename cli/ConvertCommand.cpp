@@ -213,7 +213,7 @@ int Convert(const TConvertOptions& options) {
   choices.Target = byType ? options.SplitFolder : options.Output;
   choices.Proximity = options.Proximity;
 
-  const int workers = options.Workers != 0 ? options.Workers : CoresAvailable(MaxWorkers);
+  const int workers = options.Workers != 0 ? options.Workers : DefaultWorkers();
   TStreamOptions stream;
   stream.Workers = workers;
   TLeftOutCounts leftOut;

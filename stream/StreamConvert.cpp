@@ -1,5 +1,7 @@
 #include "stream/StreamConvert.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -290,6 +292,13 @@ class TParallelConversion {
 };
 
 }  // namespace
+
+int DefaultWorkers() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  const int n = CPU_COUNT(&cores);
+  return n < 1 ? 1 : n < kMostWorkers ? n : kMostWorkers;
+}
 
 TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& settings, TByteSink& sink,
                                TLineListener* listener, const TStreamOptions& options, TLeftOutCounts* leftOut) {

@@ -30,6 +30,14 @@ struct TStreamOptions {
   std::size_t ChunkBytes = 1 << 18;     // the size a chunk of lines aims at
 };
 
+// The most workers a run takes.
+inline constexpr int kMostWorkers = 64;
+
+// The workers a run takes when none are asked for: one per core this
+// process may run on (its affinity mask), at most kMostWorkers, at least 1.
+// tarvik-convert's default, and the window's Convert.
+int DefaultWorkers();
+
 // Converts all of source into sink and commits the sink. Raises what the
 // source or the sink raises (the sink is then not committed), and whatever
 // else leaves the conversion of a chunk outside its lines (exhausted memory).
