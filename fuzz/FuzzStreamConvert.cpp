@@ -28,7 +28,11 @@
 //    in one pane into an empty one, as the window converts; and commits the
 //    sink;
 //  - the kept lines' POI lines are the output, line for line;
-//  - without the listeners it gives the same bytes and counters.
+//  - without the listeners it gives the same bytes and counters;
+//  - ConvertPanes (the window's Convert), on the same workers, into a pane
+//    that is empty or holds typed text with or without a final line break,
+//    gives ConvertCacheList's pane text, counters, left-out counts and
+//    lines told (the filtered lines too), line for line.
 //
 // The list text stops growing at 1.5 KiB (a long line may pass that), so that
 // a run stays short however the lines are cut.
@@ -283,6 +287,24 @@ TResult Streamed(const std::string& text, const TFilterSettings& settings, std::
   return r;
 }
 
+// The window's Convert: the stream over the input pane, its lines appended
+// to a pane that holds output first.
+TResult Panes(const std::string& text, const TFilterSettings& settings, const std::string& output,
+              std::size_t chunkBytes, int workers) {
+  TCollect collect;
+  TMemoryPane input, out;
+  input.TakePaneText(std::string(text));
+  out.SetPaneText(output);
+  TStreamOptions options;
+  options.ChunkBytes = chunkBytes;
+  options.Workers = workers;
+  TResult r;
+  r.counters = ConvertPanes(input, settings, out, &collect, options, &r.leftOut);
+  r.bytes = out.Text();
+  collect.MoveTo(r);
+  return r;
+}
+
 void CheckChunks(const std::string& text, std::size_t piece, std::size_t chunkBytes) {
   TPiecesSource source(text, piece);
   TLineChunker chunker(source, chunkBytes);
@@ -362,12 +384,22 @@ void FuzzOne(TFuzzInput& in) {
     quiet.keptLines = whole.keptLines;
     FUZZ_CHECK(Same(quiet, whole), "without a listener " + Show(quiet) + "\n  whole pane " + Show(whole));
   }
+  // At most about 32 chunks on several workers: each one is handed from
+  // thread to thread.
+  const std::size_t fewChunks = std::max(chunkBytes, text.size() / 32);
   if (workers > 1) {
-    // At most about 32 chunks: each one is handed from thread to thread.
-    const TResult many = Streamed(text, s, piece, std::max(chunkBytes, text.size() / 32), workers, true);
+    const TResult many = Streamed(text, s, piece, fewChunks, workers, true);
     FUZZ_CHECK(Same(many, whole), std::to_string(workers) + " workers " + Show(many) + "\n  whole pane " +
                                       Show(whole) + "\n  of [" + Printable(text.substr(0, 600)) + "]");
   }
+  // The window's Convert, after an output that ends with a line break or
+  // not, as the read size picks.
+  const std::string output = piece % 3 == 0 ? "" : piece % 3 == 1 ? "typed\r\n" : "typed";
+  const TResult before = output.empty() ? whole : WholePane(text, s, output);
+  const TResult panes = Panes(text, s, output, workers > 1 ? fewChunks : chunkBytes, workers);
+  FUZZ_CHECK(Same(panes, before), "the window's Convert on " + std::to_string(workers) + " workers " + Show(panes) +
+                                      "\n  whole pane " + Show(before) + "\n  of [" +
+                                      Printable(text.substr(0, 600)) + "]");
 }
 
 }  // namespace tarvik::fuzz

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "stream/LineChunker.h"
 #include "stream/LineRuns.h"
 #include "convert/ConvertCacheList.h"
+#include "panes/LargePages.h"
 #include "panes/MemoryPane.h"
 
 namespace tarvik {
@@ -291,6 +293,76 @@ class TParallelConversion {
   std::exception_ptr failure_;
 };
 
+// A text handed out in parts on one thread (the feeding one) as a byte
+// source read on another: each part is read from where its owner holds it
+// while the feeding thread waits for it to be used up, so the text is never
+// copied whole. The reading ends once the feeding has; the feeding stops
+// waiting once the reading has stopped (ended or failed).
+class TFedSource : public TByteSource {
+ public:
+  // On the feeding thread: waits until part has been read, or the reading
+  // has stopped.
+  void Feed(std::string_view part) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    part_ = part;
+    at_ = 0;
+    lock.unlock();
+    changed_.notify_all();
+    lock.lock();
+    changed_.wait(lock, [&] { return at_ == part_.size() || stopped_; });
+    part_ = {};
+    at_ = 0;
+  }
+  // On the feeding thread: no part follows.
+  void End() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+    }
+    changed_.notify_all();
+  }
+  // On the reading thread: nothing more is read.
+  void StopReading() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  std::size_t ReadSome(char* buffer, std::size_t size) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return at_ < part_.size() || ended_; });
+    if (at_ == part_.size()) return 0;
+    const std::size_t n = std::min(size, part_.size() - at_);
+    std::memcpy(buffer, part_.data() + at_, n);
+    at_ += n;
+    const bool usedUp = at_ == part_.size();
+    lock.unlock();
+    if (usedUp) changed_.notify_all();
+    return n;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;  // a part fed or used up, the feeding ended, the reading stopped
+  std::string_view part_;
+  std::size_t at_ = 0;
+  bool ended_ = false;
+  bool stopped_ = false;
+};
+
+// A sink that gathers the bytes in a string.
+class TStringSink : public TByteSink {
+ public:
+  explicit TStringSink(std::string& text) : text_(text) {}
+  void Write(std::string_view bytes) override { text_.append(bytes); }
+  void Commit() override {}
+
+ private:
+  std::string& text_;
+};
+
 }  // namespace
 
 int DefaultWorkers() {
@@ -328,6 +400,65 @@ TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& setti
   sink.Commit();
   if (leftOut) *leftOut = output.LeftOut();
   return output.Counters();
+}
+
+TConvertCounters ConvertPanes(const TTextPane& input, const TFilterSettings& settings, TTextPane& output,
+                              TLineListener* listener, const TStreamOptions& options, TLeftOutCounts* leftOut) {
+  // What the listener asks for waits here until the lines are in output.
+  TGatheredLines told(listener ? listener->Reports() : TLineReports{});
+  TLeftOutCounts leftOutHere;
+  TConvertCounters counters;
+  // The POI lines take less room than the lines they come from, as a rule;
+  // the room not used is never touched.
+  std::string poiLines;
+  ReserveInLargePages(poiLines, static_cast<std::size_t>(input.PaneTextLength()));
+  {
+    // The input's text as the pane hands it out, read where the pane holds
+    // it (TFedSource): it has CR LF breaks only and no NUL, so the chunks
+    // give the pane's own lines, each read to LineReadLimit as the pane's
+    // reading gives it. This thread feeds it while the conversion runs on
+    // others; nothing else touches the pane meanwhile.
+    TFedSource source;
+    TStringSink sink(poiLines);
+    std::exception_ptr failure;
+    std::thread conversion([&] {
+      try {
+        counters = ConvertStream(source, settings, sink, listener ? &told : nullptr, options, &leftOutHere);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      source.StopReading();
+    });
+    try {
+      input.WritePaneText([&source](std::string_view part) {
+        if (!part.empty()) source.Feed(part);
+      });
+    } catch (...) {
+      source.End();
+      conversion.join();
+      throw;
+    }
+    source.End();
+    conversion.join();
+    if (failure) std::rethrow_exception(failure);
+  }
+  // Every POI line ends with CR LF. The block without the last one, appended
+  // as one line, is the lines appended one by one: they go after a text that
+  // is empty or ends with CR LF, each with its CR LF; after a last line
+  // without one, CR LF first, then the lines without the last CR LF. The
+  // pane refuses the block exactly when one of the lines would not fit.
+  if (!poiLines.empty() && !output.AppendLine(std::string_view(poiLines).substr(0, poiLines.size() - 2))) {
+    // No room for all of them: line by line, as ConvertCacheList goes, each
+    // line that does not fit counting as a failed one.
+    std::string().swap(poiLines);
+    return ConvertCacheList(input, settings, output, listener, leftOut);
+  }
+  std::string().swap(poiLines);
+  if (listener) told.Tell(0, *listener);
+  if (leftOut) *leftOut += leftOutHere;
+  counters.Records = output.LineCount();
+  counters.Size = Saturated(output.PaneTextLength());
+  return counters;
 }
 
 }  // namespace tarvik

@@ -1,6 +1,8 @@
 #pragma once
-// The window's Read, Convert and Write over a stream of bytes of any length,
-// in bounded memory: the input is cut into chunks of whole lines
+// The conversion of tarvik-convert and of the window's Convert: the window's
+// Read, Convert and Write over a stream of bytes of any length, in bounded
+// memory (ConvertStream), or the window's Convert of one pane into the other
+// on the same steps (ConvertPanes). The input is cut into chunks of whole lines
 // (TLineChunker), each chunk is converted as the window converts a pane
 // (ConvertCacheList into an empty output pane), and the chunks' POI bytes go
 // to the sink in input order. The output is the window's, byte for byte:
@@ -22,6 +24,7 @@
 #include "files/ByteStreams.h"
 #include "convert/ConvertCacheList.h"
 #include "convert/FilterSettings.h"
+#include "panes/TextPane.h"
 
 namespace tarvik {
 
@@ -50,5 +53,29 @@ int DefaultWorkers();
 TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& settings, TByteSink& sink,
                                TLineListener* listener, const TStreamOptions& options,
                                TLeftOutCounts* leftOut = nullptr);
+
+// The window's Convert: the lines of input converted as ConvertStream
+// converts its text, and all their POI lines appended to output at once, as
+// ConvertCacheList would have appended them one by one: after the text
+// output holds, which stays as it is (a last line without a line break gets
+// one first, and the POI lines then end without one). So output, the
+// counters (Records and Size those of output after the append, Errors this
+// run's failed lines), what listener is told and leftOut (added to) are
+// ConvertCacheList's, byte for byte and line for line.
+//
+// When output has no room for all the POI lines, the run goes line by line
+// as ConvertCacheList does instead: each line that does not fit fails as the
+// pane's lack of room does. listener is told once the lines are in output;
+// a failure that leaves the run (what ConvertStream raises, or input while
+// it hands out its text) leaves output as it was and listener untold.
+//
+// The conversion runs on options.Workers threads of its own while the
+// caller's thread hands out input's text (WritePaneText), which is read
+// where the pane holds it, never copied whole; nothing else may touch either
+// pane meanwhile. Memory: the POI lines, until they are in output, beside
+// the chunks in flight.
+TConvertCounters ConvertPanes(const TTextPane& input, const TFilterSettings& settings, TTextPane& output,
+                              TLineListener* listener, const TStreamOptions& options,
+                              TLeftOutCounts* leftOut = nullptr);
 
 }  // namespace tarvik
