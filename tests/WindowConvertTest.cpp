@@ -2,8 +2,10 @@
 // several workers, against the one-thread run over the same panes
 // (ConvertCacheList into a pane that holds what Memo2 held): the same Memo2
 // text, counters, marks and left-out line, for tables of inputs and settings,
-// on one worker and on several; and a Memo2 without room for every line.
+// on one worker and on several; a Memo2 without room for every line; and a
+// Convert that fails on the way.
 #include <QtTest>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,6 +158,7 @@ class WindowConvertTest : public QObject {
  private slots:
   void TheOneThreadRunsPaneCountersMarksAndLeftOut();
   void AMemo2WithoutRoomTakesTheLinesOneByOne();
+  void AConvertThatFailsOnTheWayLeavesMemo2AndTheCounters();
 };
 
 void WindowConvertTest::TheOneThreadRunsPaneCountersMarksAndLeftOut() {
@@ -226,6 +229,44 @@ void WindowConvertTest::AMemo2WithoutRoomTakesTheLinesOneByOne() {
       QVERIFY2(marks.isEmpty(), marks.toUtf8());
     }
   }
+}
+
+// A Convert that fails on the way (here no chunk of the input can be had, as
+// when memory runs out) shows the failure in the error box; Memo2 and the
+// counters stay as they were, and the last run's marks and left-out line are
+// gone. The next Convert works.
+void WindowConvertTest::AConvertThatFailsOnTheWayLeavesMemo2AndTheCounters() {
+  TWindowFixture f;
+  QVERIFY(f.Show());
+  TForm1& w = f.form;
+  w.Memo1->SetPaneText(Lines({kMill, "bad", GpxCache("GC1", "Earthcache")}));
+  w.Button2->click();
+  const std::string memo2 = w.Memo2->PaneText();
+  const QString counters = w.Label8->text() + " " + w.Label9->text() + " " + w.Label10->text();
+  QCOMPARE(counters, QString("1 %1 1").arg(kMillPoi.size() + 2));
+  QVERIFY(!w.Label11->text().isEmpty());
+  QVERIFY(!w.InputMarks().TextAt(1).isEmpty());
+
+  for (const int workers : {1, 4}) {
+    w.ConvertOptions.Workers = workers;
+    w.ConvertOptions.ChunkBytes = SIZE_MAX;  // more than a string can hold
+    w.Button2->click();
+    QCOMPARE(f.boxes.size(), std::size_t{1});
+    QCOMPARE(f.boxes[0].caption, QStringLiteral("Tarvik"));
+    QVERIFY(!f.boxes[0].text.isEmpty());
+    f.boxes.clear();
+    QVERIFY(w.Memo2->PaneText() == memo2);
+    QCOMPARE(w.Label8->text() + " " + w.Label9->text() + " " + w.Label10->text(), counters);
+    QCOMPARE(w.Label11->text(), QString());
+    QCOMPARE(w.InputMarks().TextAt(1), QString());
+  }
+
+  w.ConvertOptions = TStreamOptions{};
+  w.Button2->click();
+  QVERIFY(f.boxes.empty());
+  QVERIFY(w.Memo2->PaneText() == memo2 + memo2);
+  QCOMPARE(w.Label8->text(), QStringLiteral("2"));
+  QVERIFY(!w.InputMarks().TextAt(1).isEmpty());
 }
 
 }  // namespace tarvik
