@@ -16,6 +16,7 @@
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/FieldList.h"
+#include "stream/StreamConvert.h"
 #ifdef TARVIK_BENCH_MARKS
 #include "window/LineOutcomes.h"
 #endif
@@ -61,6 +62,32 @@ void BM_ConvertCacheList(benchmark::State& state) {
   state.counters["errors"] = counters.Errors;
 }
 BENCHMARK(BM_ConvertCacheList)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The window's Convert on memory panes (ConvertPanes): the same lines as
+// BM_ConvertCacheList through the stream, on one worker (second argument 1)
+// or on one per core (0), the POI lines appended in one block. Timed on the
+// wall clock, as the workers run beside the timing thread.
+void BM_ConvertPanes(benchmark::State& state) {
+  SetDecimalSeparator('.');
+  const int lines = static_cast<int>(state.range(0));
+  TMemoryPane input;
+  input.TakePaneText(GenerateCacheList(lines, kSeed));
+  const TFilterSettings settings;
+  TStreamOptions options;
+  options.Workers = state.range(1) == 0 ? DefaultWorkers() : static_cast<int>(state.range(1));
+  TConvertCounters counters;
+  for (auto _ : state) {
+    TMemoryPane output;
+    counters = ConvertPanes(input, settings, output, nullptr, options);
+    benchmark::DoNotOptimize(counters);
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.Text().size()));
+  state.counters["workers"] = options.Workers;
+  state.counters["kept"] = counters.Records;
+  state.counters["errors"] = counters.Errors;
+}
+BENCHMARK(BM_ConvertPanes)->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef TARVIK_BENCH_MARKS
 // Convert of a million lines without and with the outcomes the window marks

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/ConvertCacheList.h"
+#include "stream/StreamConvert.h"
 #include "panes/LargePages.h"
 #include "tests/support/ScriptedDialog.h"
 #include "window/Unit1.h"
@@ -81,7 +81,8 @@ double HeapBytes() { return static_cast<double>(mallinfo2().uordblks); }
 // screen) against the same conversion of the same panes without them.
 void CompareMarks(tarvik::TForm1& form, int runs) {
   const tarvik::TFilterSettings settings;  // the window's initial settings
-  auto convertPlain = [&] { tarvik::ConvertCacheList(*form.Memo1, settings, *form.Memo2); };
+  // The window's own conversion of its panes, on its workers.
+  auto convertPlain = [&] { tarvik::ConvertPanes(*form.Memo1, settings, *form.Memo2, nullptr, form.ConvertOptions); };
   auto emptyOutput = [&] {
     form.Memo2->SetPaneText("");
     QApplication::processEvents();
@@ -105,7 +106,7 @@ void CompareMarks(tarvik::TForm1& form, int runs) {
   // whole Convert (settings, busy cursor, counters, marks).
   auto convertMarked = [&] {
     tarvik::TLineOutcomes& outcomes = form.InputMarks().Start(form.Memo1->LineCount());
-    tarvik::ConvertCacheList(*form.Memo1, settings, *form.Memo2, &outcomes);
+    tarvik::ConvertPanes(*form.Memo1, settings, *form.Memo2, &outcomes, form.ConvertOptions);
     form.InputMarks().Show();
   };
   std::vector<double> plain, marked, button;

@@ -48,13 +48,34 @@ namespace {
 constexpr int kExitFileError = 1;
 constexpr int kExitBadUsage = 2;
 
-// "line N: MESSAGE" for each failed line, N counted from 1.
-class TFailureReport : public TStreamFailureListener {
+// What the command is told of the lines: with --report, "line N: MESSAGE"
+// for each failed line, N counted from 1; the kept lines for a sink that
+// takes them, when there is one.
+class TCommandLines : public TLineListener {
  public:
-  void LineFailed(std::int64_t index, std::string_view message) override {
-    std::fprintf(stderr, "line %lld: %.*s\n", static_cast<long long>(index) + 1, static_cast<int>(message.size()),
-                 message.data());
+  TCommandLines(bool report, TLineListener* kept) : report_(report), kept_(kept) {}
+
+  // Whether there is anything to tell.
+  bool Listens() const { return report_ || kept_; }
+
+  TLineReports Reports() const override {
+    TLineReports reports;
+    reports.Kept = kept_ != nullptr;
+    return reports;
   }
+  void LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) override {
+    if (!report_) return;
+    for (std::int64_t i = first; i < first + count; ++i)
+      std::fprintf(stderr, "line %lld: %.*s\n", static_cast<long long>(i) + 1, static_cast<int>(message.size()),
+                   message.data());
+  }
+  void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override {
+    if (kept_) kept_->LineKept(index, type, kind, poiLine);
+  }
+
+ private:
+  bool report_;
+  TLineListener* kept_;
 };
 
 std::unique_ptr<TByteSource> OpenInput(const std::string& name) {
@@ -193,10 +214,9 @@ int Convert(const TConvertOptions& options) {
   choices.Target = byType ? options.SplitFolder : options.Output;
   choices.Proximity = options.Proximity;
 
-  const int workers = options.Workers != 0 ? options.Workers : CoresAvailable(MaxWorkers);
+  const int workers = options.Workers != 0 ? options.Workers : DefaultWorkers();
   TStreamOptions stream;
   stream.Workers = workers;
-  TFailureReport report;
   TLeftOutCounts leftOut;
   TConvertCounters counters;
   std::vector<TLeftOutPoi> leftOutPois;
@@ -210,14 +230,15 @@ int Convert(const TConvertOptions& options) {
     // The POI lines in the format asked for; the counters stay those of the
     // conversion.
     TPoiFormatSink formatted(*sink, choices, gpsBabel);
-    counters = ConvertStream(*input, options.Settings, formatted, options.Report ? &report : nullptr, stream,
-                             &leftOut, formatted.TakesKeptLines() ? &formatted : nullptr);
+    TCommandLines lines(options.Report, formatted.TakesKeptLines() ? &formatted : nullptr);
+    counters = ConvertStream(*input, options.Settings, formatted, lines.Listens() ? &lines : nullptr, stream,
+                             &leftOut);
     leftOutPois = formatted.LeftOut();
   } else {
     TDiscardSink discard;
     TKeptPoiList kept;
-    counters = ConvertStream(*input, options.Settings, discard, options.Report ? &report : nullptr, stream,
-                             &leftOut, &kept);
+    TCommandLines lines(options.Report, &kept);
+    counters = ConvertStream(*input, options.Settings, discard, &lines, stream, &leftOut);
     const TPoiExportPlan plan = PlanPoiExport(std::move(kept.Pois), choices);
     TReplaceRule replace(options.Force);
     summary = WritePoiExport(plan, replace);

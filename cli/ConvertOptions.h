@@ -20,6 +20,7 @@
 #include "convert/FilterSettings.h"
 #include "poi/PoiFormats.h"
 #include "poi/PoiProximity.h"
+#include "stream/StreamConvert.h"
 
 namespace tarvik {
 
@@ -36,8 +37,8 @@ struct TConvertOptions {
   bool Force = false;         // --force: replace the files of SplitFolder
 };
 
-// The most workers -j takes.
-inline constexpr int MaxWorkers = 64;
+// The most workers -j takes: as many as a run takes.
+inline constexpr int MaxWorkers = kMostWorkers;
 
 struct TParsedCommandLine {
   enum class TAction { Convert, Help, Version, BadUsage } Action = TAction::Convert;

@@ -4,6 +4,12 @@
 
 namespace tarvik {
 
+TLineReports TKeptPoiList::Reports() const {
+  TLineReports reports;
+  reports.Kept = true;
+  return reports;
+}
+
 void TKeptPoiList::LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind,
                             std::string_view poiLine) {
   Pois.push_back({index, kind == TGpxLineKind::Waypoint, std::string(type), std::string(poiLine)});
@@ -16,6 +22,12 @@ TPoiFormatSink::TPoiFormatSink(TByteSink& output, TPoiExportChoices choices, std
 
 void TPoiFormatSink::Write(std::string_view bytes) {
   if (choices_.Format == TPoiFormat::Asc) output_.Write(bytes);
+}
+
+TLineReports TPoiFormatSink::Reports() const {
+  TLineReports reports;
+  reports.Kept = TakesKeptLines();
+  return reports;
 }
 
 void TPoiFormatSink::LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind,

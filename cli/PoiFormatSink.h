@@ -2,7 +2,7 @@
 // tarvik-convert's output in the format asked for, all in one file: the POI
 // lines as they come (asc, passed on piece by piece), or, once the last line
 // is in, the OV2, GPX or GPI file of the kept lines (PoiExport.h), which the
-// sink is told of as a TStreamKeptListener.
+// sink is told of as a TLineListener.
 
 #include <string>
 #include <string_view>
@@ -15,14 +15,15 @@
 namespace tarvik {
 
 // The kept lines of a stream, as the export takes them.
-class TKeptPoiList : public TStreamKeptListener {
+class TKeptPoiList : public TLineListener {
  public:
+  TLineReports Reports() const override;
   void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override;
 
   std::vector<TKeptPoi> Pois;
 };
 
-class TPoiFormatSink : public TByteSink, public TStreamKeptListener {
+class TPoiFormatSink : public TByteSink, public TLineListener {
  public:
   // choices: the format, the file's name (Target, "" for none) and the
   // alert distances, SplitByType off; gpsBabel: GPSBabel's path, for GPI.
@@ -33,6 +34,7 @@ class TPoiFormatSink : public TByteSink, public TStreamKeptListener {
 
   // asc: passes bytes on; the other formats take their lines from LineKept.
   void Write(std::string_view bytes) override;
+  TLineReports Reports() const override;
   void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override;
   // Writes the file and commits the output. Raises what the output raises
   // and what making the file raises (GPSBabel's failure); the output is then

@@ -22,7 +22,9 @@ std::int32_t Saturated(std::int64_t n) {
 }  // namespace
 
 std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TConversionRun& run,
-                               TTextPane& output, TLineFailureListener* listener) {
+                               TTextPane& output, TLineListener* listener) {
+  // What the listener asks for, asked once: none of it without a listener.
+  const TLineReports reports = listener ? listener->Reports() : TLineReports{};
   std::int64_t errors = 0;
   TFieldList fields;
   std::string lineBuffer;
@@ -54,18 +56,18 @@ std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TCon
       outcome = TConversionRun::TOutcome::Failed;
     }
     if (outcome == TConversionRun::TOutcome::Kept) {
-      if (listener) listener->LineKept(i, run.LastKeptType(), run.LastKeptKind(), poiLine);
+      if (reports.Kept) listener->LineKept(i, run.LastKeptType(), run.LastKeptKind(), poiLine);
     } else if (outcome == TConversionRun::TOutcome::Filtered) {
-      if (listener)
-        listener->LineFiltered(i, run.LastFilterRule(),
-                               run.LastFilterRule() == TFilterRule::TypeNotTicked ? run.LastFilteredType()
-                                                                                  : std::string_view());
+      if (reports.Filtered)
+        listener->LinesFiltered(i, 1, run.LastFilterRule(),
+                                run.LastFilterRule() == TFilterRule::TypeNotTicked ? run.LastFilteredType()
+                                                                                   : std::string_view());
     } else if (outcome == TConversionRun::TOutcome::Failed) {
       ++errors;
       if (listener) {
         message.clear();
         AppendLineFailureMessage(failure, TMessageEncoding::Utf8, message);
-        listener->LineFailed(i, message);
+        listener->LinesFailed(i, 1, message);
       }
     }
   }
@@ -85,7 +87,7 @@ void AddLeftOutCacheCodes(const TTextPane& input, int first, int last, const TFi
 }
 
 TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings& settings,
-                                  TTextPane& output, TLineFailureListener* listener, TLeftOutCounts* leftOut) {
+                                  TTextPane& output, TLineListener* listener, TLeftOutCounts* leftOut) {
   TConvertCounters counters;
   TFilterSettings withCodes = settings;
   std::unordered_set<std::string> codes;

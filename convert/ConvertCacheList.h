@@ -22,22 +22,38 @@
 
 namespace tarvik {
 
-// Told of each failed line, for a report, and of each line filtered out and
-// each line kept when it cares to be; the conversion shows nothing itself. A
-// line told of neither failing nor being filtered out was kept.
-class TLineFailureListener {
+// What a listener is told of besides the failed lines. A conversion that
+// runs in parts gathers what it tells until a part's turn comes: it gathers
+// only what is asked for.
+struct TLineReports {
+  bool Filtered = false;
+  bool Kept = false;
+};
+
+// Told of the lines of a run, for a report or the marks of the input lines;
+// the conversion shows nothing itself. A line told of neither failing nor
+// being filtered out was kept. Lines are counted from 0 over the whole input;
+// each kind is told in input order, and a run of lines in a row with the same
+// outcome may be told at once (count > 1). Every conversion, the window's
+// and tarvik-convert's, whole or in parts, tells the same listener the same
+// lines. The texts a call is given are valid during the call.
+class TLineListener {
  public:
-  virtual ~TLineFailureListener() = default;
-  // index counts from 0; message is the failure's message as UTF-8.
-  virtual void LineFailed(int index, std::string_view message) = 0;
-  // index counts from 0; rule is the test that left the line out; type the
-  // line's type field when the rule is TypeNotTicked (else empty), valid
-  // during the call.
-  virtual void LineFiltered(int /*index*/, TFilterRule /*rule*/, std::string_view /*type*/) {}
-  // index counts from 0; type is the line's type field (field 7), kind what
-  // GpxLineKindOf says of the line, poiLine its POI line as the conversion
-  // made it (the output pane holds it already); all valid during the call.
-  virtual void LineKept(int /*index*/, std::string_view /*type*/, TGpxLineKind /*kind*/,
+  virtual ~TLineListener() = default;
+  // What else this listener is to be told of.
+  virtual TLineReports Reports() const { return {}; }
+  // Lines first to first + count - 1 failed, each with message, the
+  // failure's message as UTF-8.
+  virtual void LinesFailed(std::int64_t /*first*/, std::int64_t /*count*/, std::string_view /*message*/) {}
+  // Lines first to first + count - 1 were filtered out by rule; type is
+  // their type field when the rule is TypeNotTicked (the same for each of
+  // them), else empty. Told only when Reports().Filtered.
+  virtual void LinesFiltered(std::int64_t /*first*/, std::int64_t /*count*/, TFilterRule /*rule*/,
+                             std::string_view /*type*/) {}
+  // Line index was kept: type is its type field (field 7), kind what
+  // GpxLineKindOf says of it, poiLine its POI line as the conversion made
+  // it. Told only when Reports().Kept.
+  virtual void LineKept(std::int64_t /*index*/, std::string_view /*type*/, TGpxLineKind /*kind*/,
                         std::string_view /*poiLine*/) {}
 };
 
@@ -45,7 +61,7 @@ class TLineFailureListener {
 // finds them over the whole input (LeftOutCacheCodes). leftOut, when given,
 // receives what the choices beyond the legacy ones left out.
 TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings& settings,
-                                  TTextPane& output, TLineFailureListener* listener = nullptr,
+                                  TTextPane& output, TLineListener* listener = nullptr,
                                   TLeftOutCounts* leftOut = nullptr);
 
 // The codes (field 0) of the cache lines made from a GPX file among lines
@@ -56,10 +72,10 @@ void AddLeftOutCacheCodes(const TTextPane& input, int first, int last, const TFi
 
 // The loop of ConvertCacheList over the input lines first to last - 1 alone,
 // for a caller that converts a list in parts: appends each kept line's POI
-// line to output, tells listener of each failed line with its index in
-// input, and returns the number of failed lines. Takes no counters and
-// brackets no update; run carries the settings from part to part.
+// line to output, tells listener of each line it asks for (one line a call)
+// with its index in input, and returns the number of failed lines. Takes no
+// counters and brackets no update; run carries the settings from part to part.
 std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TConversionRun& run,
-                               TTextPane& output, TLineFailureListener* listener = nullptr);
+                               TTextPane& output, TLineListener* listener = nullptr);
 
 }  // namespace tarvik

@@ -133,10 +133,10 @@ bool IsColumn(std::string_view column, int d, std::string_view zeros, char separ
   return IsFixedForm(column, d, separator) || IsExponentForm(column, separator);
 }
 
-struct TListed : TLineFailureListener {
+struct TListed : TLineListener {
   std::vector<std::pair<int, std::string>> failures;
-  void LineFailed(int index, std::string_view message) override {
-    failures.emplace_back(index, std::string(message));
+  void LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) override {
+    for (std::int64_t i = first; i < first + count; ++i) failures.emplace_back(static_cast<int>(i), std::string(message));
   }
 };
 

@@ -22,12 +22,17 @@
 //  - ConvertStream on one worker, and on N where the input says so (with
 //    chunks of at least a 32nd of the text, so that a run stays short), gives
 //    the POI bytes, the counters, the left-out counts, the failure report
-//    (line index and message) and the kept lines (index, type field, kind
+//    (line index and message), the filtered lines (index, rule and type
+//    field) and the kept lines (index, type field, kind
 //    and POI line, in input order) of ConvertCacheList over the whole text
 //    in one pane into an empty one, as the window converts; and commits the
 //    sink;
 //  - the kept lines' POI lines are the output, line for line;
-//  - without the listeners it gives the same bytes and counters.
+//  - without the listeners it gives the same bytes and counters;
+//  - ConvertPanes (the window's Convert), on the same workers, into a pane
+//    that is empty or holds typed text with or without a final line break,
+//    gives ConvertCacheList's pane text, counters, left-out counts and
+//    lines told (the filtered lines too), line for line.
 //
 // The list text stops growing at 1.5 KiB (a long line may pass that), so that
 // a run stays short however the lines are cut.
@@ -186,8 +191,41 @@ struct TResult {
   TConvertCounters counters;
   TLeftOutCounts leftOut;
   TFailures failures;
+  std::vector<std::string> filtered;  // index, rule and type of each
   std::vector<std::string> kept;
   std::string keptLines;  // the kept lines' POI lines, each with CR LF
+};
+
+// Every line a conversion tells of, line by line.
+struct TCollect : TLineListener {
+  TFailures failures;
+  std::vector<std::string> filtered;
+  std::vector<std::string> kept;
+  std::string keptLines;
+  TLineReports Reports() const override {
+    TLineReports reports;
+    reports.Filtered = true;
+    reports.Kept = true;
+    return reports;
+  }
+  void LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) override {
+    for (std::int64_t i = first; i < first + count; ++i) failures.emplace_back(i, message);
+  }
+  void LinesFiltered(std::int64_t first, std::int64_t count, TFilterRule rule, std::string_view type) override {
+    for (std::int64_t i = first; i < first + count; ++i)
+      filtered.push_back(std::to_string(i) + " " + std::to_string(static_cast<int>(rule)) + " [" + Printable(type) +
+                         "]");
+  }
+  void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override {
+    kept.push_back(KeptText(index, type, kind, poiLine));
+    keptLines.append(poiLine).append("\r\n");
+  }
+  void MoveTo(TResult& r) {
+    r.failures = std::move(failures);
+    r.filtered = std::move(filtered);
+    r.kept = std::move(kept);
+    r.keptLines = std::move(keptLines);
+  }
 };
 
 std::string Show(const TResult& r) {
@@ -198,6 +236,8 @@ std::string Show(const TResult& r) {
                   std::to_string(l.Disabled) + " " + std::to_string(l.Archived) + " " + std::to_string(l.Waypoints) +
                   " " + std::to_string(l.OfLeftOutCaches) + ", failures";
   for (const auto& [index, message] : r.failures) s += " " + std::to_string(index) + ":" + Printable(message);
+  s += ", filtered";
+  for (const std::string& f : r.filtered) s += " " + f;
   s += ", kept";
   for (const std::string& k : r.kept) s += " " + k;
   return s;
@@ -207,61 +247,61 @@ bool Same(const TResult& a, const TResult& b) {
   const TLeftOutCounts& x = a.leftOut;
   const TLeftOutCounts& y = b.leftOut;
   return a.bytes == b.bytes && a.counters.Records == b.counters.Records && a.counters.Size == b.counters.Size &&
-         a.counters.Errors == b.counters.Errors && a.failures == b.failures && a.kept == b.kept &&
+         a.counters.Errors == b.counters.Errors && a.failures == b.failures && a.filtered == b.filtered &&
+         a.kept == b.kept &&
          a.keptLines == b.keptLines && x.OtherTypes == y.OtherTypes &&
          x.Found == y.Found && x.Disabled == y.Disabled && x.Archived == y.Archived && x.Waypoints == y.Waypoints &&
          x.OfLeftOutCaches == y.OfLeftOutCaches;
 }
 
-TResult WholePane(const std::string& text, const TFilterSettings& settings) {
-  struct TCollect : TLineFailureListener {
-    TFailures failures;
-    std::vector<std::string> kept;
-    std::string keptLines;
-    void LineFailed(int index, std::string_view message) override { failures.emplace_back(index, message); }
-    void LineKept(int index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override {
-      kept.push_back(KeptText(index, type, kind, poiLine));
-      keptLines.append(poiLine).append("\r\n");
-    }
-  } collect;
-  TMemoryPane input, output;
+// The window's one-line-at-a-time pass: the whole text in one pane,
+// converted into a pane that holds output first.
+TResult WholePane(const std::string& text, const TFilterSettings& settings, const std::string& output = "") {
+  TCollect collect;
+  TMemoryPane input, out;
   input.TakePaneText(std::string(text));
+  out.SetPaneText(output);
   TResult r;
-  r.counters = ConvertCacheList(input, settings, output, &collect, &r.leftOut);
-  r.bytes = output.Text();
-  r.failures = std::move(collect.failures);
-  r.kept = std::move(collect.kept);
-  r.keptLines = std::move(collect.keptLines);
-  FUZZ_CHECK(r.keptLines == r.bytes, "the kept lines [" + Printable(r.keptLines) + "], the output [" +
-                                         Printable(r.bytes) + "]");
+  r.counters = ConvertCacheList(input, settings, out, &collect, &r.leftOut);
+  r.bytes = out.Text();
+  collect.MoveTo(r);
+  if (output.empty())
+    FUZZ_CHECK(r.keptLines == r.bytes, "the kept lines [" + Printable(r.keptLines) + "], the output [" +
+                                           Printable(r.bytes) + "]");
   return r;
 }
 
 TResult Streamed(const std::string& text, const TFilterSettings& settings, std::size_t piece, std::size_t chunkBytes,
                  int workers, bool listen) {
-  struct TCollect : TStreamFailureListener, TStreamKeptListener {
-    TFailures failures;
-    std::vector<std::string> kept;
-    std::string keptLines;
-    void LineFailed(std::int64_t index, std::string_view message) override { failures.emplace_back(index, message); }
-    void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override {
-      kept.push_back(KeptText(index, type, kind, poiLine));
-      keptLines.append(poiLine).append("\r\n");
-    }
-  } collect;
+  TCollect collect;
   TPiecesSource source(text, piece);
   TStringSink sink;
   TStreamOptions options;
   options.ChunkBytes = chunkBytes;
   options.Workers = workers;
   TResult r;
-  r.counters = ConvertStream(source, settings, sink, listen ? &collect : nullptr, options, &r.leftOut,
-                             listen ? &collect : nullptr);
+  r.counters = ConvertStream(source, settings, sink, listen ? &collect : nullptr, options, &r.leftOut);
   FUZZ_CHECK(sink.committed, "the sink is not committed");
   r.bytes = std::move(sink.text);
-  r.failures = std::move(collect.failures);
-  r.kept = std::move(collect.kept);
-  r.keptLines = std::move(collect.keptLines);
+  collect.MoveTo(r);
+  return r;
+}
+
+// The window's Convert: the stream over the input pane, its lines appended
+// to a pane that holds output first.
+TResult Panes(const std::string& text, const TFilterSettings& settings, const std::string& output,
+              std::size_t chunkBytes, int workers) {
+  TCollect collect;
+  TMemoryPane input, out;
+  input.TakePaneText(std::string(text));
+  out.SetPaneText(output);
+  TStreamOptions options;
+  options.ChunkBytes = chunkBytes;
+  options.Workers = workers;
+  TResult r;
+  r.counters = ConvertPanes(input, settings, out, &collect, options, &r.leftOut);
+  r.bytes = out.Text();
+  collect.MoveTo(r);
   return r;
 }
 
@@ -339,16 +379,27 @@ void FuzzOne(TFuzzInput& in) {
   if ((w >> 6) == 0) {
     TResult quiet = Streamed(text, s, piece, chunkBytes, 1, false);
     quiet.failures = whole.failures;
+    quiet.filtered = whole.filtered;
     quiet.kept = whole.kept;
     quiet.keptLines = whole.keptLines;
     FUZZ_CHECK(Same(quiet, whole), "without a listener " + Show(quiet) + "\n  whole pane " + Show(whole));
   }
+  // At most about 32 chunks on several workers: each one is handed from
+  // thread to thread.
+  const std::size_t fewChunks = std::max(chunkBytes, text.size() / 32);
   if (workers > 1) {
-    // At most about 32 chunks: each one is handed from thread to thread.
-    const TResult many = Streamed(text, s, piece, std::max(chunkBytes, text.size() / 32), workers, true);
+    const TResult many = Streamed(text, s, piece, fewChunks, workers, true);
     FUZZ_CHECK(Same(many, whole), std::to_string(workers) + " workers " + Show(many) + "\n  whole pane " +
                                       Show(whole) + "\n  of [" + Printable(text.substr(0, 600)) + "]");
   }
+  // The window's Convert, after an output that ends with a line break or
+  // not, as the read size picks.
+  const std::string output = piece % 3 == 0 ? "" : piece % 3 == 1 ? "typed\r\n" : "typed";
+  const TResult before = output.empty() ? whole : WholePane(text, s, output);
+  const TResult panes = Panes(text, s, output, workers > 1 ? fewChunks : chunkBytes, workers);
+  FUZZ_CHECK(Same(panes, before), "the window's Convert on " + std::to_string(workers) + " workers " + Show(panes) +
+                                      "\n  whole pane " + Show(before) + "\n  of [" +
+                                      Printable(text.substr(0, 600)) + "]");
 }
 
 }  // namespace tarvik::fuzz

@@ -1,7 +1,5 @@
 #include "inputs/CacheListSource.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -24,13 +22,6 @@ TInputKind ReadInputHead(TByteSource& input, std::string& head, std::string_view
   if (kind == TInputKind::Utf16Text) throw EWideTextError(name, EWideTextError::TWidth::Utf16);
   if (kind == TInputKind::Utf32) throw EWideTextError(name, EWideTextError::TWidth::Utf32);
   return kind;
-}
-
-int CoresAvailable(int most) {
-  cpu_set_t cores;
-  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  const int n = CPU_COUNT(&cores);
-  return n < 1 ? 1 : n < most ? n : most;
 }
 
 TCacheListSource::TCacheListSource(std::unique_ptr<TByteSource> input, std::string name)

@@ -35,9 +35,6 @@ class TZipMembers;
 // and EWideTextError (name) for UTF-16 that is no GPX file and for UTF-32.
 TInputKind ReadInputHead(TByteSource& input, std::string& head, std::string_view name);
 
-// The cores this process may run on, at most most (and at least 1).
-int CoresAvailable(int most);
-
 class TCacheListSource : public TByteSource {
  public:
   // The largest zip read: pocket-query zips are a few MB.

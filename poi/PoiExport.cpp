@@ -83,24 +83,31 @@ std::string GpxBytes(const TPoiExportPlan& plan, const TPoiFile& file, bool& any
 }
 
 // Tells the caller's listener what it asks for, and keeps the kept lines.
-class TKeptPoiCollector : public TLineFailureListener {
+class TKeptPoiCollector : public TLineListener {
  public:
-  explicit TKeptPoiCollector(TLineFailureListener* lines) : lines_(lines) {}
-  void LineFailed(int index, std::string_view message) override {
-    if (lines_) lines_->LineFailed(index, message);
+  explicit TKeptPoiCollector(TLineListener* lines)
+      : lines_(lines), asked_(lines ? lines->Reports() : TLineReports{}) {}
+  TLineReports Reports() const override {
+    TLineReports reports = asked_;
+    reports.Kept = true;
+    return reports;
   }
-  void LineFiltered(int index, TFilterRule rule, std::string_view type) override {
-    if (lines_) lines_->LineFiltered(index, rule, type);
+  void LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) override {
+    if (lines_) lines_->LinesFailed(first, count, message);
   }
-  void LineKept(int index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override {
-    if (lines_) lines_->LineKept(index, type, kind, poiLine);
+  void LinesFiltered(std::int64_t first, std::int64_t count, TFilterRule rule, std::string_view type) override {
+    if (asked_.Filtered) lines_->LinesFiltered(first, count, rule, type);
+  }
+  void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override {
+    if (asked_.Kept) lines_->LineKept(index, type, kind, poiLine);
     pois.push_back({index, kind == TGpxLineKind::Waypoint, std::string(type), std::string(poiLine)});
   }
 
   std::vector<TKeptPoi> pois;
 
  private:
-  TLineFailureListener* lines_;
+  TLineListener* lines_;
+  TLineReports asked_;
 };
 
 }  // namespace
@@ -286,7 +293,7 @@ TPoiExportSummary WritePoiExport(const TPoiExportPlan& plan, TPoiExportListener&
 
 TPoiExportSummary ExportPois(const TTextPane& input, const TFilterSettings& settings,
                              const TPoiExportChoices& choices, TPoiExportListener& listener,
-                             TLineFailureListener* lines) {
+                             TLineListener* lines) {
   TMemoryPane output;
   TKeptPoiCollector collector(lines);
   TLeftOutCounts leftOut;

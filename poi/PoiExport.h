@@ -160,6 +160,6 @@ TPoiExportSummary WritePoiExport(const TPoiExportPlan& plan, TPoiExportListener&
 // WritePoiExport does.
 TPoiExportSummary ExportPois(const TTextPane& input, const TFilterSettings& settings,
                              const TPoiExportChoices& choices, TPoiExportListener& listener,
-                             TLineFailureListener* lines = nullptr);
+                             TLineListener* lines = nullptr);
 
 }  // namespace tarvik

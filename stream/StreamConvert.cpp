@@ -1,7 +1,10 @@
 #include "stream/StreamConvert.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -13,60 +16,19 @@
 #include <vector>
 
 #include "stream/LineChunker.h"
+#include "stream/LineRuns.h"
 #include "convert/ConvertCacheList.h"
+#include "panes/LargePages.h"
 #include "panes/MemoryPane.h"
 
 namespace tarvik {
 
 namespace {
 
-// The failed lines of a chunk, held until the chunk's turn to be reported.
-// A run of consecutive lines with the same message (a flood of empty lines,
-// say) is held once, so the list stays near the size of the chunk's text.
-class TFailureList : public TLineFailureListener {
- public:
-  void LineFailed(int index, std::string_view message) override {
-    if (!runs_.empty()) {
-      TRun& last = runs_.back();
-      if (last.first + last.count == index && MessageOf(last) == message) {
-        ++last.count;
-        return;
-      }
-    }
-    runs_.push_back({index, 1, messages_.size(), message.size()});
-    messages_.append(message);
-  }
-
-  void Clear() {
-    runs_.clear();
-    messages_.clear();
-  }
-
-  // Tells listener of each failed line, its index counted on from base.
-  void Report(std::int64_t base, TStreamFailureListener& listener) const {
-    for (const TRun& run : runs_)
-      for (int i = 0; i < run.count; ++i) listener.LineFailed(base + run.first + i, MessageOf(run));
-  }
-
- private:
-  struct TRun {
-    int first;
-    int count;
-    std::size_t at;  // the message in messages_
-    std::size_t length;
-  };
-  std::string_view MessageOf(const TRun& run) const {
-    return std::string_view(messages_).substr(run.at, run.length);
-  }
-
-  std::vector<TRun> runs_;
-  std::string messages_;
-};
-
 // The kept lines of a chunk, held until the chunk's turn to be passed on.
 class TKeptList {
  public:
-  void Add(int index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) {
+  void Add(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) {
     entries_.push_back({index, kind, bytes_.size(), type.size(), poiLine.size()});
     bytes_.append(type);
     bytes_.append(poiLine);
@@ -78,7 +40,7 @@ class TKeptList {
   }
 
   // Tells listener of each kept line, its index counted on from base.
-  void Report(std::int64_t base, TStreamKeptListener& listener) const {
+  void Tell(std::int64_t base, TLineListener& listener) const {
     const std::string_view bytes(bytes_);
     for (const TEntry& e : entries_)
       listener.LineKept(base + e.index, bytes.substr(e.at, e.typeLength), e.kind,
@@ -87,7 +49,7 @@ class TKeptList {
 
  private:
   struct TEntry {
-    int index;
+    std::int64_t index;
     TGpxLineKind kind;
     std::size_t at;  // the type, then the POI line, in bytes_
     std::size_t typeLength;
@@ -97,20 +59,42 @@ class TKeptList {
   std::string bytes_;
 };
 
-// What the conversion of a chunk tells the lists that are asked for.
-class TChunkListener : public TLineFailureListener {
+// The lines a listener asks for, gathered as a conversion tells them, to be
+// told on later: the failed and the filtered lines as runs, the kept lines
+// one by one. Lines count from 0 up to the largest int (a chunk's, a pane's).
+class TGatheredLines : public TLineListener {
  public:
-  TChunkListener(TFailureList* failures, TKeptList* kept) : failures_(failures), kept_(kept) {}
-  void LineFailed(int index, std::string_view message) override {
-    if (failures_) failures_->LineFailed(index, message);
+  explicit TGatheredLines(TLineReports reports) : reports_(reports) {}
+
+  TLineReports Reports() const override { return reports_; }
+  void LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) override {
+    failed_.Add(static_cast<int>(first), static_cast<int>(count), message);
   }
-  void LineKept(int index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override {
-    if (kept_) kept_->Add(index, type, kind, poiLine);
+  void LinesFiltered(std::int64_t first, std::int64_t count, TFilterRule rule, std::string_view type) override {
+    filtered_.Add(static_cast<int>(first), static_cast<int>(count), type, static_cast<std::uint8_t>(rule));
+  }
+  void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override {
+    kept_.Add(index, type, kind, poiLine);
+  }
+
+  void Clear() {
+    failed_.Clear();
+    filtered_.Clear();
+    kept_.Clear();
+  }
+
+  // Tells listener of every line gathered, its index counted on from base.
+  void Tell(std::int64_t base, TLineListener& listener) const {
+    failed_.TellFailed(base, listener);
+    filtered_.TellFiltered(base, listener);
+    kept_.Tell(base, listener);
   }
 
  private:
-  TFailureList* failures_;
-  TKeptList* kept_;
+  TLineReports reports_;
+  TLineRuns failed_;
+  TLineRuns filtered_;  // tagged with their rule
+  TKeptList kept_;
 };
 
 // What the conversion of one chunk gives, and the input pane it was read
@@ -122,30 +106,22 @@ struct TChunkResult {
   std::int64_t lines = 0;   // the chunk's input lines
   std::int64_t errors = 0;
   TLeftOutCounts leftOut;
-  TFailureList failures;
-  TKeptList kept;
-};
+  TGatheredLines told;  // for the listener, when there is one
 
-// What a chunk's conversion reports beyond its output: its failed lines, its
-// kept lines.
-struct TChunkReports {
-  bool failures = false;
-  bool kept = false;
+  explicit TChunkResult(TLineReports reports) : told(reports) {}
 };
 
 // The chunk's lines as the window converts a pane's: into an empty output
 // pane. Hands chunk back emptied, with its room, for the next chunk.
-void ConvertChunk(std::string& chunk, const TFilterSettings& settings, TChunkReports reports, TChunkResult& result) {
+void ConvertChunk(std::string& chunk, const TFilterSettings& settings, bool listened, TChunkResult& result) {
   TMemoryPane& input = result.input;
   input.TakePaneText(std::move(chunk));
   result.output.EmptyKeepingRoom();
   result.output.Reserve(input.Text().size(), static_cast<std::size_t>(input.LineCount()));
-  result.failures.Clear();
-  result.kept.Clear();
+  result.told.Clear();
   result.leftOut = {};
-  TChunkListener listener(reports.failures ? &result.failures : nullptr, reports.kept ? &result.kept : nullptr);
-  const TConvertCounters counters = ConvertCacheList(
-      input, settings, result.output, reports.failures || reports.kept ? &listener : nullptr, &result.leftOut);
+  const TConvertCounters counters =
+      ConvertCacheList(input, settings, result.output, listened ? &result.told : nullptr, &result.leftOut);
   result.lines = input.LineCount();
   result.errors = counters.Errors;
   chunk = input.TakeText();
@@ -160,14 +136,13 @@ std::int32_t Saturated(std::int64_t n) {
 // Passes the chunks' results on in input order and sums their figures.
 class TOrderedOutput {
  public:
-  TOrderedOutput(TByteSink& sink, TStreamFailureListener* listener, TStreamKeptListener* kept)
-      : sink_(sink), listener_(listener), kept_(kept) {}
+  TOrderedOutput(TByteSink& sink, TLineListener* listener) : sink_(sink), listener_(listener) {}
 
-  TChunkReports Reports() const { return {listener_ != nullptr, kept_ != nullptr}; }
+  bool Listened() const { return listener_ != nullptr; }
+  TLineReports Reports() const { return listener_ ? listener_->Reports() : TLineReports{}; }
 
   void Deliver(const TChunkResult& chunk) {
-    if (listener_) chunk.failures.Report(lines_, *listener_);
-    if (kept_) chunk.kept.Report(lines_, *kept_);
+    if (listener_) chunk.told.Tell(lines_, *listener_);
     sink_.Write(chunk.output.Text());
     lines_ += chunk.lines;
     records_ += chunk.output.LineCount();
@@ -188,8 +163,7 @@ class TOrderedOutput {
 
  private:
   TByteSink& sink_;
-  TStreamFailureListener* listener_;
-  TStreamKeptListener* kept_;
+  TLineListener* listener_;
   std::int64_t lines_ = 0;
   std::int64_t records_ = 0;
   std::int64_t size_ = 0;
@@ -199,9 +173,9 @@ class TOrderedOutput {
 
 void ConvertOnThisThread(TLineChunker& chunker, const TFilterSettings& settings, TOrderedOutput& output) {
   std::string chunk;
-  TChunkResult result;
+  TChunkResult result(output.Reports());
   while (chunker.Next(chunk)) {
-    ConvertChunk(chunk, settings, output.Reports(), result);
+    ConvertChunk(chunk, settings, output.Listened(), result);
     output.Deliver(result);
   }
 }
@@ -221,9 +195,10 @@ void ConvertOnThisThread(TLineChunker& chunker, const TFilterSettings& settings,
 // always passes it on.
 class TParallelConversion {
  public:
-  TParallelConversion(TLineChunker& chunker, const TFilterSettings& settings, TChunkReports reports, int workers)
-      : chunker_(chunker), settings_(settings), reports_(reports),
-        slots_(2 * static_cast<std::size_t>(workers) + 2), workers_(workers) {}
+  TParallelConversion(TLineChunker& chunker, const TFilterSettings& settings, bool listened, TLineReports reports,
+                      int workers)
+      : chunker_(chunker), settings_(settings), listened_(listened),
+        slots_(2 * static_cast<std::size_t>(workers) + 2, TSlot(reports)), workers_(workers) {}
 
   void Run(TOrderedOutput& output) {
     std::vector<std::thread> threads;
@@ -239,6 +214,7 @@ class TParallelConversion {
 
  private:
   struct TSlot {
+    explicit TSlot(TLineReports reports) : result(reports) {}
     std::string input;
     TChunkResult result;
     bool converted = false;  // and not yet passed on
@@ -277,7 +253,7 @@ class TParallelConversion {
         lock.unlock();
         changed_.notify_all();  // another worker may read now
 
-        ConvertChunk(slot.input, settings_, reports_, slot.result);
+        ConvertChunk(slot.input, settings_, listened_, slot.result);
 
         lock.lock();
         slot.converted = true;
@@ -303,7 +279,7 @@ class TParallelConversion {
 
   TLineChunker& chunker_;
   const TFilterSettings& settings_;
-  const TChunkReports reports_;
+  const bool listened_;
   std::vector<TSlot> slots_;
   const int workers_;
 
@@ -317,11 +293,87 @@ class TParallelConversion {
   std::exception_ptr failure_;
 };
 
+// A text handed out in parts on one thread (the feeding one) as a byte
+// source read on another: each part is read from where its owner holds it
+// while the feeding thread waits for it to be used up, so the text is never
+// copied whole. The reading ends once the feeding has; the feeding stops
+// waiting once the reading has stopped (ended or failed).
+class TFedSource : public TByteSource {
+ public:
+  // On the feeding thread: waits until part has been read, or the reading
+  // has stopped.
+  void Feed(std::string_view part) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    part_ = part;
+    at_ = 0;
+    lock.unlock();
+    changed_.notify_all();
+    lock.lock();
+    changed_.wait(lock, [&] { return at_ == part_.size() || stopped_; });
+    part_ = {};
+    at_ = 0;
+  }
+  // On the feeding thread: no part follows.
+  void End() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+    }
+    changed_.notify_all();
+  }
+  // On the reading thread: nothing more is read.
+  void StopReading() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  std::size_t ReadSome(char* buffer, std::size_t size) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return at_ < part_.size() || ended_; });
+    if (at_ == part_.size()) return 0;
+    const std::size_t n = std::min(size, part_.size() - at_);
+    std::memcpy(buffer, part_.data() + at_, n);
+    at_ += n;
+    const bool usedUp = at_ == part_.size();
+    lock.unlock();
+    if (usedUp) changed_.notify_all();
+    return n;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;  // a part fed or used up, the feeding ended, the reading stopped
+  std::string_view part_;
+  std::size_t at_ = 0;
+  bool ended_ = false;
+  bool stopped_ = false;
+};
+
+// A sink that gathers the bytes in a string.
+class TStringSink : public TByteSink {
+ public:
+  explicit TStringSink(std::string& text) : text_(text) {}
+  void Write(std::string_view bytes) override { text_.append(bytes); }
+  void Commit() override {}
+
+ private:
+  std::string& text_;
+};
+
 }  // namespace
 
+int DefaultWorkers() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  const int n = CPU_COUNT(&cores);
+  return n < 1 ? 1 : n < kMostWorkers ? n : kMostWorkers;
+}
+
 TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& settings, TByteSink& sink,
-                               TStreamFailureListener* listener, const TStreamOptions& options,
-                               TLeftOutCounts* leftOut, TStreamKeptListener* kept) {
+                               TLineListener* listener, const TStreamOptions& options, TLeftOutCounts* leftOut) {
   if (settings.KeepWaypoints && !settings.LeftOutCaches) {
     // The caches left out must be known before their waypoints, which a
     // pocket query's zip gives first: a first pass over the whole input.
@@ -337,17 +389,76 @@ TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& setti
     TFilterSettings withCodes = settings;
     withCodes.LeftOutCaches = &codes;
     TStringSource held(lines.TakeText());
-    return ConvertStream(held, withCodes, sink, listener, options, leftOut, kept);
+    return ConvertStream(held, withCodes, sink, listener, options, leftOut);
   }
   TLineChunker chunker(source, options.ChunkBytes);
-  TOrderedOutput output(sink, listener, kept);
+  TOrderedOutput output(sink, listener);
   if (options.Workers <= 1)
     ConvertOnThisThread(chunker, settings, output);
   else
-    TParallelConversion(chunker, settings, output.Reports(), options.Workers).Run(output);
+    TParallelConversion(chunker, settings, output.Listened(), output.Reports(), options.Workers).Run(output);
   sink.Commit();
   if (leftOut) *leftOut = output.LeftOut();
   return output.Counters();
+}
+
+TConvertCounters ConvertPanes(const TTextPane& input, const TFilterSettings& settings, TTextPane& output,
+                              TLineListener* listener, const TStreamOptions& options, TLeftOutCounts* leftOut) {
+  // What the listener asks for waits here until the lines are in output.
+  TGatheredLines told(listener ? listener->Reports() : TLineReports{});
+  TLeftOutCounts leftOutHere;
+  TConvertCounters counters;
+  // The POI lines take less room than the lines they come from, as a rule;
+  // the room not used is never touched.
+  std::string poiLines;
+  ReserveInLargePages(poiLines, static_cast<std::size_t>(input.PaneTextLength()));
+  {
+    // The input's text as the pane hands it out, read where the pane holds
+    // it (TFedSource): it has CR LF breaks only and no NUL, so the chunks
+    // give the pane's own lines, each read to LineReadLimit as the pane's
+    // reading gives it. This thread feeds it while the conversion runs on
+    // others; nothing else touches the pane meanwhile.
+    TFedSource source;
+    TStringSink sink(poiLines);
+    std::exception_ptr failure;
+    std::thread conversion([&] {
+      try {
+        counters = ConvertStream(source, settings, sink, listener ? &told : nullptr, options, &leftOutHere);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      source.StopReading();
+    });
+    try {
+      input.WritePaneText([&source](std::string_view part) {
+        if (!part.empty()) source.Feed(part);
+      });
+    } catch (...) {
+      source.End();
+      conversion.join();
+      throw;
+    }
+    source.End();
+    conversion.join();
+    if (failure) std::rethrow_exception(failure);
+  }
+  // Every POI line ends with CR LF. The block without the last one, appended
+  // as one line, is the lines appended one by one: they go after a text that
+  // is empty or ends with CR LF, each with its CR LF; after a last line
+  // without one, CR LF first, then the lines without the last CR LF. The
+  // pane refuses the block exactly when one of the lines would not fit.
+  if (!poiLines.empty() && !output.AppendLine(std::string_view(poiLines).substr(0, poiLines.size() - 2))) {
+    // No room for all of them: line by line, as ConvertCacheList goes, each
+    // line that does not fit counting as a failed one.
+    std::string().swap(poiLines);
+    return ConvertCacheList(input, settings, output, listener, leftOut);
+  }
+  std::string().swap(poiLines);
+  if (listener) told.Tell(0, *listener);
+  if (leftOut) *leftOut += leftOutHere;
+  counters.Records = output.LineCount();
+  counters.Size = Saturated(output.PaneTextLength());
+  return counters;
 }
 
 }  // namespace tarvik

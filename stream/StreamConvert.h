@@ -1,6 +1,8 @@
 #pragma once
-// The window's Read, Convert and Write over a stream of bytes of any length,
-// in bounded memory: the input is cut into chunks of whole lines
+// The conversion of tarvik-convert and of the window's Convert: the window's
+// Read, Convert and Write over a stream of bytes of any length, in bounded
+// memory (ConvertStream), or the window's Convert of one pane into the other
+// on the same steps (ConvertPanes). The input is cut into chunks of whole lines
 // (TLineChunker), each chunk is converted as the window converts a pane
 // (ConvertCacheList into an empty output pane), and the chunks' POI bytes go
 // to the sink in input order. The output is the window's, byte for byte:
@@ -20,46 +22,60 @@
 #include <string_view>
 
 #include "files/ByteStreams.h"
+#include "convert/ConvertCacheList.h"
 #include "convert/FilterSettings.h"
-#include "convert/GpxLineFields.h"
+#include "panes/TextPane.h"
 
 namespace tarvik {
-
-// Told of each failed line, in input order.
-class TStreamFailureListener {
- public:
-  virtual ~TStreamFailureListener() = default;
-  // index counts the input's lines from 0; message is the failure's message
-  // as UTF-8.
-  virtual void LineFailed(std::int64_t index, std::string_view message) = 0;
-};
-
-// Told of each kept line, in input order, before the chunk that holds it
-// reaches the sink: what a caller that writes the POI lines by type needs.
-class TStreamKeptListener {
- public:
-  virtual ~TStreamKeptListener() = default;
-  // index counts the input's lines from 0; type is the line's type field
-  // (field 7), kind what GpxLineKindOf says of the line, poiLine its POI line
-  // as the conversion made it; all valid during the call.
-  virtual void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind,
-                        std::string_view poiLine) = 0;
-};
 
 struct TStreamOptions {
   int Workers = 1;                      // 1: everything on the caller's thread
   std::size_t ChunkBytes = 1 << 18;     // the size a chunk of lines aims at
 };
 
+// The most workers a run takes.
+inline constexpr int kMostWorkers = 64;
+
+// The workers a run takes when none are asked for: one per core this
+// process may run on (its affinity mask), at most kMostWorkers, at least 1.
+// tarvik-convert's default, and the window's Convert.
+int DefaultWorkers();
+
 // Converts all of source into sink and commits the sink. Raises what the
 // source or the sink raises (the sink is then not committed), and whatever
 // else leaves the conversion of a chunk outside its lines (exhausted memory).
 // When settings keep waypoints (and carry no LeftOutCaches), the whole input
 // is read first, to find the caches whose waypoints go with them: memory then
-// follows the input. leftOut, when given, receives what the choices beyond
-// the legacy ones left out; kept, when given, is told of each kept line.
+// follows the input. listener, when given, is told of the lines it asks for
+// (TLineListener), a chunk's lines before the chunk's bytes reach the sink;
+// leftOut, when given, receives what the choices beyond the legacy ones left
+// out.
 TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& settings, TByteSink& sink,
-                               TStreamFailureListener* listener, const TStreamOptions& options,
-                               TLeftOutCounts* leftOut = nullptr, TStreamKeptListener* kept = nullptr);
+                               TLineListener* listener, const TStreamOptions& options,
+                               TLeftOutCounts* leftOut = nullptr);
+
+// The window's Convert: the lines of input converted as ConvertStream
+// converts its text, and all their POI lines appended to output at once, as
+// ConvertCacheList would have appended them one by one: after the text
+// output holds, which stays as it is (a last line without a line break gets
+// one first, and the POI lines then end without one). So output, the
+// counters (Records and Size those of output after the append, Errors this
+// run's failed lines), what listener is told and leftOut (added to) are
+// ConvertCacheList's, byte for byte and line for line.
+//
+// When output has no room for all the POI lines, the run goes line by line
+// as ConvertCacheList does instead: each line that does not fit fails as the
+// pane's lack of room does. listener is told once the lines are in output;
+// a failure that leaves the run (what ConvertStream raises, or input while
+// it hands out its text) leaves output as it was and listener untold.
+//
+// The conversion runs on options.Workers threads of its own while the
+// caller's thread hands out input's text (WritePaneText), which is read
+// where the pane holds it, never copied whole; nothing else may touch either
+// pane meanwhile. Memory: the POI lines, until they are in output, beside
+// the chunks in flight.
+TConvertCounters ConvertPanes(const TTextPane& input, const TFilterSettings& settings, TTextPane& output,
+                              TLineListener* listener, const TStreamOptions& options,
+                              TLeftOutCounts* leftOut = nullptr);
 
 }  // namespace tarvik

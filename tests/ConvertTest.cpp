@@ -333,10 +333,10 @@ TEST_F(ConvertListTest, LongLinesAreReadToTheLimitOnly) {
   EXPECT_EQ(input.PaneTextLength(), static_cast<std::int64_t>(line.size()));
 }
 
-struct Collect : TLineFailureListener {
+struct Collect : TLineListener {
   std::vector<std::pair<int, std::string>> seen;
-  void LineFailed(int index, std::string_view message) override {
-    seen.emplace_back(index, std::string(message));
+  void LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) override {
+    for (std::int64_t i = first; i < first + count; ++i) seen.emplace_back(static_cast<int>(i), std::string(message));
   }
 };
 

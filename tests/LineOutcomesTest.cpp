@@ -152,10 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineOutcomesTypeTest, ATypeTextIsKeptOnceForASeriesOfThatType) {
   TLineOutcomes o(WindowNames());
   o.Start(6);
-  o.LineFiltered(0, TFilterRule::TypeNotTicked, "Earthcache");
-  o.LineFiltered(2, TFilterRule::TypeNotTicked, "Earthcache");
-  o.LineFiltered(3, TFilterRule::TypeNotTicked, "Wherigo Cache");
-  o.LineFiltered(5, TFilterRule::TypeNotTicked, "Earthcache");
+  o.LinesFiltered(0, 1, TFilterRule::TypeNotTicked, "Earthcache");
+  o.LinesFiltered(2, 1, TFilterRule::TypeNotTicked, "Earthcache");
+  o.LinesFiltered(3, 1, TFilterRule::TypeNotTicked, "Wherigo Cache");
+  o.LinesFiltered(5, 1, TFilterRule::TypeNotTicked, "Earthcache");
   EXPECT_EQ(o.TextAt(0), TypeMark("Earthcache", "Other types"));
   EXPECT_EQ(o.TextAt(0).data(), o.TextAt(2).data());
   EXPECT_EQ(o.TextAt(3), TypeMark("Wherigo Cache", "Other types"));
@@ -163,7 +163,7 @@ TEST(LineOutcomesTypeTest, ATypeTextIsKeptOnceForASeriesOfThatType) {
   EXPECT_NE(o.TextAt(5).data(), o.TextAt(0).data());
   // A new run starts its texts afresh.
   o.Start(2);
-  o.LineFiltered(1, TFilterRule::TypeNotTicked, "Earthcache");
+  o.LinesFiltered(1, 1, TFilterRule::TypeNotTicked, "Earthcache");
   EXPECT_EQ(o.TextAt(0), "");
   EXPECT_EQ(o.TextAt(1), TypeMark("Earthcache", "Other types"));
 }
@@ -198,16 +198,15 @@ TEST(LeftOutTextTest, TellsWhatWasLeftOutAndWhatKeepsIt) {
   for (const Case& c : cases) EXPECT_EQ(LeftOutText(c.counts, WindowNames()), c.text);
 }
 
-// Outcomes of lines 0..9: lines 2, 3 and 7 failed with messages A, A, B;
-// line 5 filtered out by the box, line 8 for its type.
+// Outcomes of lines 0..9: lines 2, 3 and 7 failed with messages A, A, B (2
+// and 3 told as one run); line 5 filtered out by the box, line 8 for its type.
 TLineOutcomes TenLines() {
   TLineOutcomes o;
   o.Start(10);
-  o.LineFailed(2, "A");
-  o.LineFailed(3, "A");
-  o.LineFiltered(5, TFilterRule::OutsideBox, {});
-  o.LineFailed(7, "B");
-  o.LineFiltered(8, TFilterRule::TypeNotTicked, "Earthcache");
+  o.LinesFailed(2, 2, "A");
+  o.LinesFiltered(5, 1, TFilterRule::OutsideBox, {});
+  o.LinesFailed(7, 1, "B");
+  o.LinesFiltered(8, 1, TFilterRule::TypeNotTicked, "Earthcache");
   return o;
 }
 
@@ -244,6 +243,32 @@ TEST(LineOutcomesEditTest, AnEditUnmarksTheLinesItTouchesAndMovesTheOthers) {
   }
 }
 
+// Lines told as one run (a flood of one failure): an edit inside the run
+// unmarks what it touches, and the lines on either side keep their marks,
+// those after it moving with it.
+TEST(LineOutcomesEditTest, AnEditInsideARunKeepsTheLinesOnEitherSide) {
+  struct Case {
+    const char* name;
+    int first, removed, inserted;
+    std::string marks;
+    int nextAfterLine2;
+  };
+  const Case cases[] = {
+      {"typing in its middle", 3, 1, 1, ".AA.AA.", 4},
+      {"a line break in its middle", 3, 1, 2, ".AA..AA.", 5},
+      {"joining two of its lines", 2, 2, 1, ".A.AA.", 3},
+  };
+  for (const Case& c : cases) {
+    TLineOutcomes o;
+    o.Start(7);
+    o.LinesFailed(1, 5, "A");
+    o.LinesReplaced(c.first, c.removed, c.inserted);
+    EXPECT_EQ(Marks(o), c.marks) << c.name;
+    EXPECT_EQ(o.NextFailed(2), c.nextAfterLine2) << c.name;
+    EXPECT_EQ(o.PreviousFailed(c.nextAfterLine2), c.nextAfterLine2 == 3 ? 1 : 2) << c.name;
+  }
+}
+
 TEST(LineOutcomesEditTest, TheNextAndPreviousFailedLineGoRound) {
   TLineOutcomes o = TenLines();
   EXPECT_EQ(o.NextFailed(0), 2);
@@ -267,7 +292,7 @@ TEST(LineOutcomesEditTest, TheNextAndPreviousFailedLineGoRound) {
 TEST(LineOutcomesEditTest, StartForgetsTheLastRun) {
   TLineOutcomes o = TenLines();
   o.Start(4);
-  o.LineFailed(1, "C");
+  o.LinesFailed(1, 1, "C");
   EXPECT_EQ(Marks(o), ".C..");
   EXPECT_EQ(o.NextFailed(1), 1);
   o.Clear();

@@ -50,11 +50,12 @@ void PrintTo(const TKept& k, std::ostream* os) {
   *os << k.index << " [" << k.type << "] " << static_cast<int>(k.kind) << " [" << k.poiLine << "]";
 }
 
-class TKeptLines : public TLineFailureListener, public TStreamKeptListener {
+class TKeptLines : public TLineListener {
  public:
-  void LineFailed(int, std::string_view) override {}
-  void LineKept(int index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override {
-    kept.push_back({index, std::string(type), kind, std::string(poiLine)});
+  TLineReports Reports() const override {
+    TLineReports reports;
+    reports.Kept = true;
+    return reports;
   }
   void LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) override {
     kept.push_back({index, std::string(type), kind, std::string(poiLine)});
@@ -98,7 +99,7 @@ TEST(KeptLines, ComeWithTheirTypeAndKind) {
     TStreamOptions options;
     options.Workers = workers;
     options.ChunkBytes = 40;  // a chunk a line or two
-    ConvertStream(source, settings, sink, nullptr, options, nullptr, &stream);
+    ConvertStream(source, settings, sink, &stream, options);
     EXPECT_EQ(stream.kept, expected) << workers << " workers";
   }
 }

@@ -10,6 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <new>
 #include <fstream>
 #include <set>
 #include <stdexcept>
@@ -48,12 +52,17 @@ std::string Figures(const TConvertCounters& c) {
          std::to_string(c.Errors);
 }
 
+// Each failed line with its message, as a report lists them.
+struct TCollectFailures : TLineListener {
+  TFailures failures;
+  void LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) override {
+    for (std::int64_t i = first; i < first + count; ++i) failures.emplace_back(i, message);
+  }
+};
+
 // The window's path: the whole input into one pane, converted into an empty one.
 TResult WholeText(const std::string& input, const TFilterSettings& settings) {
-  struct TCollect : TLineFailureListener {
-    TFailures failures;
-    void LineFailed(int index, std::string_view message) override { failures.emplace_back(index, message); }
-  } collect;
+  TCollectFailures collect;
   TMemoryPane in;
   TMemoryPane out;
   in.TakePaneText(std::string(input));
@@ -95,14 +104,10 @@ class TStringSink : public TByteSink {
   bool committed = false;
 };
 
-struct TCollectStream : TStreamFailureListener {
-  TFailures failures;
-  void LineFailed(std::int64_t index, std::string_view message) override { failures.emplace_back(index, message); }
-};
 
 TResult Streamed(TByteSource& source, const TFilterSettings& settings, std::size_t chunkBytes, int workers) {
   TStringSink sink;
-  TCollectStream collect;
+  TCollectFailures collect;
   TStreamOptions options;
   options.ChunkBytes = chunkBytes;
   options.Workers = workers;
@@ -318,6 +323,210 @@ TEST(StreamConvert, AReadFailureAfterManyChunksLeavesTheOldFile) {
     }
     EXPECT_EQ(ReadBytes(dir.File("poi.asc")), "kept");
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"poi.asc"}));
+  }
+}
+
+// --- The window's Convert: one pane into another (ConvertPanes) ----------
+
+// Every line a run tells of, one text a line: the failed lines, then the
+// filtered ones, each in the order told (a kind is told in input order; the
+// kinds may be told in turns).
+struct TCollectLines : TLineListener {
+  std::vector<std::string> lines;
+  std::vector<std::string> filtered;
+  TLineReports Reports() const override {
+    TLineReports reports;
+    reports.Filtered = true;
+    return reports;
+  }
+  void LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) override {
+    for (std::int64_t i = first; i < first + count; ++i) lines.push_back(std::to_string(i) + " failed: " + std::string(message));
+  }
+  void LinesFiltered(std::int64_t first, std::int64_t count, TFilterRule rule, std::string_view type) override {
+    for (std::int64_t i = first; i < first + count; ++i)
+      filtered.push_back(std::to_string(i) + " filtered by rule " + std::to_string(static_cast<int>(rule)) + " [" +
+                         std::string(type) + "]");
+  }
+};
+
+std::string LeftOutFigures(const TLeftOutCounts& l) {
+  return std::to_string(l.OtherTypes) + " " + std::to_string(l.Found) + " " + std::to_string(l.Disabled) + " " +
+         std::to_string(l.Archived) + " " + std::to_string(l.Waypoints) + " " + std::to_string(l.OfLeftOutCaches);
+}
+
+// What a Convert leaves: the output pane's text, the counters, the lines told
+// and the left-out counts.
+struct TPanesResult {
+  std::string output;
+  std::string figures;
+  std::vector<std::string> lines;
+  std::string leftOut;
+};
+
+// A pane that hands its text out in parts of partSize bytes, each from a
+// buffer of its own that is overwritten once handed out, and that raises
+// std::bad_alloc in place of part failAt (as a pane that makes each part of
+// its text anew may, for want of memory). Otherwise a memory pane.
+class TPartsPane : public TTextPane {
+ public:
+  TPartsPane(const std::string& text, std::size_t partSize, std::size_t failAt = SIZE_MAX)
+      : partSize_(partSize), failAt_(failAt) {
+    pane_.SetPaneText(text);
+  }
+  int LineCount() const override { return pane_.LineCount(); }
+  void CopyLineAt(int index, std::string& buffer) const override { pane_.CopyLineAt(index, buffer); }
+  bool AppendLine(std::string_view s) override { return pane_.AppendLine(s); }
+  std::string PaneText() const override { return pane_.PaneText(); }
+  std::int64_t PaneTextLength() const override { return pane_.PaneTextLength(); }
+  void SetPaneText(std::string_view text) override { pane_.SetPaneText(text); }
+  void WritePaneText(const std::function<void(std::string_view)>& sink) const override {
+    const std::string& text = pane_.Text();
+    std::size_t part = 0;
+    for (std::size_t at = 0; at < text.size(); at += partSize_, ++part) {
+      if (part == failAt_) throw std::bad_alloc();
+      std::string bytes = text.substr(at, partSize_);
+      sink(bytes);
+      bytes.assign(bytes.size(), '#');  // a part read after it was handed out reads this
+    }
+  }
+
+ private:
+  TMemoryPane pane_;
+  std::size_t partSize_;
+  std::size_t failAt_;
+};
+
+// A Convert of input into a pane that holds before (with capacity), on the
+// stream or, when options is null, by ConvertCacheList.
+TPanesResult ConvertInto(const TTextPane& input, const std::string& before, TPaneCapacity capacity,
+                         const TFilterSettings& settings, const TStreamOptions* options) {
+  TMemoryPane output(capacity);
+  output.SetPaneText(before);
+  TCollectLines told;
+  TLeftOutCounts leftOut;
+  const TConvertCounters counters = options ? ConvertPanes(input, settings, output, &told, *options, &leftOut)
+                                            : ConvertCacheList(input, settings, output, &told, &leftOut);
+  told.lines.insert(told.lines.end(), told.filtered.begin(), told.filtered.end());
+  return {output.Text(), Figures(counters), std::move(told.lines), LeftOutFigures(leftOut)};
+}
+
+void ExpectSame(const TPanesResult& panes, const TPanesResult& oneThread, const std::string& where) {
+  EXPECT_EQ(panes.output, oneThread.output) << where;
+  EXPECT_EQ(panes.figures, oneThread.figures) << where;
+  EXPECT_EQ(panes.lines, oneThread.lines) << where;
+  EXPECT_EQ(panes.leftOut, oneThread.leftOut) << where;
+}
+
+constexpr TPaneCapacity kRoomy{TMemoryPane::kDefaultCapacity, TMemoryPane::kDefaultCapacity};
+
+// A pocket query's line: the sixteen fields, kind Cache or Waypoint.
+std::string GpxLine(const std::string& code, const std::string& type, const std::string& kind,
+                    const std::string& found = "", const std::string& parent = "") {
+  return "\"" + code + "\",\"Name " + code + "\",\"\",\"\",\"Y\",\"45.5\",\"6.25\",\"" + type + "\",\"Small\",\"" +
+         code + "\",\"" + kind + "\",\"" + (kind == "Cache" ? "Available" : "") + "\",\"" + found +
+         "\",\"\",\"\",\"" + parent + "\"";
+}
+
+// Kept, failed and filtered lines, runs of failures, a line past the read
+// limit and a pocket query's caches and waypoints.
+const std::string kPaneLines =
+    kMixedLines + "\r\n\r\n\r\n\r\n" + kMill + std::string(5000, 'x') + "\r\n" + "GC1,\"" + std::string(5000, 'n') +
+    "\",o,d,x,1,2,Traditional,Small,GC1\r\n" + GpxLine("PK1", "Parking Area", "Waypoint", "", "GC6") + "\r\n" +
+    GpxLine("GC6", "Earthcache", "Cache") + "\r\n" + GpxLine("GC7", "Traditional Cache", "Cache", "Yes") + "\r\n" +
+    GpxLine("PK2", "Parking Area", "Waypoint", "", "GC7") + "\r\n" + GpxLine("PK3", "Trailhead", "Waypoint") +
+    "\r\n" + kMill;
+
+// Whatever the parts the input pane hands out, the workers and the chunks,
+// after whatever the output pane holds: what ConvertCacheList gives.
+TEST(ConvertPanes, GivesTheOneThreadRunsPaneCountersLinesAndLeftOut) {
+  SetDecimalSeparator('.');
+  TFilterSettings pocketQuery;
+  pocketQuery.KeepWaypoints = true;
+  pocketQuery.LeaveOutFound = true;
+  TFilterSettings badBound;
+  badBound.LonMaxText = "abc";
+  badBound.TextLengthText = "x";
+  const struct {
+    const char* name;
+    TFilterSettings settings;
+  } runs[] = {{"initial settings", TFilterSettings()}, {"pocket query", pocketQuery}, {"bad bound", badBound}};
+  for (const auto& run : runs) {
+    const TMemoryPane whole = [] {
+      TMemoryPane p;
+      p.SetPaneText(kPaneLines);
+      return p;
+    }();
+    for (const std::string before : {"", "typed", "typed\r\n\r\n"}) {
+      const TPanesResult oneThread = ConvertInto(whole, before, kRoomy, run.settings, nullptr);
+      ASSERT_FALSE(oneThread.lines.empty());
+      for (const std::size_t part : {std::size_t{2}, std::size_t{7}, std::size_t{4097}, kPaneLines.size()})
+        for (const int workers : {1, 3})
+          for (const std::size_t chunkBytes : {std::size_t{5}, std::size_t{1} << 18}) {
+            const TPartsPane input(kPaneLines, part);
+            TStreamOptions options;
+            options.Workers = workers;
+            options.ChunkBytes = chunkBytes;
+            ExpectSame(ConvertInto(input, before, kRoomy, run.settings, &options), oneThread,
+                       std::string(run.name) + ", output [" + before + "], parts of " + std::to_string(part) +
+                           ", " + std::to_string(workers) + " workers, chunks of " + std::to_string(chunkBytes));
+          }
+    }
+  }
+}
+
+// An output pane without room for all the POI lines takes them one by one
+// as the one-thread run appends them: each that does not fit is a failed
+// line, and a later one that fits goes in.
+TEST(ConvertPanes, AnOutputWithoutRoomForAllTakesTheLinesOneByOne) {
+  SetDecimalSeparator('.');
+  TMemoryPane input;
+  input.SetPaneText(kPaneLines);
+  const std::string before = "typed";
+  const TPanesResult roomy = ConvertInto(input, before, kRoomy, TFilterSettings(), nullptr);
+  const struct {
+    const char* name;
+    TPaneCapacity capacity;
+  } panes[] = {
+      // Room for the text typed and about half the POI lines.
+      {"text", {static_cast<std::int64_t>((before.size() + roomy.output.size()) / 2), kRoomy.Line}},
+      // The POI lines with a long cache text do not fit.
+      {"line", {kRoomy.Text, 60}},
+  };
+  for (const auto& pane : panes) {
+    const TPanesResult oneThread = ConvertInto(input, before, pane.capacity, TFilterSettings(), nullptr);
+    ASSERT_NE(oneThread.figures, roomy.figures) << pane.name;
+    const auto refused = std::count_if(oneThread.lines.begin(), oneThread.lines.end(), [](const std::string& l) {
+      return l.find("failed: Text \xC3\xBC" "berschreitet Memo-Kapazit\xC3\xA4t") != std::string::npos;
+    });
+    ASSERT_GT(refused, 0) << pane.name;
+    for (const int workers : {1, 3}) {
+      TStreamOptions options;
+      options.Workers = workers;
+      options.ChunkBytes = 64;
+      ExpectSame(ConvertInto(input, before, pane.capacity, TFilterSettings(), &options), oneThread,
+                 std::string(pane.name) + ", " + std::to_string(workers) + " workers");
+    }
+  }
+}
+
+// A failure on the way (the input pane out of memory as it hands out its
+// text) leaves the run: the output pane stays as it was and nothing is told.
+TEST(ConvertPanes, AFailureOnTheWayLeavesTheOutputAndTellsNothing) {
+  SetDecimalSeparator('.');
+  for (const int workers : {1, 3}) {
+    const TPartsPane input(kPaneLines, 100, 3);
+    TMemoryPane output;
+    output.SetPaneText("typed\r\n");
+    TCollectLines told;
+    TLeftOutCounts leftOut;
+    TStreamOptions options;
+    options.Workers = workers;
+    options.ChunkBytes = 64;
+    EXPECT_THROW(ConvertPanes(input, TFilterSettings(), output, &told, options, &leftOut), std::bad_alloc);
+    EXPECT_EQ(output.Text(), "typed\r\n");
+    EXPECT_TRUE(told.lines.empty());
+    EXPECT_TRUE(told.filtered.empty());
+    EXPECT_EQ(LeftOutFigures(leftOut), "0 0 0 0 0 0");
   }
 }
 

@@ -102,64 +102,6 @@ std::string LeftOutText(const TLeftOutCounts& counts, const TChoiceNames& names)
   return text;
 }
 
-// The lines with texts.
-
-void TLineOutcomes::TLineTexts::Clear() {
-  std::vector<TLine>().swap(lines_);
-  std::vector<TText>().swap(texts_);
-  std::string().swap(store_);
-}
-
-std::string_view TLineOutcomes::TLineTexts::LastText() const {
-  if (texts_.empty()) return {};
-  return std::string_view(store_).substr(texts_.back().at, texts_.back().length);
-}
-
-void TLineOutcomes::TLineTexts::Add(int line, std::string_view text) {
-  if (texts_.empty() || LastText() != text) {
-    texts_.push_back({store_.size(), text.size()});
-    store_.append(text);
-  }
-  AddAgain(line);
-}
-
-void TLineOutcomes::TLineTexts::AddAgain(int line) {
-  if (texts_.empty()) return;
-  lines_.push_back({line, static_cast<std::uint32_t>(texts_.size() - 1)});
-}
-
-std::vector<TLineOutcomes::TLineTexts::TLine>::const_iterator TLineOutcomes::TLineTexts::AtOrAfter(int line) const {
-  return std::lower_bound(lines_.begin(), lines_.end(), line, [](const TLine& l, int n) { return l.line < n; });
-}
-
-std::string_view TLineOutcomes::TLineTexts::TextAt(int line) const {
-  const auto at = AtOrAfter(line);
-  if (at == lines_.end() || at->line != line) return {};
-  const TText& t = texts_[at->text];
-  return std::string_view(store_).substr(t.at, t.length);
-}
-
-void TLineOutcomes::TLineTexts::LinesReplaced(int first, int removed, int inserted) {
-  const auto touched = AtOrAfter(first);
-  const auto after = AtOrAfter(first + removed);
-  const auto moved = lines_.erase(touched, after);
-  const int shift = inserted - removed;
-  if (shift != 0)
-    for (auto l = moved; l != lines_.end(); ++l) l->line += shift;
-}
-
-int TLineOutcomes::TLineTexts::Next(int line) const {
-  if (lines_.empty()) return -1;
-  const auto after = AtOrAfter(line + 1);
-  return after == lines_.end() ? lines_.front().line : after->line;
-}
-
-int TLineOutcomes::TLineTexts::Previous(int line) const {
-  if (lines_.empty()) return -1;
-  const auto at = AtOrAfter(line);
-  return at == lines_.begin() ? lines_.back().line : std::prev(at)->line;
-}
-
 // The outcomes.
 
 TLineOutcomes::TLineOutcomes(TChoiceNames names) : names_(std::move(names)) {
@@ -174,27 +116,40 @@ void TLineOutcomes::Start(int lineCount) {
 
 void TLineOutcomes::Clear() {
   std::vector<TLineOutcome>().swap(outcomes_);
-  failed_.Clear();
-  typed_.Clear();
+  failed_.Release();
+  typed_.Release();
   std::string().swap(lastType_);
 }
 
-void TLineOutcomes::LineFailed(int index, std::string_view message) {
-  if (index < 0 || index >= LineCount()) return;
-  outcomes_[static_cast<std::size_t>(index)] = TLineOutcome::Failed;
-  failed_.Add(index, message);
+TLineReports TLineOutcomes::Reports() const {
+  TLineReports reports;
+  reports.Filtered = true;
+  return reports;
 }
 
-void TLineOutcomes::LineFiltered(int index, TFilterRule rule, std::string_view type) {
-  if (index < 0 || index >= LineCount()) return;
-  outcomes_[static_cast<std::size_t>(index)] = OutcomeOf(rule);
+bool TLineOutcomes::CutToRun(std::int64_t& first, std::int64_t& count) const {
+  const std::int64_t end = std::min<std::int64_t>(first + count, LineCount());
+  first = std::max<std::int64_t>(first, 0);
+  count = end - first;
+  return count > 0;
+}
+
+void TLineOutcomes::LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) {
+  if (!CutToRun(first, count)) return;
+  std::fill_n(outcomes_.begin() + first, count, TLineOutcome::Failed);
+  failed_.Add(static_cast<int>(first), static_cast<int>(count), message);
+}
+
+void TLineOutcomes::LinesFiltered(std::int64_t first, std::int64_t count, TFilterRule rule, std::string_view type) {
+  if (!CutToRun(first, count)) return;
+  std::fill_n(outcomes_.begin() + first, count, OutcomeOf(rule));
   if (rule != TFilterRule::TypeNotTicked) return;
   // The text is made once for a series of lines of the same type.
   if (!typed_.Empty() && type == lastType_) {
-    typed_.AddAgain(index);
+    typed_.AddAgain(static_cast<int>(first), static_cast<int>(count));
     return;
   }
-  typed_.Add(index, TypeNotTickedText(type, names_));
+  typed_.Add(static_cast<int>(first), static_cast<int>(count), TypeNotTickedText(type, names_));
   lastType_.assign(type);
 }
 

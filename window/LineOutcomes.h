@@ -1,15 +1,15 @@
 #pragma once
 // The outcome of each line of one conversion run, gathered as the run tells
-// it (TLineFailureListener) and kept in step with later edits of the input,
+// it (TLineListener) and kept in step with later edits of the input,
 // so that the window can show which lines failed or were filtered out, and
 // why; and the one line that sums up what the choices beyond the legacy ones
 // left out of a run.
 //
-// Memory: one byte a line the run read; for each failed line its index and
-// the number of its message, and likewise for each line left out for its
-// cache type, with the text that says which type and which choice keeps it.
-// A text is stored once for a series of such lines that give the same one
-// (a flood of empty lines, a run of caches of one type).
+// Memory: one byte a line the run read; the failed lines as runs of lines in
+// a row with the same message, and likewise the lines left out for their
+// cache type, with the text that says which type and which choice keeps it
+// (TLineRuns): a text is stored once for a series of such lines that give
+// the same one (a flood of empty lines, a run of caches of one type).
 //
 // Lines are those of the input pane, counted from 0. A line the run did not
 // read (added later, or past the run's end) and a line an edit touched count
@@ -23,6 +23,7 @@
 
 #include "convert/ConvertCacheList.h"
 #include "convert/FilterTables.h"
+#include "stream/LineRuns.h"
 
 namespace tarvik {
 
@@ -49,7 +50,7 @@ struct TChoiceNames {
   std::string KeepWaypoints;
 };
 
-class TLineOutcomes final : public TLineFailureListener {
+class TLineOutcomes final : public TLineListener {
  public:
   explicit TLineOutcomes(TChoiceNames names = {});
 
@@ -59,8 +60,11 @@ class TLineOutcomes final : public TLineFailureListener {
   // Forgets every outcome.
   void Clear();
 
-  void LineFailed(int index, std::string_view message) override;
-  void LineFiltered(int index, TFilterRule rule, std::string_view type) override;
+  // Told of the failed and the filtered lines; lines past the run's are
+  // none of its own and are ignored.
+  TLineReports Reports() const override;
+  void LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) override;
+  void LinesFiltered(std::int64_t first, std::int64_t count, TFilterRule rule, std::string_view type) override;
 
   // Lines of the run as the input holds them now.
   int LineCount() const { return static_cast<int>(outcomes_.size()); }
@@ -80,41 +84,14 @@ class TLineOutcomes final : public TLineFailureListener {
   int PreviousFailed(int line) const;
 
  private:
-  // Lines that carry a text of their own, by line, ascending, each text kept
-  // once for a series of lines in a row that give the same one.
-  class TLineTexts {
-   public:
-    void Clear();
-    // line comes after every line added so far.
-    void Add(int line, std::string_view text);
-    // Adds line with the text of the last line added.
-    void AddAgain(int line);
-    bool Empty() const { return lines_.empty(); }
-    std::string_view LastText() const;
-    std::string_view TextAt(int line) const;  // empty when line has none
-    void LinesReplaced(int first, int removed, int inserted);
-    int Next(int line) const;
-    int Previous(int line) const;
-
-   private:
-    struct TLine {
-      int line;
-      std::uint32_t text;  // index into texts_
-    };
-    struct TText {
-      std::size_t at;  // in store_
-      std::size_t length;
-    };
-    std::vector<TLine>::const_iterator AtOrAfter(int line) const;
-    std::vector<TLine> lines_;
-    std::vector<TText> texts_;
-    std::string store_;
-  };
+  // Lines first to first + count - 1 cut to the run's lines: false when none
+  // is left.
+  bool CutToRun(std::int64_t& first, std::int64_t& count) const;
 
   TChoiceNames names_;
   std::vector<TLineOutcome> outcomes_;
-  TLineTexts failed_;
-  TLineTexts typed_;      // lines left out for their type
+  TLineRuns failed_;
+  TLineRuns typed_;       // lines left out for their type
   std::string lastType_;  // the type of typed_'s last line, as the run gave it
   std::array<std::string, static_cast<std::size_t>(TFilterRule::CacheLeftOut) + 1> ruleTexts_;
 };

@@ -5,10 +5,10 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 
-#include "convert/ConvertCacheList.h"
 #include "convert/FieldChecks.h"
 #include "convert/IntegerText.h"
 #include "inputs/CacheListFile.h"
+#include "stream/StreamConvert.h"
 #include "window/FileCommands.h"
 #include "platform/DecimalSeparator.h"
 #include "window/ApplicationTitle.h"
@@ -157,10 +157,12 @@ void TForm1::Button2Click() {
   const TFilterSettings settings = SettingsFromControls();
   Label11->clear();  // the last run's, gone even when this one fails
   Working();
-  // Each line's outcome marks it in the input pane.
+  // Each line's outcome marks it in the input pane. The run is tarvik-convert's,
+  // on the cores there are; its POI lines reach Memo2 in one append. A run
+  // that fails leaves Memo2 and the counters as they were, and no marks.
   TLineOutcomes& outcomes = marks_->Start(Memo1->LineCount());
   TLeftOutCounts leftOut;
-  const TConvertCounters counters = ConvertCacheList(*Memo1, settings, *Memo2, &outcomes, &leftOut);
+  const TConvertCounters counters = ConvertPanes(*Memo1, settings, *Memo2, &outcomes, ConvertOptions, &leftOut);
   marks_->Show();
   SetCounter(Label8, counters.Records);
   SetCounter(Label9, counters.Size);

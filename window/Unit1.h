@@ -49,6 +49,7 @@
 #include "window/QtFileDialog.h"
 #include "window/ScrolledLayout.h"
 #include "window/SplitPanel.h"
+#include "stream/StreamConvert.h"
 
 namespace tarvik {
 
@@ -145,6 +146,9 @@ class TForm1 final : public QWidget {
   // system's; tests script them).
   TExportSettings ExportChoices;
   TExportServices ExportServices;
+  // How Convert runs its conversion: on one worker per core, as tarvik-convert
+  // does by default, in chunks of the usual size (tests choose others).
+  TStreamOptions ConvertOptions{DefaultWorkers()};
 
   // The marks of the last Convert on the input pane's lines.
   TLineMarks& InputMarks() { return *marks_; }

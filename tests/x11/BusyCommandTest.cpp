@@ -23,8 +23,9 @@ namespace tarvik {
 namespace {
 
 constexpr int kWaitMilliseconds = 60000;
-// Enough lines that Convert works far longer than the input takes to arrive.
-constexpr int kLines = 150000;
+// Enough lines that Convert, on every core, works far longer than the input
+// takes to arrive.
+constexpr int kLines = 400000;
 
 QRect RectOf(const QJsonValue& v) {
   const QJsonArray a = v.toArray();
