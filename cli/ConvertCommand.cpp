@@ -40,6 +40,7 @@
 #include "panes/LargePages.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
+#include "platform/Extended.h"
 
 namespace tarvik {
 namespace {
@@ -254,7 +255,8 @@ int Run(int argc, char** argv) {
     case TParsedCommandLine::TAction::Help:
       return PrintToStandardOutput(ConvertUsage);
     case TParsedCommandLine::TAction::Version:
-      return PrintToStandardOutput("tarvik-convert " TARVIK_VERSION "\n");
+      return PrintToStandardOutput(
+          ("tarvik-convert " TARVIK_VERSION "\nNumber type: " + std::string(kExtendedTypeName) + "\n").c_str());
     case TParsedCommandLine::TAction::BadUsage:
       std::fprintf(stderr, "tarvik-convert: %s\n%s\n", command.Reason.c_str(), ConvertUsageHint);
       return kExitBadUsage;

@@ -16,7 +16,7 @@ namespace {
 // m * 10^n (n > 0) or m / 10^-n (n < 0), as three rounded steps.
 inline Extended Scale(Extended m, std::int64_t n) {
   if (n == 0) return m;
-  if (n <= -5120) return 0.0L;
+  if (n <= -5120) return Extended(0);
   const std::int64_t a = n < 0 ? -n : n;
   const int small = static_cast<int>(a % 32);
   const int mid = static_cast<int>((a / 32) % 16);
@@ -44,9 +44,9 @@ inline Extended DigitsValue(const TDecimalScan& scan) {
 // The value of a scanned text; false when it overflows the extended range.
 inline bool TryValue(const TDecimalScan& scan, Extended& value) {
   Extended m = DigitsValue(scan);
-  if (std::isinf(m)) return false;
+  if (IsInfinite(m)) return false;
   m = Scale(m, static_cast<std::int64_t>(scan.exponent) - scan.fractionCount);
-  if (std::isinf(m)) return false;
+  if (IsInfinite(m)) return false;
   value = scan.negative ? -m : m;
   return true;
 }

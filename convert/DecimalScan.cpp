@@ -30,7 +30,7 @@ const char* AddDigits(const char* p, const char* end, TDecimalScan& scan) {
   for (; p < end; ++p) {
     const unsigned d = DigitValue(*p);
     if (d > 9) break;
-    m = m * 10.0L;
+    m = m * Extended(10);
     m = m + static_cast<Extended>(d);
   }
   scan.wideDigits = m;

@@ -20,6 +20,7 @@ constexpr int kDigits = 18;
 // 10^0 to 10^18.
 inline std::uint64_t Pow10(int k) { return static_cast<std::uint64_t>(kPow10Integer[k]); }
 constexpr std::uint64_t kTenTo18 = kPow10Integer[kDigits];
+constexpr Extended kTwoTo63 = MakeExtended(1, 63);
 
 // floor(a / b) for b > 0.
 inline int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -34,15 +35,10 @@ inline int BinaryExponent(double x) {
   return -1074 + 63 - __builtin_clzll(fraction);
 }
 
-// s rounded to an integer by the x87 rounding in force (to nearest, ties to
-// even), as rint does, for 0 <= s < 2^63: one integer store, where rint and a
-// conversion take a rounding, an 80-bit store and a load. From 2^63 on the
-// store would raise the invalid exception (masked, but slow).
-inline std::uint64_t RoundToInteger(Extended s) {
-  std::int64_t i;
-  asm("fistpll %0" : "=m"(i) : "t"(s) : "st");
-  return static_cast<std::uint64_t>(i);
-}
+// s rounded to an integer (to nearest, ties to even), as rint does, for
+// 0 <= s < 2^63: the integer store of Extended.h. From 2^63 on the store
+// would raise the invalid exception (masked, but slow).
+inline std::uint64_t RoundToInteger(Extended s) { return static_cast<std::uint64_t>(RoundToInt64(s)); }
 
 // The 18 digits of step 3 as one integer below 10^18, G1 its most
 // significant digit, and their decimal exponent: |x| is about
@@ -57,7 +53,7 @@ inline TEighteenDigits EighteenDigits(double x) {
   const int e = BinaryExponent(x);
   const int decimalExponent = FloorDiv(e * 19728, 65536) + 1;
 
-  Extended s = std::fabs(static_cast<Extended>(x));
+  Extended s = Abs(static_cast<Extended>(x));
   const int p = kDigits - decimalExponent;
   const int m = p < 0 ? -p : p;  // below 512 for any double
   if (p > 0) {
@@ -70,14 +66,14 @@ inline TEighteenDigits EighteenDigits(double x) {
   // 2^e lies below 1.02 times 10^E, so s stays below about 2.04 * 10^18 for
   // every double and the check never fails; it keeps the integer store in
   // its domain should the estimate of E ever change.
-  if (s < 0x1p63L) {
+  if (s < kTwoTo63) {
     const std::uint64_t v = RoundToInteger(s);
     if (v < kTenTo18) return {v, decimalExponent};
     s = static_cast<Extended>(v);  // exact: below 2^63
   } else {
-    s = std::rint(s);
+    s = RoundToIntegral(s);
   }
-  return {RoundToInteger(s / 10.0L), decimalExponent + 1};
+  return {RoundToInteger(s / Extended(10)), decimalExponent + 1};
 }
 
 // "00" to "99".

@@ -19,7 +19,7 @@
 //  - when the digits form an integer M below 2^64 and the power of ten N
 //    (exponent minus fraction digits) lies within -27..27, every step is exact
 //    but one, so the value is M * 10^N rounded once: the correctly rounded
-//    value that strtold gives;
+//    value that strtold gives (where long double is the x87 type);
 //  - a text of valid syntax is rejected only when its digits or its value are
 //    near the top of the extended range (about 10^4932), and accepted only
 //    when they are not beyond it;
@@ -53,7 +53,7 @@ namespace {
 
 // The smallest magnitude that a double store rounds to infinity: halfway
 // between the largest double and 2^1024, (2^54 - 1) * 2^970.
-constexpr Extended kDoubleOverflow = 0x1.fffffffffffff8p1023L;
+constexpr Extended kDoubleOverflow = MakeExtended(0xFFFFFFFFFFFFFC00, 960);
 
 struct TRead {
   bool accepted = false;
@@ -159,7 +159,7 @@ void FuzzOne(TFuzzInput& in) {
   const long long n = static_cast<long long>(syntax->exponent) - syntax->fractionDigits;
   const long long length = static_cast<long long>(digits.size());
   if (r.accepted) {
-    FUZZ_CHECK(std::signbit(r.value) == syntax->negative && !std::isnan(r.value),
+    FUZZ_CHECK(SignBit(r.value) == syntax->negative && !IsNan(r.value),
                show() + " reads as " + ExtendedBits(r.value));
     FUZZ_CHECK(length <= 4933 && (length == 0 || n <= 0 || length - 1 + n <= 4933),
                show() + " accepted with " + std::to_string(length) + " digits, power " +
@@ -175,16 +175,21 @@ void FuzzOne(TFuzzInput& in) {
     FUZZ_CHECK(r.value == 0, show() + " reads as " + ExtendedBits(r.value));
   } else if (length <= 20 && n >= -27 && n <= 27 &&
              (length < 20 || digits <= "18446744073709551615")) {
+#if TARVIK_LONG_DOUBLE_IS_X87  // strtold rounds to the extended format
     const std::string exact = (syntax->negative ? "-" : "") + digits + "e" + std::to_string(n);
     const long double rounded = std::strtold(exact.c_str(), nullptr);
-    FUZZ_CHECK(ExtendedBits(rounded) == ExtendedBits(r.value),
+    TExtendedBits roundedBits{};
+    std::memcpy(&roundedBits.significand, &rounded, 8);
+    std::memcpy(&roundedBits.signExponent, reinterpret_cast<const char*>(&rounded) + 8, 2);
+    FUZZ_CHECK(ExtendedBits(roundedBits) == ExtendedBits(r.value),
                show() + " reads as " + ExtendedBits(r.value) + ", " + exact + " rounds to " +
-                   ExtendedBits(rounded));
+                   ExtendedBits(roundedBits));
+#endif
   }
 
   double x = 0;
   const bool stored = TryStoreAsDouble(r.value, x);
-  FUZZ_CHECK(stored == (std::fabs(r.value) < kDoubleOverflow),
+  FUZZ_CHECK(stored == (Abs(r.value) < kDoubleOverflow),
              show() + ": " + ExtendedBits(r.value) + " stored " + std::to_string(stored));
   try {
     const double y = StoreAsDouble(r.value);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "convert/ConvertCacheList.h"
@@ -13,6 +14,7 @@
 #include "panes/FileCommands.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/Extended.h"
 #include "tests/support/Files.h"
 #include "tests/support/SampleLines.h"
 #include "tests/support/ScriptedDialog.h"
@@ -226,7 +228,9 @@ TEST(ConvertCommand, HelpAndVersion) {
   EXPECT_EQ(Convert({"-h", "ignored-input"}).out, help.out);
   const TCommandResult version = Convert({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "tarvik-convert " TARVIK_VERSION "\n");
+  // The second line names the extended type the number code runs on.
+  const char* type = std::is_same_v<Extended, long double> ? "x87" : "software";
+  EXPECT_EQ(version.out, std::string("tarvik-convert " TARVIK_VERSION "\nNumber type: ") + type + "\n");
 }
 
 // The help names the cache types and comment parts in the order of the

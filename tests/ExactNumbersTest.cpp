@@ -1,6 +1,6 @@
 // Checks of the exact number oracle itself: its soft arithmetic against the
 // x87 one operation at a time (where the hardware rounds correctly by
-// definition), its powers of ten against the table the number code uses, and
+// definition; on x86 only, whichever type Extended is), its powers of ten against the table the number code uses, and
 // its readings and writings against the known examples of the legacy behaviour.
 
 #include "tests/oracle/ExactNumbers.h"
@@ -25,37 +25,49 @@ using testing_support::DoubleBitsOf;
 using testing_support::DoubleFromBits;
 
 TExtendedBytes BytesOf(Extended x) {
+  const TExtendedBits bits = ExtendedBitsOf(x);
+  TExtendedBytes b;
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(bits.significand >> (8 * i));
+  b[8] = static_cast<std::uint8_t>(bits.signExponent);
+  b[9] = static_cast<std::uint8_t>(bits.signExponent >> 8);
+  return b;
+}
+
+#if TARVIK_LONG_DOUBLE_IS_X87
+// The oracle's arithmetic against the x87's, whatever type Extended is.
+
+TExtendedBytes HardwareBytesOf(long double x) {
   TExtendedBytes b;
   std::memcpy(b.data(), &x, b.size());
   return b;
 }
 
-Extended ExtendedOf(const TSoftFloat& x) {
+long double HardwareOf(const TSoftFloat& x) {
   const TExtendedBytes b = ToExtendedBytes(x);
-  Extended v = 0;
+  long double v = 0;
   std::memcpy(&v, b.data(), b.size());
   return v;
 }
 
 // A random finite extended value: any sign, exponent and significand, with
 // denormals, values near the overflow threshold and small integers often.
-Extended RandomExtended(std::mt19937_64& rng) {
+long double RandomExtended(std::mt19937_64& rng) {
   TSoftFloat x;
   x.negative = rng() & 1;
   switch (rng() % 4) {
     case 0:  // denormal
       x.significand = rng() >> (rng() % 64);
       x.exponent = kExtendedFormat.minQuantumExponent;
-      return ExtendedOf(x);
+      return HardwareOf(x);
     case 1:  // small integer
-      return static_cast<Extended>(rng() % 1000000) * (x.negative ? -1 : 1);
+      return static_cast<long double>(rng() % 1000000) * (x.negative ? -1 : 1);
     default: {
       x.significand = rng() | (std::uint64_t{1} << 63);
       const int range = rng() % 3 == 0 ? 200 : 16382;
       x.exponent = static_cast<int>(rng() % (2 * range + 1)) - range - 63;
       if (rng() % 8 == 0) x.exponent = 16383 - 63 - static_cast<int>(rng() % 3);
       if (rng() % 8 == 0) x.exponent = -16382 - 63 + static_cast<int>(rng() % 3);
-      return ExtendedOf(x);
+      return HardwareOf(x);
     }
   }
 }
@@ -63,34 +75,36 @@ Extended RandomExtended(std::mt19937_64& rng) {
 TEST(SoftFloat, EachOperationRoundsAsTheX87Does) {
   std::mt19937_64 rng(7);
   for (int i = 0; i < 200000; ++i) {
-    const Extended a = RandomExtended(rng);
-    const Extended b = RandomExtended(rng);
-    const TSoftFloat sa = FromExtendedBytes(BytesOf(a));
-    const TSoftFloat sb = FromExtendedBytes(BytesOf(b));
+    const long double a = RandomExtended(rng);
+    const long double b = RandomExtended(rng);
+    const TSoftFloat sa = FromExtendedBytes(HardwareBytesOf(a));
+    const TSoftFloat sb = FromExtendedBytes(HardwareBytesOf(b));
     ASSERT_EQ(HexExtended(ToExtendedBytes(Multiply(sa, sb, kExtendedFormat))),
-              HexExtended(BytesOf(a * b)))
-        << HexExtended(BytesOf(a)) << " * " << HexExtended(BytesOf(b));
+              HexExtended(HardwareBytesOf(a * b)))
+        << HexExtended(HardwareBytesOf(a)) << " * " << HexExtended(HardwareBytesOf(b));
     if (b != 0) {
       ASSERT_EQ(HexExtended(ToExtendedBytes(Divide(sa, sb, kExtendedFormat))),
-                HexExtended(BytesOf(a / b)))
-          << HexExtended(BytesOf(a)) << " / " << HexExtended(BytesOf(b));
+                HexExtended(HardwareBytesOf(a / b)))
+          << HexExtended(HardwareBytesOf(a)) << " / " << HexExtended(HardwareBytesOf(b));
     }
     if (std::signbit(a) == std::signbit(b)) {
       ASSERT_EQ(HexExtended(ToExtendedBytes(Add(sa, sb, kExtendedFormat))),
-                HexExtended(BytesOf(a + b)))
-          << HexExtended(BytesOf(a)) << " + " << HexExtended(BytesOf(b));
+                HexExtended(HardwareBytesOf(a + b)))
+          << HexExtended(HardwareBytesOf(a)) << " + " << HexExtended(HardwareBytesOf(b));
     }
     ASSERT_EQ(HexExtended(ToExtendedBytes(RoundToInteger(sa, kExtendedFormat))),
-              HexExtended(BytesOf(std::rint(a))))
-        << "rint " << HexExtended(BytesOf(a));
+              HexExtended(HardwareBytesOf(std::rint(a))))
+        << "rint " << HexExtended(HardwareBytesOf(a));
     TSoftFloat stored;
     const double d = static_cast<double>(a);
-    ASSERT_EQ(ExactStoreAsDouble(sa, stored), !std::isinf(d)) << HexExtended(BytesOf(a));
+    ASSERT_EQ(ExactStoreAsDouble(sa, stored), !std::isinf(d)) << HexExtended(HardwareBytesOf(a));
     if (!std::isinf(d)) {
-      ASSERT_EQ(HexDouble(ToDoubleBits(stored)), HexDouble(DoubleBitsOf(d))) << HexExtended(BytesOf(a));
+      ASSERT_EQ(HexDouble(ToDoubleBits(stored)), HexDouble(DoubleBitsOf(d))) << HexExtended(HardwareBytesOf(a));
     }
   }
 }
+
+#endif  // TARVIK_LONG_DOUBLE_IS_X87
 
 TEST(SoftFloat, RoundsHalfwayToEvenAndOverflowsAtTheRangeEnd) {
   // 2^64 + 1 and 2^64 + 3 lie halfway between neighbours 2 apart.
@@ -170,14 +184,14 @@ std::string OracleReading(const char* text) {
 TEST(ExactDecimalFromText, FollowsTheKnownExamples) {
   const struct {
     const char* text;
-    Extended value;
+    double value;  // exact in a double
   } accepted[] = {
-      {".", 0.0L},       {"-.", -0.0L},      {"+.5", 0.5L},      {"5.", 5.0L},
-      {"1E", 1.0L},      {"1E-", 1.0L},      {"1e+3", 1000.0L},  {"2.5E-1", 0.25L},
-      {"  12  ", 12.0L}, {"1E-4999", 0.0L},  {"8.25", 8.25L},    {"-180.0", -180.0L},
+      {".", 0.0},       {"-.", -0.0},      {"+.5", 0.5},      {"5.", 5.0},
+      {"1E", 1.0},      {"1E-", 1.0},      {"1e+3", 1000.0},  {"2.5E-1", 0.25},
+      {"  12  ", 12.0}, {"1E-4999", 0.0},  {"8.25", 8.25},    {"-180.0", -180.0},
   };
   for (const auto& c : accepted)
-    EXPECT_EQ(OracleReading(c.text), HexExtended(BytesOf(c.value))) << c.text;
+    EXPECT_EQ(OracleReading(c.text), HexExtended(BytesOf(Extended(c.value)))) << c.text;
 
   const char* rejected[] = {"",      "   ",  "-",  "E5",   "1,5",    "1 000",   "- 5",
                             "1.2.3", "0x10", "5 E3", "\t5", "1E4999", "1E50000", "1E-5000"};

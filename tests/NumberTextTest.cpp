@@ -22,26 +22,26 @@ class SeparatorDot : public testing::Test {
 
 struct AcceptCase {
   const char* text;
-  Extended value;
+  double value;  // exact in a double, so the extended value too
 };
 
 using DecimalFromTextTest = SeparatorDot;
 
 TEST_F(DecimalFromTextTest, AcceptsWithExactValues) {
   const AcceptCase cases[] = {
-      {".", 0.0L},         {"-.", -0.0L},       {"+.5", 0.5L},     {"5.", 5.0L},
-      {"1E", 1.0L},        {"1E-", 1.0L},       {"1e+3", 1000.0L}, {"2.5E-1", 0.25L},
-      {"  12  ", 12.0L},   {"-180.0", -180.0L}, {"180.0", 180.0L}, {"8.25", 8.25L},
-      {"007", 7.0L},       {"1E-4999", 0.0L},   {"1E500", 0},      // value checked below
-      {".E5", 0.0L},       {"-0", -0.0L},
+      {".", 0.0},         {"-.", -0.0},       {"+.5", 0.5},     {"5.", 5.0},
+      {"1E", 1.0},        {"1E-", 1.0},       {"1e+3", 1000.0}, {"2.5E-1", 0.25},
+      {"  12  ", 12.0},   {"-180.0", -180.0}, {"180.0", 180.0}, {"8.25", 8.25},
+      {"007", 7.0},       {"1E-4999", 0.0},   {"1E500", 0},     // value checked below
+      {".E5", 0.0},       {"-0", -0.0},
   };
   for (const auto& c : cases) {
     Extended v = DecimalFromText(c.text);
-    if (std::strcmp(c.text, "1E500") == 0) {
-      EXPECT_TRUE(std::isfinite(v) && v > 1e499L) << c.text;
+    if (std::strcmp(c.text, "1E500") == 0) {  // 2^1660 < 1e500 < 2^1661
+      EXPECT_TRUE(v > MakeExtended(1, 1660) && v < MakeExtended(1, 1661)) << ExtendedBits(v);
       continue;
     }
-    EXPECT_EQ(ExtendedBits(v), ExtendedBits(c.value)) << c.text;
+    EXPECT_EQ(ExtendedBits(v), ExtendedBits(Extended(c.value))) << c.text;
   }
 }
 
@@ -65,12 +65,12 @@ TEST_F(DecimalFromTextTest, OverflowInTheAccumulationIsRejected) {
   // The same digits as a fraction scale back into range.
   EXPECT_NO_THROW((void)DecimalFromText("." + std::string(4900, '9')));
   // Leading zeros in a long fraction: N below -5120 reads as 0.
-  EXPECT_EQ(ExtendedBits(DecimalFromText("0." + std::string(6000, '0') + "1")), ExtendedBits(0.0L));
+  EXPECT_EQ(ExtendedBits(DecimalFromText("0." + std::string(6000, '0') + "1")), ExtendedBits(Extended(0)));
 }
 
 TEST_F(DecimalFromTextTest, FollowsTheSeparator) {
   SetDecimalSeparator(',');
-  EXPECT_EQ(ExtendedBits(DecimalFromText("1,5")), ExtendedBits(1.5L));
+  EXPECT_EQ(ExtendedBits(DecimalFromText("1,5")), ExtendedBits(Extended(1.5)));
   EXPECT_THROW((void)DecimalFromText("1.5"), EConvertError);
 }
 
@@ -91,7 +91,7 @@ TEST_F(DecimalFromTextTest, StoringAsDoubleOverflowsOnlyAboveTheLargestDouble) {
   EXPECT_EQ(StoreAsDouble(DecimalFromText("4.9406564584124654E-324")), 4.9406564584124654e-324);
   EXPECT_EQ(StoreAsDouble(DecimalFromText("1E-400")), 0.0);
   try {
-    (void)StoreAsDouble(1e400L);
+    (void)StoreAsDouble(MakeExtended(1, 1329));  // about 1.2e400
     FAIL() << "1e400 stored as a double";
   } catch (const EOverflow& e) {
     EXPECT_EQ(e.Message(), "Gleitkomma\xFC" "berlauf");

@@ -28,12 +28,15 @@ std::string ExtendedBytesHex(const std::uint8_t* b) {
   return out;
 }
 
-std::string ExtendedBits(long double x) {
-  static_assert(sizeof(long double) >= 10, "the extended type holds the 10-byte x87 format");
+std::string ExtendedBits(TExtendedBits bits) {
   std::uint8_t b[10];
-  std::memcpy(b, &x, sizeof b);
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(bits.significand >> (8 * i));
+  b[8] = static_cast<std::uint8_t>(bits.signExponent);
+  b[9] = static_cast<std::uint8_t>(bits.signExponent >> 8);
   return ExtendedBytesHex(b);
 }
+
+std::string ExtendedBits(Extended x) { return ExtendedBits(ExtendedBitsOf(x)); }
 
 std::uint64_t DoubleBitsOf(double x) {
   std::uint64_t bits;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Extended.h"
+
 namespace tarvik::testing_support {
 
 // The bytes of s with everything outside 0x20..0x7E (and the backslash)
@@ -18,7 +20,8 @@ std::string Printable(std::string_view s);
 std::string ExtendedBytesHex(const std::uint8_t* tenBytes);
 
 // The bit pattern of an extended value in that form.
-std::string ExtendedBits(long double x);
+std::string ExtendedBits(Extended x);
+std::string ExtendedBits(TExtendedBits bits);
 
 // The 64 bits of a double and back.
 std::uint64_t DoubleBitsOf(double x);
