@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "bench/HighProduct.h"
+#include "platform/Wide128.h"
 
 namespace tarvik {
 
@@ -56,7 +56,7 @@ std::uint64_t TCacheListGenerator::Next() {
 }
 
 std::uint64_t TCacheListGenerator::Below(std::uint64_t n) {
-  return HighProduct(Next(), n);
+  return MultiplyWide(Next(), n).high;
 }
 
 void TCacheListGenerator::AppendWaypoint(std::string& out) {

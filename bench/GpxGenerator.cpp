@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "bench/HighProduct.h"
+#include "platform/Wide128.h"
 #include "platform/Windows1252.h"
 
 namespace tarvik {
@@ -53,7 +53,7 @@ std::uint64_t TGpxGenerator::Next() {
 }
 
 std::uint64_t TGpxGenerator::Below(std::uint64_t n) {
-  return HighProduct(Next(), n);
+  return MultiplyWide(Next(), n).high;
 }
 
 std::string TGpxGenerator::Coordinate(int degrees) {

@@ -1,7 +1,5 @@
-// The plain forms of 128-bit arithmetic that 32-bit builds use, checked
-// against the compiler's unsigned __int128 where it has one: the oracle's
-// TPortableU128 and the generators' high product by 32-bit halves. Every
-// result is compared bit for bit.
+// The oracle's plain 128-bit integer, which 32-bit builds use, checked
+// against the compiler's unsigned __int128 where it has one, bit for bit.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/HighProduct.h"
 #include "tests/oracle/U128.h"
 
 namespace tarvik::oracle {
@@ -104,14 +101,12 @@ TEST(PortableU128, FullProductMatchesTheCompilersType) {
     for (const std::uint64_t b : kEdges) {
       const Native want = Native{a} * b;
       ASSERT_EQ(ToNative(TPortableU128::FullProduct(a, b)), want) << std::hex << a << " * " << b;
-      ASSERT_EQ(HighProductByHalves(a, b), static_cast<std::uint64_t>(want >> 64)) << std::hex << a << " * " << b;
-      ASSERT_EQ(HighProductByHalves(b, a), static_cast<std::uint64_t>(want >> 64)) << std::hex << b << " * " << a;
+      ASSERT_EQ(ToNative(TPortableU128::FullProduct(b, a)), want) << std::hex << b << " * " << a;
     }
   for (int i = 0; i < 100000; ++i) {
     const std::uint64_t a = SplitMix(state), b = SplitMix(state);
     const Native want = Native{a} * b;
     ASSERT_EQ(ToNative(TPortableU128::FullProduct(a, b)), want) << std::hex << a << " * " << b;
-    ASSERT_EQ(HighProductByHalves(a, b), static_cast<std::uint64_t>(want >> 64)) << std::hex << a << " * " << b;
   }
 }
 
