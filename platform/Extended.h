@@ -13,6 +13,12 @@
 // -DTARVIK_SOFTWARE_EXTENDED=ON forces the software type on x86 too, so that
 // it can be tested there against the hardware.
 //
+// Why the x87 type stays where it exists: tarvik_bench with both types side
+// by side on one x86-64 machine (medians of 9) reads a coordinate in 18 ns
+// on the x87 and 57 ns in software (3.1 times slower), writes one in 37 ns
+// against 62 ns (1.7 times), and converts 100,000 cache lines in 20.4 ms
+// against 31.4 ms (1.5 times).
+//
 // The code spells the operations so that both types take them: Extended(n)
 // and MakeExtended for constants, and the functions below for std::fabs,
 // std::isinf, std::isnan, std::signbit, std::rint and the integer store.

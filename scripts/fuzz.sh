@@ -10,17 +10,25 @@
 # Arguments, when given, name the targets to run (default: all);
 # TARVIK_FUZZ_FLAGS adds libFuzzer flags (e.g. -use_value_profile=1). New inputs
 # that a run finds go to the build directory's corpus/<target>, never into the
-# committed corpus.
+# committed corpus. TARVIK_SOFTWARE_EXTENDED=ON builds the targets with the
+# software extended type in place of the x87 long double, into
+# ${FUZZ_BUILD_DIR:-build-fuzz-soft}.
 source "$(dirname "$0")/common.sh"
 tarvik_setup
 
-build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
+software_extended=${TARVIK_SOFTWARE_EXTENDED:-OFF}
+if [ "$software_extended" = ON ]; then
+  build_dir=${FUZZ_BUILD_DIR:-build-fuzz-soft}
+else
+  build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
+fi
 seconds=${TARVIK_FUZZ_SECONDS:-60}
 parallel=${TARVIK_FUZZ_PARALLEL:-2}
 
 CC=clang CXX=clang++ BUILD_DIR="$build_dir" tarvik_build \
   -DTARVIK_BUILD_FUZZERS=ON -DTARVIK_SANITIZE=address,undefined -DTARVIK_WERROR=ON \
-  -DTARVIK_BUILD_TESTS=OFF -DTARVIK_BUILD_BENCH=OFF -DTARVIK_BUILD_GUI=OFF
+  -DTARVIK_BUILD_TESTS=OFF -DTARVIK_BUILD_BENCH=OFF -DTARVIK_BUILD_GUI=OFF \
+  -DTARVIK_SOFTWARE_EXTENDED="$software_extended"
 
 if [ $# -gt 0 ]; then
   targets=("$@")

@@ -450,22 +450,29 @@ TEST(SoftExtendedAgainstX87, RoundToIntegral) {
 }
 
 // Negation, fabs, signbit, isinf and isnan.
-std::string Same(std::string s) { return s; }
-bool SameText(std::string a, std::string b) { return a == b; }
+struct TSignAndClass {
+  TExtendedBits negated, magnitude;
+  bool sign, infinite, nan;
+};
 
-std::string SignAndClass(TExtendedBits negated, TExtendedBits magnitude, bool sign, bool infinite, bool nan) {
-  return "-x " + Hex(negated) + ", fabs " + Hex(magnitude) + ", signbit " + std::to_string(sign) + ", isinf " +
-         std::to_string(infinite) + ", isnan " + std::to_string(nan);
+bool SameSignAndClass(TSignAndClass a, TSignAndClass b) {
+  return SameBits(a.negated, b.negated) && SameBits(a.magnitude, b.magnitude) && a.sign == b.sign &&
+         a.infinite == b.infinite && a.nan == b.nan;
+}
+
+std::string ShowSignAndClass(TSignAndClass c) {
+  return "-x " + Hex(c.negated) + ", fabs " + Hex(c.magnitude) + ", signbit " + std::to_string(c.sign) +
+         ", isinf " + std::to_string(c.infinite) + ", isnan " + std::to_string(c.nan);
 }
 
 TEST(SoftExtendedAgainstX87, SignAndClass) {
-  SweepUnary<std::string>(
+  SweepUnary<TSignAndClass>(
       "sign and class",
-      [](TSoftExtended a) { return SignAndClass((-a).Bits(), Abs(a).Bits(), SignBit(a), IsInfinite(a), IsNan(a)); },
+      [](TSoftExtended a) { return TSignAndClass{(-a).Bits(), Abs(a).Bits(), SignBit(a), IsInfinite(a), IsNan(a)}; },
       [](long double a) {
-        return SignAndClass(BitsOf(-a), BitsOf(std::fabs(a)), std::signbit(a), std::isinf(a), std::isnan(a));
+        return TSignAndClass{BitsOf(-a), BitsOf(std::fabs(a)), std::signbit(a) != 0, std::isinf(a), std::isnan(a)};
       },
-      Same, SameText);
+      ShowSignAndClass, SameSignAndClass);
 }
 
 // The loads: every double (denormals, infinities and NaNs too) and every
@@ -514,7 +521,8 @@ TEST(SoftExtendedAgainstX87, FromDoubleAndIntegers) {
 TEST(SoftExtendedAgainstX87, MakeFromSignificandAndExponent) {
   std::mt19937_64 rng(Seed("make"));
   TMismatches mismatches("make");
-  for (int i = 0; i < 100000; ++i) {
+  const long n = OperationCount();
+  for (long i = 0; i < n; ++i) {
     const std::uint64_t significand = RandomSignificand(rng) | 1;
     const int exponent = static_cast<int>(rng() % (16383 + 16382)) - 16382 - 63 + CountLeadingZeros(significand);
     const TExtendedBits ours = TSoftExtended::Make(significand, exponent).Bits();
