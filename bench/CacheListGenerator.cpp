@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "platform/Wide128.h"
+
 namespace tarvik {
 
 namespace {
@@ -54,7 +56,7 @@ std::uint64_t TCacheListGenerator::Next() {
 }
 
 std::uint64_t TCacheListGenerator::Below(std::uint64_t n) {
-  return static_cast<std::uint64_t>((static_cast<unsigned __int128>(Next()) * n) >> 64);
+  return MultiplyWide(Next(), n).high;
 }
 
 void TCacheListGenerator::AppendWaypoint(std::string& out) {

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "platform/Wide128.h"
 #include "platform/Windows1252.h"
 
 namespace tarvik {
@@ -52,7 +53,7 @@ std::uint64_t TGpxGenerator::Next() {
 }
 
 std::uint64_t TGpxGenerator::Below(std::uint64_t n) {
-  return static_cast<std::uint64_t>((static_cast<unsigned __int128>(Next()) * n) >> 64);
+  return MultiplyWide(Next(), n).high;
 }
 
 std::string TGpxGenerator::Coordinate(int degrees) {

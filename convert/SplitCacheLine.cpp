@@ -1,6 +1,8 @@
 #include "convert/SplitCacheLine.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <climits>
 #include <cstring>
@@ -10,6 +12,8 @@ namespace tarvik {
 namespace {
 
 inline bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
+
+#if defined(__SSE2__)
 
 // Reads a line 16 bytes at a time with SSE2, from any position, and never
 // past the line: where fewer than 16 bytes are left it reads the line's last
@@ -61,6 +65,31 @@ inline __m128i QuoteStops(__m128i v) {
   const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v);
   return _mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
 }
+
+#else
+
+// Where SSE2 is missing: the same search a byte at a time, with the same
+// contract (the first matching position at or after pos, or size).
+class TBlocks {
+ public:
+  TBlocks(const char* s, std::size_t size) : s_(s), size_(size) {}
+
+  template <typename Match>
+  std::size_t Find(std::size_t pos, Match match) const {
+    while (pos < size_ && !match(static_cast<unsigned char>(s_[pos]))) ++pos;
+    return pos < size_ ? pos : size_;
+  }
+
+ private:
+  const char* s_;
+  std::size_t size_;
+};
+
+inline bool FieldEnds(unsigned char c) { return c <= 32 || c == ','; }
+
+inline bool QuoteStops(unsigned char c) { return c <= 31 || c == '"'; }
+
+#endif
 
 inline std::size_t SkipBlanks(const char* s, std::size_t size, std::size_t pos) {
   while (pos < size && IsBlank(static_cast<unsigned char>(s[pos]))) ++pos;

@@ -1,6 +1,11 @@
 #include "panes/LineBreaks.h"
 
+// Where SSE2 is missing (arm64, say), each loop below that takes 16 or 64
+// bytes at a time is left out, and the byte loop after it, written for the
+// last few bytes, takes the whole text: the same results, a byte at a time.
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -38,6 +43,7 @@ class TBreakScanner {
   std::size_t nextLf_ = kUnknown;
 };
 
+#if defined(__SSE2__)
 // The CR bytes and the LF bytes of the 16 bytes at s, as bit masks (bit i
 // for s[i]).
 inline void BreakMasks(const char* s, unsigned& cr, unsigned& lf) {
@@ -45,6 +51,7 @@ inline void BreakMasks(const char* s, unsigned& cr, unsigned& lf) {
   cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
   lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
 }
+#endif
 
 }  // namespace
 
@@ -57,12 +64,14 @@ bool HasLoneLineBreak(std::string_view text) {
   const std::size_t size = text.size();
   unsigned carry = 0;  // the byte before is a CR
   std::size_t i = 0;
+#if defined(__SSE2__)
   for (; i + 16 <= size; i += 16) {
     unsigned cr, lf;
     BreakMasks(s + i, cr, lf);
     if ((((cr << 1) | carry) & 0xFFFFu) != lf) return true;
     carry = cr >> 15;
   }
+#endif
   for (; i < size; ++i) {
     const bool lf = s[i] == '\n';
     if (lf != (carry != 0)) return true;
@@ -81,6 +90,7 @@ bool IndexCrLfBreaks(std::string_view text, std::vector<std::size_t>& starts) {
   const std::size_t size = text.size();
   std::uint64_t carry = 0;  // the byte before is a CR
   std::size_t i = 0;
+#if defined(__SSE2__)
   const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n');
   for (; i + 64 <= size; i += 64) {
     std::uint64_t cr = 0, lf = 0;
@@ -93,6 +103,7 @@ bool IndexCrLfBreaks(std::string_view text, std::vector<std::size_t>& starts) {
     carry = cr >> 63;
     for (; cr != 0; cr &= cr - 1) starts.push_back(i + static_cast<std::size_t>(__builtin_ctzll(cr)) + 2);
   }
+#endif
   for (; i < size; ++i) {
     if ((s[i] == '\n') != (carry != 0)) return false;
     carry = s[i] == '\r';
@@ -110,14 +121,15 @@ std::size_t NormalisedLength(std::string_view text) {
   const char* const s = text.data();
   const std::size_t size = text.size();
   const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+  std::size_t breaks = 0;  // CR and LF bytes
+  std::size_t pairs = 0;   // CR LF
+  std::size_t i = 0;
+#if defined(__SSE2__)
   const auto sum = [](__m128i counters) {
     const __m128i halves = _mm_sad_epu8(counters, _mm_setzero_si128());
     return static_cast<std::size_t>(_mm_cvtsi128_si64(halves)) +
            static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
   };
-  std::size_t breaks = 0;  // CR and LF bytes
-  std::size_t pairs = 0;   // CR LF
-  std::size_t i = 0;
   if (size > 16) {
     breaks += isBreak(s[0]);
     i = 1;  // each block from here has its byte before it
@@ -137,6 +149,7 @@ std::size_t NormalisedLength(std::string_view text) {
       pairs += sum(pairCounts);
     }
   }
+#endif
   for (; i < size; ++i) {
     breaks += isBreak(s[i]);
     pairs += i > 0 && s[i - 1] == '\r' && s[i] == '\n';
@@ -161,11 +174,13 @@ TNormalisedSize NormalisedSize(std::string_view text) {
     begin = pos + (pair ? 2 : 1);
   };
   std::size_t i = 0;
+#if defined(__SSE2__)
   for (; i + 16 <= n; i += 16) {
     unsigned cr, lf;
     BreakMasks(s + i, cr, lf);
     for (unsigned mask = cr | lf; mask != 0; mask &= mask - 1) breakAt(i + static_cast<std::size_t>(__builtin_ctz(mask)));
   }
+#endif
   for (; i < n; ++i)
     if (s[i] == '\r' || s[i] == '\n') breakAt(i);
   size.LongestPiece = std::max(size.LongestPiece, n - begin);

@@ -1,6 +1,8 @@
 #include "platform/Windows1252.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <cstring>
 
@@ -146,11 +148,15 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
 
 std::size_t AsciiPrefixLength(std::string_view text) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // 16 bytes at a time, their high bits as a mask; without SSE2 the byte
+  // loop below takes the whole text.
   for (; i + 16 <= text.size(); i += 16) {
     const auto mask = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i))));
     if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
   }
+#endif
   while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
   return i;
 }

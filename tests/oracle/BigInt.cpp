@@ -5,10 +5,6 @@
 
 namespace tarvik::oracle {
 
-namespace {
-using u128 = unsigned __int128;
-}
-
 TLimbs& TLimbs::operator=(const TLimbs& other) {
   if (this == &other) return *this;
   size_ = 0;

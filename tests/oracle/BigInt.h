@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/oracle/U128.h"
+
 namespace tarvik::oracle {
 
 // The limbs of a BigInt: up to four inline, more on the heap, so that the
@@ -56,7 +58,7 @@ class BigInt {
  public:
   BigInt() = default;
   explicit BigInt(std::uint64_t value);
-  static BigInt FromU128(unsigned __int128 value);
+  static BigInt FromU128(u128 value);
   // 10^n, exactly.
   static BigInt PowerOfTen(int n);
 

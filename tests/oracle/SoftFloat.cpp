@@ -9,8 +9,6 @@ namespace tarvik::oracle {
 
 namespace {
 
-using u128 = unsigned __int128;
-
 TSoftFloat Zero(bool negative) {
   TSoftFloat z;
   z.negative = negative;
