@@ -73,10 +73,10 @@ double DoubleBelow(Extended b) {
   return static_cast<Extended>(d) < b ? d : std::nextafter(d, -HUGE_VAL);
 }
 
-// TextEquals, with the common 4-byte texts compared as one word.
+// a == b, with the common 4-byte texts compared as one word.
 inline bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  if (a.size() != 4) return TextEquals(a, b);
+  if (a.size() != 4) return a == b;
   std::uint32_t x, y;
   std::memcpy(&x, a.data(), 4);
   std::memcpy(&y, b.data(), 4);
@@ -269,22 +269,6 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
   keptType_ = type;
   keptKind_ = kind;
   return TOutcome::Kept;
-}
-
-std::optional<std::string> ConvertCacheLine(std::string_view line, const TFilterSettings& settings,
-                                            TFieldList& fields) {
-  TConversionRun run(settings);
-  std::string_view poiLine;
-  TLineFailure failure;
-  switch (run.ConvertLine(line, fields, poiLine, failure)) {
-    case TConversionRun::TOutcome::Kept:
-      return std::string(poiLine);
-    case TConversionRun::TOutcome::Filtered:
-      return std::nullopt;
-    case TConversionRun::TOutcome::Failed:
-      break;
-  }
-  RaiseLineFailure(failure);
 }
 
 }  // namespace tarvik

@@ -111,11 +111,6 @@ TDoubleReading TryDoubleFromText(std::string_view text, char separator, double& 
   return TryStoreAsDouble(x, value) ? TDoubleReading::Stored : TDoubleReading::Overflow;
 }
 
-bool TryShortDecimalParts(std::string_view text, char separator, TShortDecimal& parts) {
-  Extended x;
-  return TryShortDecimal(text, separator, x, parts);
-}
-
 Extended DecimalFromText(std::string_view text) {
   Extended value;
   if (!TryDecimalFromText(text, value)) throw EConvertError::NotAFloat(text);
