@@ -457,8 +457,6 @@ TFileReader::TFileReader(const std::string& path) : path_(path), fd_(-1) {
 
 TFileReader::~TFileReader() { ::close(fd_); }
 
-std::string TFileReader::ReadAll() { return ReadAllFrom(fd_, path_); }
-
 std::size_t TFileReader::ReadSome(char* buffer, std::size_t size) {
   return ReadSomeFrom(fd_, buffer, size, path_);
 }

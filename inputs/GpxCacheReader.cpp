@@ -436,12 +436,4 @@ void TGpxCacheReader::Feed(std::string_view piece, std::string& lines) { impl_->
 void TGpxCacheReader::Finish(std::string& lines) { impl_->Parse({}, true, lines); }
 std::size_t TGpxCacheReader::LineCount() const { return impl_->LineCount(); }
 
-std::string CacheListFromGpx(std::string_view gpx, std::string_view path) {
-  TGpxCacheReader reader(path);
-  std::string lines;
-  reader.Feed(gpx, lines);
-  reader.Finish(lines);
-  return lines;
-}
-
 }  // namespace tarvik

@@ -8,9 +8,12 @@
 #include "convert/SplitCacheLine.h"
 #include "inputs/InputKind.h"
 #include "platform/Exceptions.h"
+#include "tests/support/GpxLines.h"
 
 namespace tarvik {
 namespace {
+
+using testing_support::CacheListFromGpx;
 
 // A pocket query of GPX 1.0: the cache element directly in the waypoint,
 // with a log whose type and finder must not be taken for the cache's.
