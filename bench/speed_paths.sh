@@ -9,8 +9,8 @@
 # timed on. For each NAME, the tracked files as they stand in the work tree
 # are copied to ${BUILD_DIR:-build}-off/NAME/src, the patch applied there and
 # the copy built in ${BUILD_DIR:-build}-off/NAME/build (only what the steps
-# run); then each step runs with both programs, in turns, REPEAT times
-# (default 3):
+# run), every copy before the first timing; then each step runs with both
+# programs, in turns, REPEAT times (default 3):
 #   list         tarvik-convert on a generated cache list of LINES lines
 #                (default 1000000), -o /dev/null (no disk in the figure)
 #   list-file    the same with -o FILE: the all-or-nothing save, synced
@@ -70,11 +70,21 @@ build_off() {
   mkdir -p "$src"
   git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$src"
   rm -rf "$src/bench/switch-off"
-  if ! (cd "$src" && git apply "$OLDPWD/bench/switch-off/$name.patch") 2>"$work/apply"; then
+  # patch, not git apply: inside the work tree git would skip every file of a
+  # copy that is not at the top of a repository.
+  if ! patch -d "$src" -p1 --forward --batch --silent <"bench/switch-off/$name.patch" >"$work/apply" 2>&1; then
     echo "$name.patch no longer applies: remake it against the code as it stands" >&2
     cat "$work/apply" >&2
     return 1
   fi
+  # Every file the patch names must now differ from the tree's.
+  local file
+  for file in $(sed -n 's|^+++ b/||p' "bench/switch-off/$name.patch"); do
+    if cmp -s "$file" "$src/$file"; then
+      echo "$name.patch left $file as it was" >&2
+      return 1
+    fi
+  done
   local gui=OFF off_targets=(tarvik-convert)
   needs_window "$name" && gui=ON && off_targets+=(tarvik_window_bench)
   cmake -S "$src" -B "$off_root/$name/build" -G Ninja -DTARVIK_BUILD_TESTS=OFF -DTARVIK_BUILD_GUI=$gui >/dev/null
@@ -104,10 +114,14 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] :
 echo "list: $lines lines ($(stat -c %s "$list") bytes); gpx: $caches caches ($(stat -c %s "$gpx") bytes)"
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores, pinned to $cpus; $runs runs, $repeat sessions"
 status=0
+# Every build first, so that no build runs beside a timing.
+built=()
 for name in "${names[@]}"; do
+  if build_off "$name"; then built+=("$name"); else status=1; fi
+done
+for name in "${built[@]}"; do
   echo
   echo "$name: $(head -n 1 "bench/switch-off/$name.patch")"
-  build_off "$name" || { status=1; continue; }
   off=$off_root/$name/build
   for input in "$list" "$gpx"; do
     "$build_dir/cli/tarvik-convert" "$input" -o "$work/with.asc" 2>/dev/null || true
