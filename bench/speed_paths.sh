@@ -13,11 +13,16 @@
 # programs, in turns, REPEAT times (default 3):
 #   list         tarvik-convert on a generated cache list of LINES lines
 #                (default 1000000), -o /dev/null (no disk in the figure)
+#   list-j1      the same on one thread (-j 1): the conversion's own work,
+#                which the cores of the shared machine hide less
 #   list-file    the same with -o FILE: the all-or-nothing save, synced
 #   gpx          tarvik-convert on a generated pocket query of CACHES caches
 #                (default 100000), -o /dev/null
 #   window-read, window-convert, window-write
 #                Read, Convert and Write of the list in the real window
+#   window-lf-read, window-lf-convert, window-lf-write
+#                the same for the list with LF line breaks alone (as a list
+#                saved on Linux has them): Read then normalises every break
 #                (offscreen), bench/WindowBenchmark.cpp's medians of RUNS
 #                runs a process
 # The commands are timed by hyperfine (RUNS runs, default 10, after 2 warm
@@ -62,6 +67,8 @@ list=$work/list.db
 gpx=$work/caches.gpx
 "$build_dir/bench/tarvik_gen_cachelist" "$lines" 1 >"$list"
 "$build_dir/bench/tarvik_gen_gpx" "$caches" 1 >"$gpx"
+list_lf=$work/list-lf.db
+tr -d '\r' <"$list" >"$list_lf"
 
 # The copy with one path switched off, built in $off_root/NAME/build.
 build_off() {
@@ -103,10 +110,11 @@ time_command() {
   awk -F, 'NR == 2 { w = $4 } NR == 3 { o = $4 } END { printf "%.1f %.1f\n", w * 1000, o * 1000 }' "$work/times.csv"
 }
 
-# The window benchmark's Read, Convert and Write medians (ms) of one process.
+# The window benchmark's Read, Convert and Write medians (ms) of one process
+# (build, list).
 window_steps() {
-  QT_QPA_PLATFORM=offscreen "${pin[@]}" "$1/bench/tarvik_window_bench" "$list" --runs "$runs" 2>/dev/null |
-    awk -v name="$(basename "$list")" '$1 == name { print $6, $7, $8 }'
+  QT_QPA_PLATFORM=offscreen "${pin[@]}" "$1/bench/tarvik_window_bench" "$2" --runs "$runs" 2>/dev/null |
+    awk -v name="$(basename "$2")" '$1 == name { print $6, $7, $8 }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -133,19 +141,23 @@ for name in "${built[@]}"; do
     for step in $(steps_of "$name"); do
       case $step in
         list) read -r w o < <(time_command "$off" "$list" -o /dev/null) ;;
+        list-j1) read -r w o < <(time_command "$off" -j 1 "$list" -o /dev/null) ;;
         list-file) read -r w o < <(time_command "$off" "$list" -o "$work/poi.asc") ;;
         gpx) read -r w o < <(time_command "$off" "$gpx" -o /dev/null) ;;
         window-*)
-          # Once a session for all three steps, with and without in turns.
-          if [ ! -s "$work/window.$s" ]; then
-            read -r wr wc ww < <(window_steps "$build_dir")
-            read -r orr oc ow < <(window_steps "$off")
-            echo "$wr $orr $wc $oc $ww $ow" >"$work/window.$s"
+          # Once a session for all three steps of a list, with and without
+          # in turns.
+          kind=crlf input=$list
+          case $step in window-lf-*) kind=lf input=$list_lf ;; esac
+          if [ ! -s "$work/window.$kind.$s" ]; then
+            read -r wr wc ww < <(window_steps "$build_dir" "$input")
+            read -r orr oc ow < <(window_steps "$off" "$input")
+            echo "$wr $orr $wc $oc $ww $ow" >"$work/window.$kind.$s"
           fi
-          read -r wr orr wc oc ww ow <"$work/window.$s"
-          case $step in
-            window-read) w=$wr o=$orr ;;
-            window-convert) w=$wc o=$oc ;;
+          read -r wr orr wc oc ww ow <"$work/window.$kind.$s"
+          case ${step#window-lf-} in
+            read | window-read) w=$wr o=$orr ;;
+            convert | window-convert) w=$wc o=$oc ;;
             *) w=$ww o=$ow ;;
           esac
           ;;
