@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "convert/DecimalFromText.h"
 #include "convert/FilterTables.h"
@@ -73,27 +72,17 @@ double DoubleBelow(Extended b) {
   return static_cast<Extended>(d) < b ? d : std::nextafter(d, -HUGE_VAL);
 }
 
-// a == b, with the common 4-byte texts compared as one word.
-inline bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a.size() != 4) return a == b;
-  std::uint32_t x, y;
-  std::memcpy(&x, a.data(), 4);
-  std::memcpy(&y, b.data(), 4);
-  return x == y;
-}
-
 }  // namespace
 
 bool CacheTypeKept(const TFilterSettings& s, std::string_view prefix) {
   for (const TCacheType& type : kCacheTypes)
-    if (SameText(prefix, type.Prefix)) return s.*type.Included;
+    if (prefix == type.Prefix) return s.*type.Included;
   return s.IncludeOther;
 }
 
 bool IsLegacyCacheType(std::string_view prefix) {
   for (const TCacheType& type : kCacheTypes)
-    if (SameText(prefix, type.Prefix)) return true;
+    if (prefix == type.Prefix) return true;
   return false;
 }
 
