@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "panes/LargePages.h"
+#include "panes/HeapReuse.h"
 #include "platform/DecimalSeparator.h"
 #include "window/ApplicationTitle.h"
 #include "window/ScreenFit.h"

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "convert/ConvertCacheList.h"
-#include "panes/LargePages.h"
+#include "panes/HeapReuse.h"
 #include "tests/support/ScriptedDialog.h"
 #include "window/Unit1.h"
 

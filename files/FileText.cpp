@@ -16,7 +16,6 @@
 #include <utility>
 
 #include "files/BackgroundSync.h"
-#include "panes/LargePages.h"
 #include "files/OutputPath.h"
 #include "files/TempFileCleanup.h"
 #include "platform/Exceptions.h"
@@ -479,9 +478,7 @@ std::string ReadAllFrom(int fd, std::string_view name) {
   }
   if (length > FileTextLimit) throw EInvalidOperation();
 
-  std::string text;
-  ReserveInLargePages(text, length);
-  text.resize(length);
+  std::string text(length, '\0');
   text.resize(ReadInto(fd, text.data(), length, name));  // shorter when the file shrank
 
   // On to the end: a small buffer first, so that the usual case (nothing
