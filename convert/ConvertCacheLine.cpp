@@ -222,7 +222,7 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
 
   char* const begin = PoiBuffer(line.size());
   // The common coordinate texts give their digits straight; any other goes
-  // through the legacy roundings.
+  // through the legacy roundings (the gain: TryShortDecimal's comment).
   char* p = lonShort ? WriteFixedOfShortDecimal(lonParts, 6, separator_, begin) : nullptr;
   if (!p) p = WriteFixed(lon, 6, separator_, begin);
   p = PutText(p, "0,");
