@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "files/BackgroundSync.h"
 #include "files/OutputPath.h"
 #include "files/TempFileCleanup.h"
 #include "platform/Exceptions.h"
@@ -234,7 +233,6 @@ class TReplacingWriter : public TFileWriter::TImpl {
       throw EFCreateError(path);
     }
     writer->fd_ = fd;
-    writer->sync_ = std::make_unique<TBackgroundSync>(fd);
     return writer;
   }
 
@@ -250,14 +248,12 @@ class TReplacingWriter : public TFileWriter::TImpl {
     }
     written_ += text.size();
     StartWriteback();
-    sync_->Written(written_);
   }
 
   void Commit() override {
     if (fd_ < 0) throw EWriteError();
     if (target_.Exists) KeepOwnerAndPermissions();
     // A disk that fails the data only now must not see the old file replaced.
-    if (!sync_->Finish()) Fail();
     if (::fsync(fd_) != 0 && errno != EINVAL) Fail();
     if (tempName_.empty() && !target_.Exists && LinkUnnamed(target_.Name)) {
       Done();
@@ -357,7 +353,6 @@ class TReplacingWriter : public TFileWriter::TImpl {
   }
 
   void Discard() {
-    if (sync_) sync_->Finish();  // the file stays open while a sync may use it
     CloseQuietly(std::exchange(fd_, -1));
     if (!tempName_.empty()) ::unlinkat(target_.FolderFd, tempName_.c_str(), 0);
     tempName_.clear();
@@ -373,7 +368,6 @@ class TReplacingWriter : public TFileWriter::TImpl {
   int fd_ = -1;
   std::uint64_t written_ = 0;        // bytes written to the temporary file
   std::uint64_t writebackFrom_ = 0;  // where the bytes not yet handed to StartWriteback begin
-  std::unique_ptr<TBackgroundSync> sync_;  // of fd_, from Open on
   std::string tempName_;  // the temporary file's name, while it has one
   std::unique_ptr<TTempFileCleanup> cleanup_;
 };

@@ -3,6 +3,7 @@
 #include <sys/mount.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -242,6 +243,22 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveCase{"HighBytesAndQuotes", "8.2,47.5,\"\x80\xB0\xFF\"\"\"\r\n",
                              "8.2,47.5,\"\x80\xB0\xFF\"\"\"\r\n"}),
     [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+// A save of several write-back steps (the system is asked to write every
+// 4 MiB while the save goes on) keeps every byte in its place.
+TEST(SavePaneToFile, ALargeSaveKeepsEveryByte) {
+  TTempDir dir;
+  const std::string target = dir.File("poi.asc");
+  WriteBytes(target, "old\r\n");
+  // Lines of different lengths, so that a byte out of place shows.
+  std::string text;
+  for (std::uint64_t i = 0; text.size() < (std::size_t{25} << 20) + 12345; ++i) text += std::to_string(i * 7919) + ",x\r\n";
+  TMemoryPane pane;
+  pane.SetPaneText(text);
+  SavePaneToFile(pane, target);
+  EXPECT_TRUE(ReadBytes(target) == text);
+  EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"poi.asc"});
+}
 
 TEST(SavePaneToFile, KeepsPermissionsAndSymbolicLinks) {
   TTempDir dir;
