@@ -272,6 +272,11 @@ class TReplacingWriter : public TFileWriter::TImpl {
   // every kWritebackStep bytes, without waiting for it: the sync at Commit
   // then finds most of a large file on the disk already instead of writing
   // all of it while the caller waits. Only a hint; its failure is not one.
+  // Side by side against a save without the hints (bench/speed_paths.sh
+  // write-back-hints: a 1,000,000-line list, medians of 6 sessions of 10
+  // runs): Write in the window 96 ms against 111 ms (1.15x), tarvik-convert
+  // -o 145 ms against 158 ms (1.09x). A data sync on a thread of its own
+  // every 8 MiB on top of them gained 0.98x to 1.15x, and went.
   static constexpr std::uint64_t kWritebackStep = std::uint64_t{4} << 20;
   void StartWriteback() {
     if (written_ - writebackFrom_ < kWritebackStep) return;
