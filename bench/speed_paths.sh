@@ -15,6 +15,9 @@
 #                (default 1000000), -o /dev/null (no disk in the figure)
 #   list-j1      the same on one thread (-j 1): the conversion's own work,
 #                which the cores of the shared machine hide less
+#   list-long-j1 the same with one more digit on each coordinate, so that
+#                no coordinate is of the short form and each is written by
+#                the legacy roundings (WriteFixed)
 #   list-file    the same with -o FILE: the all-or-nothing save, synced
 #   gpx          tarvik-convert on a generated pocket query of CACHES caches
 #                (default 100000), -o /dev/null
@@ -69,6 +72,9 @@ gpx=$work/caches.gpx
 "$build_dir/bench/tarvik_gen_gpx" "$caches" 1 >"$gpx"
 list_lf=$work/list-lf.db
 tr -d '\r' <"$list" >"$list_lf"
+list_long=$work/list-long.db
+awk -F, -v OFS=, '$6 ~ /^-?[0-9]+\.[0-9]+$/ && $7 ~ /^-?[0-9]+\.[0-9]+$/ { $6 = $6 "1"; $7 = $7 "1" } 1' \
+  "$list" >"$list_long"
 
 # The copy with one path switched off, built in $off_root/NAME/build.
 build_off() {
@@ -142,6 +148,7 @@ for name in "${built[@]}"; do
       case $step in
         list) read -r w o < <(time_command "$off" "$list" -o /dev/null) ;;
         list-j1) read -r w o < <(time_command "$off" -j 1 "$list" -o /dev/null) ;;
+        list-long-j1) read -r w o < <(time_command "$off" -j 1 "$list_long" -o /dev/null) ;;
         list-file) read -r w o < <(time_command "$off" "$list" -o "$work/poi.asc") ;;
         gpx) read -r w o < <(time_command "$off" "$gpx" -o /dev/null) ;;
         window-*)
