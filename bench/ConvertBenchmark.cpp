@@ -169,20 +169,18 @@ void BM_DecimalFromText(benchmark::State& state) {
 BENCHMARK(BM_DecimalFromText);
 
 // Writing a coordinate with 6 decimals, as the longitude column does.
-void BM_FormatFixed(benchmark::State& state) {
+void BM_WriteFixed(benchmark::State& state) {
   std::vector<double> values;
   for (const auto& t : CoordinateTexts(4096)) values.push_back(StoreAsDouble(DecimalFromText(t)));
-  std::string out;
+  char out[kMaxFixedLength];
   std::size_t i = 0;
   for (auto _ : state) {
-    out.clear();
-    AppendFixed(values[i], 6, '.', out);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(WriteFixed(values[i], 6, '.', out));
     i = (i + 1) & 4095;
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FormatFixed);
+BENCHMARK(BM_WriteFixed);
 
 }  // namespace
 }  // namespace tarvik

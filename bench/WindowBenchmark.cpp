@@ -31,8 +31,9 @@
 #include <string>
 #include <vector>
 
+#include "convert/ConvertCacheList.h"
+#include "panes/HeapReuse.h"
 #include "stream/StreamConvert.h"
-#include "panes/LargePages.h"
 #include "tests/support/ScriptedDialog.h"
 #include "window/Unit1.h"
 

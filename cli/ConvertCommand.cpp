@@ -37,7 +37,6 @@
 #include "poi/PoiExport.h"
 #include "inputs/CacheListFile.h"
 #include "inputs/CacheListSource.h"
-#include "panes/LargePages.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "platform/Extended.h"
@@ -305,7 +304,6 @@ int Run(int argc, char** argv) {
 }  // namespace tarvik
 
 int main(int argc, char** argv) {
-  tarvik::KeepLargeBlocksForReuse();
   tarvik::SetDecimalSeparator('.');
   // A closed pipe on standard output is a failed write (EWriteError), not a
   // silent death.

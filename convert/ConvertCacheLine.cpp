@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "convert/DecimalFromText.h"
 #include "convert/FilterTables.h"
@@ -73,27 +72,17 @@ double DoubleBelow(Extended b) {
   return static_cast<Extended>(d) < b ? d : std::nextafter(d, -HUGE_VAL);
 }
 
-// TextEquals, with the common 4-byte texts compared as one word.
-inline bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a.size() != 4) return TextEquals(a, b);
-  std::uint32_t x, y;
-  std::memcpy(&x, a.data(), 4);
-  std::memcpy(&y, b.data(), 4);
-  return x == y;
-}
-
 }  // namespace
 
 bool CacheTypeKept(const TFilterSettings& s, std::string_view prefix) {
   for (const TCacheType& type : kCacheTypes)
-    if (SameText(prefix, type.Prefix)) return s.*type.Included;
+    if (prefix == type.Prefix) return s.*type.Included;
   return s.IncludeOther;
 }
 
 bool IsLegacyCacheType(std::string_view prefix) {
   for (const TCacheType& type : kCacheTypes)
-    if (SameText(prefix, type.Prefix)) return true;
+    if (prefix == type.Prefix) return true;
   return false;
 }
 
@@ -233,7 +222,7 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
 
   char* const begin = PoiBuffer(line.size());
   // The common coordinate texts give their digits straight; any other goes
-  // through the legacy roundings.
+  // through the legacy roundings (the gain: TryShortDecimal's comment).
   char* p = lonShort ? WriteFixedOfShortDecimal(lonParts, 6, separator_, begin) : nullptr;
   if (!p) p = WriteFixed(lon, 6, separator_, begin);
   p = PutText(p, "0,");
@@ -269,22 +258,6 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
   keptType_ = type;
   keptKind_ = kind;
   return TOutcome::Kept;
-}
-
-std::optional<std::string> ConvertCacheLine(std::string_view line, const TFilterSettings& settings,
-                                            TFieldList& fields) {
-  TConversionRun run(settings);
-  std::string_view poiLine;
-  TLineFailure failure;
-  switch (run.ConvertLine(line, fields, poiLine, failure)) {
-    case TConversionRun::TOutcome::Kept:
-      return std::string(poiLine);
-    case TConversionRun::TOutcome::Filtered:
-      return std::nullopt;
-    case TConversionRun::TOutcome::Failed:
-      break;
-  }
-  RaiseLineFailure(failure);
 }
 
 }  // namespace tarvik

@@ -27,7 +27,6 @@
 //   -> 8.2500000,47.5000000,"W1;Trad;Smal;Mill, old"   (all flags on, length 40)
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -137,10 +136,5 @@ class TConversionRun {
   TGpxLineKind keptKind_ = TGpxLineKind::None;
   TLeftOutCounts leftOut_;
 };
-
-// The POI line of one cache line, or none when the line is filtered out.
-// Raises the exception of the first failing step. fields is refilled.
-std::optional<std::string> ConvertCacheLine(std::string_view line, const TFilterSettings& settings,
-                                            TFieldList& fields);
 
 }  // namespace tarvik

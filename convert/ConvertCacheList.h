@@ -1,5 +1,5 @@
 #pragma once
-// The conversion pass: every line of the input pane through ConvertCacheLine,
+// The conversion pass: every line of the input pane through one TConversionRun,
 // each kept line's POI line appended to the output pane.
 //
 // The input's line count is taken once, before the first line. A line that

@@ -56,6 +56,10 @@ inline bool TryValue(const TDecimalScan& scan, Extended& value) {
 // bits and in the extended type, and the scaling a single division by
 // 10^(fraction digits), so the steps are those of the general reading, in its
 // order, on the same values. False (value untouched) for any other text.
+// With WriteFixedOfShortDecimal, side by side against the general reading and
+// writing (bench/speed_paths.sh short-decimals: a 1,000,000-line list, medians
+// of 4 sessions of 10 runs): tarvik-convert -j 1 231 ms against 289 ms
+// (1.25x), the window's Convert 424 ms against 475 ms (1.12x).
 inline bool TryShortDecimal(std::string_view text, char separator, Extended& value, TShortDecimal& parts) {
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -109,11 +113,6 @@ TDoubleReading TryDoubleFromText(std::string_view text, char separator, double& 
   TDecimalScan scan;
   if (!ScanDecimal(text, separator, scan) || !TryValue(scan, x)) return TDoubleReading::NotANumber;
   return TryStoreAsDouble(x, value) ? TDoubleReading::Stored : TDoubleReading::Overflow;
-}
-
-bool TryShortDecimalParts(std::string_view text, char separator, TShortDecimal& parts) {
-  Extended x;
-  return TryShortDecimal(text, separator, x, parts);
 }
 
 Extended DecimalFromText(std::string_view text) {

@@ -59,7 +59,5 @@ struct TShortDecimal {
 // (short true) as it reads them.
 TDoubleReading TryDoubleFromText(std::string_view text, char separator, double& value, TShortDecimal& parts,
                                  bool& isShort);
-// The parts of text when it is of the short form; false otherwise.
-bool TryShortDecimalParts(std::string_view text, char separator, TShortDecimal& parts);
 
 }  // namespace tarvik

@@ -7,7 +7,6 @@
 
 #include "convert/DecimalFromText.h"
 #include "convert/TextOps.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/Extended.h"
 #include "platform/PowersOfTen.h"
 
@@ -240,22 +239,6 @@ char* WriteFixedOfShortDecimal(const TShortDecimal& parts, int d, char separator
     PutText(out, fraction);
     out += d;
   }
-  return out;
-}
-
-char* WriteFixedOfDecimalText(std::string_view text, int d, char separator, char* out) {
-  TShortDecimal parts;
-  return TryShortDecimalParts(text, separator, parts) ? WriteFixedOfShortDecimal(parts, d, separator, out) : nullptr;
-}
-
-void AppendFixed(double x, int d, char separator, std::string& out) {
-  char text[kMaxFixedLength];
-  out.append(text, static_cast<std::size_t>(WriteFixed(x, d, separator, text) - text));
-}
-
-std::string FormatFixed(double x, int d) {
-  std::string out;
-  AppendFixed(x, d, DecimalSeparator(), out);
   return out;
 }
 

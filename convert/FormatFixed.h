@@ -39,7 +39,8 @@ inline constexpr int kMaxFixedLength = 1 + 18 + 1 + kMaxDecimals;
 char* WriteFixed(double x, int d, char separator, char* out);
 
 // WriteFixed of the value that a coordinate text of the common form reads as,
-// written straight from the text's digits, where they are sure to be what the
+// written straight from the text's digits as its reading gave them (parts, of
+// TryDoubleFromText's short form), where they are sure to be what the
 // two roundings give: text is [-]I[separator F] with I at most 3 digits (none,
 // "0", or no leading zero), F at most d digits, a digit in all, and d at most
 // 9. Returns nullptr, writing nothing, for any other text or d.
@@ -55,15 +56,7 @@ char* WriteFixed(double x, int d, char separator, char* out);
 // places after v's digits, an error up to 500 above leaves place k + 1 a 0
 // and one below leaves it a 9, which step 4 rounds back up: the k digits kept
 // are v's either way. Zero and -0 get no sign, as there.
-char* WriteFixedOfDecimalText(std::string_view text, int d, char separator, char* out);
-// The same for the parts of a text of the short form, as its reading gave them.
 struct TShortDecimal;
 char* WriteFixedOfShortDecimal(const TShortDecimal& parts, int d, char separator, char* out);
-
-// Appends the text of x with d decimals to out, using separator.
-void AppendFixed(double x, int d, char separator, std::string& out);
-
-// The text of x with d decimals and the process-wide decimal separator.
-std::string FormatFixed(double x, int d);
 
 }  // namespace tarvik

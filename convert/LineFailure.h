@@ -1,6 +1,6 @@
 #pragma once
 // Why one cache line failed, as a value: the failures of a line, named once,
-// each with the exception it raises and the message it gives.
+// each with the message of the exception the legacy conversion raised for it.
 
 #include <cstdint>
 #include <string>
@@ -24,9 +24,6 @@ struct TLineFailure {
   int index = 0;          // MissingField: the index asked for
   std::string_view text;  // NotAFloat, NotAnInteger: the whole text; Other: the message
 };
-
-// Throws the exception that names this failure.
-[[noreturn]] void RaiseLineFailure(const TLineFailure& failure);
 
 // Appends the message of that exception to out, raising nothing: the same text
 // as the exception's Message() or DisplayMessage(). An Other failure's text is

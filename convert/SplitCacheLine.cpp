@@ -18,7 +18,10 @@ inline bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
 // Reads a line 16 bytes at a time with SSE2, from any position, and never
 // past the line: where fewer than 16 bytes are left it reads the line's last
 // 16 bytes and shifts the mask of the bytes already passed out (or, for a
-// line under 16 bytes, reads a copy).
+// line under 16 bytes, reads a copy). Side by side against a byte loop
+// (bench/speed_paths.sh sse2-cache-line-fields: a 1,000,000-line list,
+// medians of 4 sessions of 10 runs): tarvik-convert -j 1 231 ms against
+// 304 ms (1.32x), the window's Convert 424 ms against 510 ms (1.20x).
 class TBlocks {
  public:
   TBlocks(const char* s, std::size_t size) : s_(s), size_(size) {}

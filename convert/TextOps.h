@@ -1,5 +1,5 @@
 #pragma once
-// Leading characters of a text, copying a short text, and text equality.
+// Leading characters of a text, and copying a short text.
 // Counts are in bytes.
 
 #include <cstring>
@@ -39,8 +39,5 @@ __attribute__((always_inline)) inline char* PutText(char* out, std::string_view 
   }
   return out + n;
 }
-
-// Exact, case-sensitive equality: same length, same bytes.
-inline bool TextEquals(std::string_view a, std::string_view b) { return a == b; }
 
 }  // namespace tarvik

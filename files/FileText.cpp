@@ -15,8 +15,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "files/BackgroundSync.h"
-#include "panes/LargePages.h"
 #include "files/OutputPath.h"
 #include "files/TempFileCleanup.h"
 #include "platform/Exceptions.h"
@@ -233,7 +231,6 @@ class TReplacingWriter : public TFileWriter::TImpl {
       throw EFCreateError(path);
     }
     writer->fd_ = fd;
-    writer->sync_ = std::make_unique<TBackgroundSync>(fd);
     return writer;
   }
 
@@ -249,14 +246,12 @@ class TReplacingWriter : public TFileWriter::TImpl {
     }
     written_ += text.size();
     StartWriteback();
-    sync_->Written(written_);
   }
 
   void Commit() override {
     if (fd_ < 0) throw EWriteError();
     if (target_.Exists) KeepOwnerAndPermissions();
     // A disk that fails the data only now must not see the old file replaced.
-    if (!sync_->Finish()) Fail();
     if (::fsync(fd_) != 0 && errno != EINVAL) Fail();
     if (tempName_.empty() && !target_.Exists && LinkUnnamed(target_.Name)) {
       Done();
@@ -275,6 +270,11 @@ class TReplacingWriter : public TFileWriter::TImpl {
   // every kWritebackStep bytes, without waiting for it: the sync at Commit
   // then finds most of a large file on the disk already instead of writing
   // all of it while the caller waits. Only a hint; its failure is not one.
+  // Side by side against a save without the hints (bench/speed_paths.sh
+  // write-back-hints: a 1,000,000-line list, medians of 6 sessions of 10
+  // runs): Write in the window 96 ms against 111 ms (1.15x), tarvik-convert
+  // -o 145 ms against 158 ms (1.09x). A data sync on a thread of its own
+  // every 8 MiB on top of them gained 0.98x to 1.15x, and went.
   static constexpr std::uint64_t kWritebackStep = std::uint64_t{4} << 20;
   void StartWriteback() {
     if (written_ - writebackFrom_ < kWritebackStep) return;
@@ -356,7 +356,6 @@ class TReplacingWriter : public TFileWriter::TImpl {
   }
 
   void Discard() {
-    if (sync_) sync_->Finish();  // the file stays open while a sync may use it
     CloseQuietly(std::exchange(fd_, -1));
     if (!tempName_.empty()) ::unlinkat(target_.FolderFd, tempName_.c_str(), 0);
     tempName_.clear();
@@ -372,7 +371,6 @@ class TReplacingWriter : public TFileWriter::TImpl {
   int fd_ = -1;
   std::uint64_t written_ = 0;        // bytes written to the temporary file
   std::uint64_t writebackFrom_ = 0;  // where the bytes not yet handed to StartWriteback begin
-  std::unique_ptr<TBackgroundSync> sync_;  // of fd_, from Open on
   std::string tempName_;  // the temporary file's name, while it has one
   std::unique_ptr<TTempFileCleanup> cleanup_;
 };
@@ -455,8 +453,6 @@ TFileReader::TFileReader(const std::string& path) : path_(path), fd_(-1) {
 
 TFileReader::~TFileReader() { ::close(fd_); }
 
-std::string TFileReader::ReadAll() { return ReadAllFrom(fd_, path_); }
-
 std::size_t TFileReader::ReadSome(char* buffer, std::size_t size) {
   return ReadSomeFrom(fd_, buffer, size, path_);
 }
@@ -479,9 +475,7 @@ std::string ReadAllFrom(int fd, std::string_view name) {
   }
   if (length > FileTextLimit) throw EInvalidOperation();
 
-  std::string text;
-  ReserveInLargePages(text, length);
-  text.resize(length);
+  std::string text(length, '\0');
   text.resize(ReadInto(fd, text.data(), length, name));  // shorter when the file shrank
 
   // On to the end: a small buffer first, so that the usual case (nothing

@@ -32,13 +32,6 @@ class TFileReader {
   TFileReader(const TFileReader&) = delete;
   TFileReader& operator=(const TFileReader&) = delete;
 
-  // The whole file, from its start to its end: one read of the length the file
-  // has when opened, then on until the system reports the end, so that a file
-  // that grows meanwhile, or one without a length (a pipe), loses no byte. A
-  // read that fails raises EFOpenError with the path; more than FileTextLimit
-  // bytes raise EInvalidOperation.
-  std::string ReadAll();
-
   // The next bytes of the file, at most size of them, as one read of the
   // system gives them (fewer than size when no more are there yet, as from a
   // pipe); 0 only at the end. A read that fails raises EFOpenError with the
@@ -58,8 +51,12 @@ class TFileReader {
 // Raises EFOpenError with name when a read fails.
 std::size_t ReadInto(int fd, char* buffer, std::size_t size, std::string_view name);
 
-// ReadAll for a descriptor that is already open (standard input); name is the
-// path its messages quote. The descriptor stays open.
+// The rest of the file open on fd, from where it stands to its end: one read
+// of the length still to come where the file has one, then on until the
+// system reports the end, so that a file that grows meanwhile, or one without
+// a length (a pipe), loses no byte. name is the path its messages quote: a
+// read that fails raises EFOpenError with it; more than FileTextLimit bytes
+// raise EInvalidOperation. The descriptor stays open.
 std::string ReadAllFrom(int fd, std::string_view name);
 // ReadSome for a descriptor that is already open.
 std::size_t ReadSomeFrom(int fd, char* buffer, std::size_t size, std::string_view name);

@@ -4,12 +4,6 @@
 
 namespace tarvik {
 
-void LoadPaneFromFile(TTextPane& pane, const std::string& path) {
-  TFileReader file(path);
-  TPaneUpdate update(pane);
-  pane.TakePaneText(file.ReadAll());
-}
-
 void SavePaneToFile(const TTextPane& pane, const std::string& path) {
   TFileWriter file(path);
   // The pane's text as the pane gives it: whole where it holds it so, else in

@@ -37,9 +37,12 @@
 #include "files/ByteSource.h"
 #include "inputs/CacheListSource.h"
 #include "platform/Exceptions.h"
+#include "tests/support/GpxLines.h"
 
 namespace tarvik::fuzz {
 namespace {
+
+using testing_support::CacheListFromGpx;
 
 // Hands out the bytes in reads of the given sizes in turn, cycling; a read
 // never brings more than asked for.

@@ -1,4 +1,4 @@
-// Fuzz target: ConvertCacheLine and ConvertCacheList with fuzzed settings.
+// Fuzz target: one line through the conversion, and ConvertCacheList, with fuzzed settings.
 //
 // Input: byte 0 holds the six type flags and the separator ("." or ","),
 // byte 1 the four comment flags; then the four bound texts and the text
@@ -10,7 +10,7 @@
 //  - the outcome (a POI line, filtered out, or the exception with its
 //    message) equals a step-by-step derivation from the plainly split fields
 //    through the public readers (DecimalFromText, StoreAsDouble,
-//    IntegerFromText, FormatFixed), in the order the conversion takes them;
+//    IntegerFromText, WriteFixed), in the order the conversion takes them;
 //  - a POI line is the longitude column, ",", the latitude column, ",", and a
 //    comment that starts and ends with a double quote, with no CR, LF or NUL
 //    anywhere; the longitude column is [-]digits sep 6 digits then "0" and
@@ -37,6 +37,8 @@
 #include "convert/IntegerText.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
+#include "tests/support/FixedText.h"
+#include "tests/support/LineOutcome.h"
 #include "tests/support/Models.h"
 #include "tests/support/TextForms.h"
 #include "panes/MemoryPane.h"
@@ -70,15 +72,29 @@ std::string Describe(const Exception& e) {
 }
 
 // The outcome as a text: "kept " and the POI line, "filtered", or the class
-// and message of the exception.
+// of the exception the legacy conversion raised for the failure and its
+// message.
 std::string Outcome(std::string_view line, const TFilterSettings& settings) {
-  TFieldList fields;
-  try {
-    const std::optional<std::string> poi = ConvertCacheLine(line, settings, fields);
-    return poi ? "kept " + *poi : "filtered";
-  } catch (const Exception& e) {
-    return Describe(e);
+  const testing_support::TLineResult r = testing_support::ConvertOneLine(line, settings);
+  if (r.outcome == TConversionRun::TOutcome::Kept) return "kept " + r.poiLine;
+  if (r.outcome == TConversionRun::TOutcome::Filtered) return "filtered";
+  const char* kind = "another Exception";
+  switch (r.failure.kind) {
+    case TLineFailureKind::MissingField:
+      kind = "EStringListError";
+      break;
+    case TLineFailureKind::NotAFloat:
+    case TLineFailureKind::NotAnInteger:
+      kind = "EConvertError";
+      break;
+    case TLineFailureKind::Overflow:
+      kind = "EOverflow";
+      break;
+    case TLineFailureKind::None:
+    case TLineFailureKind::Other:
+      break;
   }
+  return std::string(kind) + ": " + r.message;
 }
 
 bool Ticked(const TFilterSettings& s, const std::string& t) {
@@ -109,8 +125,8 @@ std::string Derive(std::string_view line, const TFilterSettings& s, std::string&
     if (!(static_cast<Extended>(lat) < DecimalFromText(s.LatMaxText))) return "filtered";
     const std::string type = Leading(field(7), 4);
     if (!Ticked(s, type)) return "filtered";
-    lonColumn = FormatFixed(lon, 6) + "0";
-    latColumn = FormatFixed(lat, 5) + "00";
+    lonColumn = testing_support::FixedText(lon, 6, DecimalSeparator()) + "0";
+    latColumn = testing_support::FixedText(lat, 5, DecimalSeparator()) + "00";
     std::string comment = "\"";
     if (s.AddWaypointId) comment += field(9) + ";";
     if (s.AddCacheType) comment += type + ";";

@@ -1,13 +1,13 @@
 // Fuzz target: DecimalFromText, StoreAsDouble and the fixed-point writing of
 // what they read.
 //
-// Input: byte 0 picks d for FormatFixed (low bits) and the separator (top
+// Input: byte 0 picks d for WriteFixed (low bits) and the separator (top
 // bit: "," instead of "."); the rest is the text.
 //
 // Properties:
 //  - the exact oracle (tests/oracle) accepts the same texts and gives the same
 //    extended value bit for bit, the same double when stored (or the same
-//    overflow), and the same FormatFixed text of that double for every d
+//    overflow), and the same WriteFixed text of that double for every d
 //    from 0 to 18;
 //  - a text outside the number syntax (the plain scanner in Models.h) is
 //    rejected; TryDecimalFromText and DecimalFromText agree, and a rejected
@@ -25,7 +25,7 @@
 //    when they are not beyond it;
 //  - StoreAsDouble raises EOverflow exactly when the magnitude is at least
 //    the halfway point above the largest double;
-//  - FormatFixed of the stored double has the fixed or exponent form; when
+//  - WriteFixed of the stored double has the fixed or exponent form; when
 //    the double's exact value has at most 17 significant digits (as for
 //    8.25 or 47.5), it is that value rounded half away from zero.
 
@@ -42,6 +42,7 @@
 #include "convert/FormatFixed.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
+#include "tests/support/FixedText.h"
 #include "tests/support/Models.h"
 #include "tests/support/TextForms.h"
 #include "platform/DecimalSeparator.h"
@@ -105,8 +106,7 @@ void CheckAgainstOracle(std::string_view text, char separator, const TRead& r,
 
   const oracle::TEighteenDigits digits = oracle::ExactEighteenDigits(x);
   for (int d = 0; d <= 18; ++d) {
-    std::string fixed;
-    AppendFixed(x, d, separator, fixed);
+    const std::string fixed = testing_support::FixedText(x, d, separator);
     const std::string expected = oracle::ExactFixedText(digits, std::signbit(x), d, separator);
     FUZZ_CHECK(fixed == expected, show() + " = " + DoubleBits(x) + " with " +
                                       std::to_string(d) + " decimals is [" + fixed +
@@ -200,7 +200,7 @@ void FuzzOne(TFuzzInput& in) {
   if (!stored) return;
 
   SetDecimalSeparator(separator);
-  const std::string fixed = FormatFixed(x, d);
+  const std::string fixed = testing_support::FixedText(x, d, DecimalSeparator());
   FUZZ_CHECK(IsFixedForm(fixed, d, separator) || IsExponentForm(fixed, separator),
              show() + " is written [" + fixed + "]");
   const double magnitude = std::fabs(x);

@@ -1,11 +1,11 @@
-// Fuzz target: FormatFixed over every finite double bit pattern, d from 0 to
+// Fuzz target: WriteFixed over every finite double bit pattern, d from 0 to
 // 18 and the separators "." and ",".
 //
 // Input: byte 0 picks d (low bits) and the separator (top bit); byte 1 picks
 // how the value is made: the next 8 bytes as the bits of a double, or the
 // next 5 bytes as a signed integer n and one more as j, the value n / 2^j
 // (values with few decimal digits, which the fixed-point path must write
-// exactly). Infinities and NaNs are outside FormatFixed's domain (a stored
+// exactly). Infinities and NaNs are outside WriteFixed's domain (a stored
 // coordinate is always finite) and are skipped.
 //
 // Properties:
@@ -16,8 +16,8 @@
 //  - it has a "-" exactly when x is negative and a non-zero digit is written;
 //  - -x gives the same text with the sign swapped, and the separator ","
 //    gives the same text with "," for ".";
-//  - for 1 <= |x| < 10^17, FormatFixed(x, 18) shows all 18 digits, and
-//    FormatFixed(x, d) is that text rounded half up on the digit after the
+//  - for 1 <= |x| < 10^17, WriteFixed(x, 18) shows all 18 digits, and
+//    WriteFixed(x, d) is that text rounded half up on the digit after the
 //    d-th decimal;
 //  - when the exact value of x has at most 17 significant digits and
 //    10^-9 <= |x| < 10^17, every step is exact and the text is the exact
@@ -32,6 +32,7 @@
 #include "convert/FormatFixed.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
+#include "tests/support/FixedText.h"
 #include "tests/support/Models.h"
 #include "tests/support/TextForms.h"
 #include "tests/oracle/ExactNumbers.h"
@@ -86,16 +87,14 @@ void FuzzOne(TFuzzInput& in) {
 
   const tarvik::oracle::TEighteenDigits digits = tarvik::oracle::ExactEighteenDigits(x);
   for (int k = 0; k <= 18; ++k) {
-    std::string fixed;
-    AppendFixed(x, k, separator, fixed);
+    const std::string fixed = testing_support::FixedText(x, k, separator);
     const std::string expected =
         tarvik::oracle::ExactFixedText(digits, std::signbit(x), k, separator);
     FUZZ_CHECK(fixed == expected,
                Case(x, k) + " gives [" + fixed + "], the oracle [" + expected + "]");
   }
 
-  std::string text;
-  AppendFixed(x, d, '.', text);
+  std::string text = testing_support::FixedText(x, d, '.');
 
   const bool exponentForm = text.find('E') != std::string::npos;
   FUZZ_CHECK(exponentForm ? IsExponentForm(text, '.') && std::fabs(x) >= 1e17
@@ -104,21 +103,18 @@ void FuzzOne(TFuzzInput& in) {
   FUZZ_CHECK((text[0] == '-') == (std::signbit(x) && HasNonZeroDigit(text)),
              Case(x, d) + " gives [" + text + "]");
 
-  std::string negated;
-  AppendFixed(-x, d, '.', negated);
+  const std::string negated = testing_support::FixedText(-x, d, '.');
   const std::string unsignedText = text[0] == '-' ? text.substr(1) : text;
   const bool negatedSign = !std::signbit(x) && HasNonZeroDigit(text);
   FUZZ_CHECK(negated == (negatedSign ? "-" : "") + unsignedText,
              Case(x, d) + " gives [" + text + "], negated [" + negated + "]");
 
-  std::string comma;
-  AppendFixed(x, d, ',', comma);
+  const std::string comma = testing_support::FixedText(x, d, ',');
   FUZZ_CHECK(comma == Swapped(text, '.', ','), Case(x, d) + " gives [" + text + "] and [" + comma + "]");
   if (separator == ',') text = comma;
 
   if (std::fabs(x) >= 1 && std::fabs(x) < 1e17) {
-    std::string all;
-    AppendFixed(x, 18, '.', all);
+    const std::string all = testing_support::FixedText(x, 18, '.');
     const std::string expected = RoundHalfAway(all, d);
     FUZZ_CHECK(Swapped(text, ',', '.') == expected,
                Case(x, d) + " gives [" + text + "], 18 decimals [" + all + "] round to [" +

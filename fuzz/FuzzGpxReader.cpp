@@ -42,9 +42,12 @@
 #include "fuzz/FuzzInput.h"
 #include "platform/Exceptions.h"
 #include "platform/Windows1252.h"
+#include "tests/support/GpxLines.h"
 
 namespace tarvik::fuzz {
 namespace {
+
+using testing_support::CacheListFromGpx;
 
 constexpr std::size_t kLimit = TGpxCacheReader::kFieldLimit;
 

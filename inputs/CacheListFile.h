@@ -22,9 +22,17 @@ namespace tarvik {
 //   - a text beyond FileTextLimit: EInvalidOperation.
 std::string ReadCacheListFrom(int fd, std::string_view name);
 
-// LoadPaneFromFile for cache lists: the pane's text becomes ReadCacheListFrom
-// of the file path. The pane changes only once the whole file is read and
-// good: a faulty GPX file leaves it as it was.
+// Read of one file: the pane's text becomes ReadCacheListFrom of the file
+// path, through TakePaneText: line breaks normalised, cut at the first NUL,
+// left untouched when equal. Every byte of a list is one character, with no
+// decoding (a UTF-16 or UTF-32 file that is not GPX is refused: InputKind.h).
+//   - path cannot be opened (missing, a folder, no access) or read:
+//     EFOpenError "Datei %s kann nicht geöffnet werden" with path;
+//   - the pane has no room (a file beyond FileTextLimit included):
+//     EInvalidOperation "Text überschreitet Memo-Kapazität".
+// The pane changes only once the whole file is read and good (a faulty GPX
+// file leaves it as it was); it is held in update (no redrawing) while the
+// text is read and handed over, and released also when that fails.
 void LoadCacheListFromFile(TTextPane& pane, const std::string& path);
 
 // Several lists read as one, in the order given: their lines follow one

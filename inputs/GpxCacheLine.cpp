@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/Windows1252.h"
 
 namespace tarvik {
@@ -16,25 +12,6 @@ namespace {
 // The first byte at or after p (before e) that a field cannot take as it
 // is: a double quote, a CR or LF, or a byte from 0x80 (UTF-8 to convert).
 const char* SkipPlainFieldBytes(const char* p, const char* e) {
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  // The bytes that stop in 16 at from (a mask, bit i for byte i); the high
-  // bit of each byte is there as it is.
-  const auto stops = [&](const char* from) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i special =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, lf));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, v)));
-  };
-  for (; e - p >= 16; p += 16)
-    if (const unsigned mask = stops(p)) return p + __builtin_ctz(mask);
-  if (p == e) return p;
-  // The last few bytes from a copy, padded with a byte that stops.
-  char tail[16];
-  std::memset(tail, '"', sizeof tail);
-  std::memcpy(tail, p, static_cast<std::size_t>(e - p));
-  return p + __builtin_ctz(stops(tail));
-#endif
   while (p < e && *p != '"' && *p != '\r' && *p != '\n' && static_cast<unsigned char>(*p) < 0x80) ++p;
   return p;
 }

@@ -167,6 +167,9 @@ class TGpxCacheReader::TImpl {
     // by masks. Measured on a 300 MB pocket query, one core, side by side
     // (bench/gpx_reader_rate.sh): the byte loop alone read at 0.74 to 0.76
     // times xmlwf's rate, this at 0.87 to 0.90; the reader must reach 0.8.
+    // A whole run (bench/speed_paths.sh sse2-gpx-control-filter: 100,000
+    // caches, 295 MB, medians of 3 sessions of 10 runs): tarvik-convert
+    // 2670 ms against 3273 ms with the byte loop alone (1.23x).
     const __m128i top = _mm_set1_epi8(0x1F), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
                   tab = _mm_set1_epi8('\t'), blank = _mm_set1_epi8(' ');
     for (; i + 16 <= n; i += 16) {
@@ -426,13 +429,5 @@ TGpxCacheReader::~TGpxCacheReader() = default;
 void TGpxCacheReader::Feed(std::string_view piece, std::string& lines) { impl_->Parse(piece, false, lines); }
 void TGpxCacheReader::Finish(std::string& lines) { impl_->Parse({}, true, lines); }
 std::size_t TGpxCacheReader::LineCount() const { return impl_->LineCount(); }
-
-std::string CacheListFromGpx(std::string_view gpx, std::string_view path) {
-  TGpxCacheReader reader(path);
-  std::string lines;
-  reader.Feed(gpx, lines);
-  reader.Finish(lines);
-  return lines;
-}
 
 }  // namespace tarvik

@@ -101,7 +101,4 @@ class TGpxCacheReader {
   std::unique_ptr<TImpl> impl_;
 };
 
-// The cache list text of a whole GPX text: its lines, each followed by CR LF.
-std::string CacheListFromGpx(std::string_view gpx, std::string_view path);
-
 }  // namespace tarvik

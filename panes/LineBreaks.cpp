@@ -58,7 +58,10 @@ inline void BreakMasks(const char* s, unsigned& cr, unsigned& lf) {
 // A text holds no lone break exactly when every LF has a CR just before it
 // and every CR an LF just after it: when the CR positions, moved on by one,
 // are the LF positions. Compared 16 bytes at a time as bit masks (SSE2), a
-// CR in a block's last byte carried over to the next block's first.
+// CR in a block's last byte carried over to the next block's first. Side by
+// side against the byte loop (bench/speed_paths.sh sse2-lone-breaks: a
+// 1,000,000-line list, medians of 4 sessions of 10 runs): Read in the window
+// 176 ms against 235 ms (1.33x).
 bool HasLoneLineBreak(std::string_view text) {
   const char* const s = text.data();
   const std::size_t size = text.size();
@@ -85,6 +88,9 @@ bool HasLoneLineBreak(std::string_view text) {
 // when its CRs moved on by one, with a CR from the block before, are its
 // LFs; then every CR is the first byte of a CR LF, whose piece starts two
 // bytes on. A CR as the last byte of a block is checked with the next one.
+// Side by side against the byte loop (bench/speed_paths.sh sse2-crlf-index:
+// a 1,000,000-line list, medians of 4 sessions of 10 runs): tarvik-convert
+// -j 1 228 ms against 309 ms (1.35x).
 bool IndexCrLfBreaks(std::string_view text, std::vector<std::size_t>& starts) {
   const char* const s = text.data();
   const std::size_t size = text.size();
@@ -116,7 +122,9 @@ bool IndexCrLfBreaks(std::string_view text, std::vector<std::size_t>& starts) {
 // every CR and every LF, less two for every CR LF. Counted 16 bytes at a time
 // (SSE2): each block, and the block one byte before it for the CR of a CR LF,
 // adds its matches to byte counters, summed every 255 blocks before they
-// could wrap.
+// could wrap. Side by side against the byte loop (bench/speed_paths.sh
+// sse2-normalised-length: a 1,000,000-line list with LF breaks alone, medians
+// of 4 sessions of 10 runs): Read in the window 209 ms against 331 ms (1.58x).
 std::size_t NormalisedLength(std::string_view text) {
   const char* const s = text.data();
   const std::size_t size = text.size();
@@ -160,7 +168,10 @@ std::size_t NormalisedLength(std::string_view text) {
 // Every CR and every LF ends a piece once normalised: a CR LF as one break,
 // each lone one as a break of its own, which adds a byte. The breaks are
 // taken in order from bit masks of 16 bytes at a time; the LF of a CR LF lies
-// before the piece that its CR began, and is passed over.
+// before the piece that its CR began, and is passed over. Side by side
+// against the byte loop (bench/speed_paths.sh sse2-normalised-size: the list
+// with LF breaks alone, medians of 4 sessions of 10 runs): Read in the window
+// 216 ms against 273 ms (1.26x).
 TNormalisedSize NormalisedSize(std::string_view text) {
   TNormalisedSize size{text.size(), 0};
   const char* const s = text.data();

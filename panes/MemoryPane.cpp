@@ -1,9 +1,5 @@
 #include "panes/MemoryPane.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <cstring>
 #include <utility>
 
@@ -53,25 +49,13 @@ void TMemoryPane::StorePlainLine(std::string_view line) {
 }
 
 // Records the start of every piece that begins after a CR LF found at or
-// after pos; pieces starting at or before pos are already known. The CRs are
-// found 16 bytes at a time as a bit mask (SSE2), the last few bytes alone
-// (and, without SSE2, every byte alone).
+// after pos; pieces starting at or before pos are already known.
 void TMemoryPane::IndexFrom(std::size_t pos) {
   const char* data = text_.data();
   const std::size_t size = text_.size();
-  auto crAt = [&](std::size_t at) {
-    if (at + 1 < size && data[at + 1] == '\n' && pieceStarts_.back() < at + 2) pieceStarts_.push_back(at + 2);
-  };
-#if defined(__SSE2__)
-  for (; pos + 16 <= size; pos += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-    for (unsigned cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))); cr != 0;
-         cr &= cr - 1)
-      crAt(pos + static_cast<std::size_t>(__builtin_ctz(cr)));
-  }
-#endif
   for (; pos < size; ++pos)
-    if (data[pos] == '\r') crAt(pos);
+    if (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n' && pieceStarts_.back() < pos + 2)
+      pieceStarts_.push_back(pos + 2);
 }
 
 }  // namespace tarvik

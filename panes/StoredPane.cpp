@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "panes/LargePages.h"
 #include "panes/LineBreaks.h"
 #include "platform/Exceptions.h"
 
@@ -59,8 +58,6 @@ bool TStoredPane::AppendPlainLine(std::string_view s) {
     StorePlainLine(s);
     return true;
   }
-  const std::size_t needed = tail_.size() + s.size() + 2;
-  if (needed > tail_.capacity()) ReserveInLargePages(tail_, std::max(needed, 2 * tail_.capacity()));
   tail_.append(s);
   tail_.append("\r\n", 2);
   tailPieceStarts_.push_back(tail_.size());
@@ -86,8 +83,6 @@ bool TStoredPane::AppendLine(std::string_view s) {
     return true;
   }
   const std::size_t from = tail_.empty() ? 0 : tail_.size() - 1;  // a CR LF may straddle the old end
-  const std::size_t needed = tail_.size() + first.size() + second.size();
-  if (needed > tail_.capacity()) ReserveInLargePages(tail_, std::max(needed, 2 * tail_.capacity()));
   tail_.append(first);
   tail_.append(second);
   for (std::size_t at = tail_.find("\r\n", from); at != std::string::npos; at = tail_.find("\r\n", at + 2))

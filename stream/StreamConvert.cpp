@@ -18,7 +18,6 @@
 #include "stream/LineChunker.h"
 #include "stream/LineRuns.h"
 #include "convert/ConvertCacheList.h"
-#include "panes/LargePages.h"
 #include "panes/MemoryPane.h"
 
 namespace tarvik {
@@ -411,7 +410,7 @@ TConvertCounters ConvertPanes(const TTextPane& input, const TFilterSettings& set
   // The POI lines take less room than the lines they come from, as a rule;
   // the room not used is never touched.
   std::string poiLines;
-  ReserveInLargePages(poiLines, static_cast<std::size_t>(input.PaneTextLength()));
+  poiLines.reserve(static_cast<std::size_t>(input.PaneTextLength()));
   {
     // The input's text as the pane hands it out, read where the pane holds
     // it (TFedSource): it has CR LF breaks only and no NUL, so the chunks

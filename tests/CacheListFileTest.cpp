@@ -12,6 +12,7 @@
 #include "inputs/CacheListFile.h"
 #include "platform/Exceptions.h"
 #include "tests/support/Files.h"
+#include "tests/support/GpxLines.h"
 
 namespace tarvik {
 namespace {

@@ -9,6 +9,7 @@
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
+#include "tests/support/LineOutcome.h"
 #include "tests/support/SampleLines.h"
 
 namespace tarvik {
@@ -18,15 +19,36 @@ using testing_support::kMill;
 using testing_support::kMillPoi;
 
 // The outcome of one line as text: the POI line, "filtered", or the
-// exception's message.
+// failure's message as the legacy error box showed it.
 std::string Outcome(const std::string& line, const TFilterSettings& settings) {
-  TFieldList fields;
-  try {
-    std::optional<std::string> poi = ConvertCacheLine(line, settings, fields);
-    return poi ? *poi : "filtered";
-  } catch (const Exception& e) {
-    return "error: " + e.Message();
+  const testing_support::TLineResult r = testing_support::ConvertOneLine(line, settings);
+  switch (r.outcome) {
+    case TConversionRun::TOutcome::Kept:
+      return r.poiLine;
+    case TConversionRun::TOutcome::Filtered:
+      return "filtered";
+    case TConversionRun::TOutcome::Failed:
+      break;
   }
+  return "error: " + r.message;
+}
+
+// The exception the legacy conversion raised for a failure.
+std::string ExceptionMessageInUtf8(const TLineFailure& f) {
+  switch (f.kind) {
+    case TLineFailureKind::MissingField:
+      return EStringListError(f.index).DisplayMessage();
+    case TLineFailureKind::NotAFloat:
+      return EConvertError::NotAFloat(f.text).DisplayMessage();
+    case TLineFailureKind::NotAnInteger:
+      return EConvertError::NotAnInteger(f.text).DisplayMessage();
+    case TLineFailureKind::Overflow:
+      return EOverflow().DisplayMessage();
+    case TLineFailureKind::None:
+    case TLineFailureKind::Other:
+      break;
+  }
+  return "not a failure of the line";
 }
 
 const std::string kIndex5 = "error: Der Index der Liste \xFC" "berschreitet das Maximum (5)";
@@ -366,8 +388,9 @@ TEST_F(ConvertListTest, TellsAListenerOfEachFailureInUtf8) {
 }
 
 // A listener's message is built without raising anything; it must be the
-// UTF-8 form of what the same line raises, for every kind of failure.
-TEST_F(ConvertListTest, ListenerMessagesAreTheRaisedMessagesInUtf8) {
+// UTF-8 message of the exception that the legacy conversion raised for the
+// same line, for every kind of failure.
+TEST_F(ConvertListTest, ListenerMessagesAreTheExceptionMessagesInUtf8) {
   struct Case {
     std::string line;
     std::function<void(TFilterSettings&)> adjust;
@@ -383,15 +406,9 @@ TEST_F(ConvertListTest, ListenerMessagesAreTheRaisedMessagesInUtf8) {
   for (const Case& c : cases) {
     TFilterSettings s;
     if (c.adjust) c.adjust(s);
-    std::string raised;
-    try {
-      TFieldList fields;
-      ConvertCacheLine(c.line, s, fields);
-      ADD_FAILURE() << "no failure for " << c.line;
-      continue;
-    } catch (const Exception& e) {
-      raised = e.DisplayMessage();
-    }
+    const testing_support::TLineResult one = testing_support::ConvertOneLine(c.line, s);
+    ASSERT_EQ(one.outcome, TConversionRun::TOutcome::Failed) << c.line;
+    const std::string raised = ExceptionMessageInUtf8(one.failure);
     TMemoryPane in, out;
     in.SetPaneText(c.line + "\r\n");
     Collect report;

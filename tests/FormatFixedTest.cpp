@@ -11,9 +11,13 @@
 
 #include "convert/DecimalFromText.h"
 #include "platform/DecimalSeparator.h"
+#include "tests/support/FixedText.h"
 
 namespace tarvik {
 namespace {
+
+using testing_support::FixedText;
+using testing_support::WriteFixedOfCoordinateText;
 
 double Read(const char* text) { return StoreAsDouble(DecimalFromText(text)); }
 
@@ -31,7 +35,7 @@ class FormatFixedTable : public testing::TestWithParam<FixedCase> {
 
 TEST_P(FormatFixedTable, WritesTheLegacyDigits) {
   const FixedCase& c = GetParam();
-  EXPECT_EQ(FormatFixed(Read(c.text), c.d), c.expected);
+  EXPECT_EQ(FixedText(Read(c.text), c.d, '.'), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,25 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{"ManyNines", "9.9999999", 6, "10.000000"}),
     [](const testing::TestParamInfo<FixedCase>& info) { return std::string(info.param.name); });
 
-TEST(FormatFixed, UsesTheSeparatorAtEachCall) {
-  SetDecimalSeparator(',');
-  EXPECT_EQ(FormatFixed(8.25, 6), "8,250000");
-  EXPECT_EQ(FormatFixed(1.5e20, 6), "1,5E20");
-  SetDecimalSeparator('.');
-  EXPECT_EQ(FormatFixed(8.25, 6), "8.250000");
+TEST(FormatFixed, WritesTheSeparatorItIsGiven) {
+  EXPECT_EQ(FixedText(8.25, 6, ','), "8,250000");
+  EXPECT_EQ(FixedText(1.5e20, 6, ','), "1,5E20");
+  EXPECT_EQ(FixedText(8.25, 6, '.'), "8.250000");
 }
 
 TEST(FormatFixed, DecimalsOutsideTheDomainRaise) {
   for (int d : {-1, kMaxDecimals + 1, 1000})
-    EXPECT_THROW(FormatFixed(8.25, d), std::out_of_range) << d;
+    EXPECT_THROW(FixedText(8.25, d, '.'), std::out_of_range) << d;
 }
 
 TEST(FormatFixed, NeverWritesMoreThanTheDecimalsAskedFor) {
-  SetDecimalSeparator('.');
   const double values[] = {DBL_MIN, DBL_TRUE_MIN, 1e-7, 9.999999e17, 1e17, 0.1, 1.0 / 3};
   for (double v : values)
     for (int d = 0; d <= 18; ++d) {
-      const std::string s = FormatFixed(v, d);
+      const std::string s = FixedText(v, d, '.');
       const auto dot = s.find('.');
       if (s.find('E') != std::string::npos) continue;
       EXPECT_EQ(dot == std::string::npos ? 0 : s.size() - dot - 1, static_cast<std::size_t>(d))
@@ -103,7 +104,7 @@ TEST(FormatFixed, WritesNothingPastTheEnd) {
       std::fill(std::begin(buffer), std::end(buffer), '#');
       const char* const end = WriteFixed(v, d, '.', buffer);
       const char* const bufferEnd = std::end(buffer);
-      EXPECT_EQ(std::string(static_cast<const char*>(buffer), end), FormatFixed(v, d));
+      EXPECT_EQ(std::string(static_cast<const char*>(buffer), end), FixedText(v, d, '.'));
       EXPECT_EQ(std::string(end, bufferEnd), std::string(static_cast<std::size_t>(bufferEnd - end), '#'))
           << v << " with " << d << " decimals";
     }
@@ -125,14 +126,10 @@ TEST(FormatFixed, CommonCoordinateTextsKeepTheirDigits) {
       {" 1.5", 6, nullptr},      {"1.5 ", 6, nullptr},         {"", 6, nullptr},       {"-", 6, nullptr},
       {".", 6, nullptr},         {"1.1234567", 6, nullptr},    {"1,5", 6, nullptr},    {"1.5", 10, nullptr},
   };
-  const auto Legacy = [](double x, int d) {
-    std::string text;
-    AppendFixed(x, d, '.', text);
-    return text;
-  };
+  const auto Legacy = [](double x, int d) { return FixedText(x, d, '.'); };
   for (const auto& c : cases) {
     char buffer[64];
-    const char* const end = WriteFixedOfDecimalText(c.text, c.d, '.', buffer);
+    const char* const end = WriteFixedOfCoordinateText(c.text, c.d, '.', buffer);
     if (!c.fixed) {
       EXPECT_EQ(end, nullptr) << c.text;
       continue;
@@ -158,7 +155,7 @@ TEST(FormatFixed, CommonCoordinateTextsKeepTheirDigits) {
     ASSERT_EQ(TryDoubleFromText(text, '.', x), TDoubleReading::Stored) << text;
     char buffer[2 * kMaxFixedLength];
     std::fill(std::begin(buffer), std::end(buffer), '#');
-    const char* const end = WriteFixedOfDecimalText(text, d, '.', buffer);
+    const char* const end = WriteFixedOfCoordinateText(text, d, '.', buffer);
     ASSERT_NE(end, nullptr) << text;
     ASSERT_EQ(std::string(static_cast<const char*>(buffer), end), Legacy(x, d)) << text << " with " << d;
     ASSERT_EQ(std::string(static_cast<const char*>(end), static_cast<const char*>(std::end(buffer))), std::string(static_cast<std::size_t>(std::end(buffer) - end), '#'))

@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,9 +10,52 @@
 #include "convert/SplitCacheLine.h"
 #include "inputs/InputKind.h"
 #include "platform/Exceptions.h"
+#include "tests/support/GpxLines.h"
+
+// The parser's entry points as the reader calls them, watched while
+// watchParser is on and passed on to the parser's own: the bytes handed to
+// it, and whether its reparse deferral was turned off. With the deferral, the
+// parser looks at a construct that a piece leaves unfinished again only once
+// the bytes held have doubled; without it, on every piece, so that a
+// construct fed in k pieces is scanned about k / 2 times.
+namespace {
+bool watchParser = false;
+std::size_t bytesHandedToParser = 0;
+int deferralTurnedOff = 0;
+
+template <typename F>
+F ParserOwn(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
+extern "C" {
+enum XML_Status XMLCALL XML_ParseBuffer(XML_Parser parser, int len, int isFinal) {
+  static const auto own = ParserOwn<enum XML_Status(XMLCALL*)(XML_Parser, int, int)>("XML_ParseBuffer");
+  if (watchParser) bytesHandedToParser += static_cast<std::size_t>(len);
+  return own(parser, len, isFinal);
+}
+enum XML_Status XMLCALL XML_Parse(XML_Parser parser, const char* s, int len, int isFinal) {
+  static const auto own = ParserOwn<enum XML_Status(XMLCALL*)(XML_Parser, const char*, int, int)>("XML_Parse");
+  if (watchParser) bytesHandedToParser += static_cast<std::size_t>(len);
+  return own(parser, s, len, isFinal);
+}
+// A turn-off while watched is counted and not passed on: the test fails
+// at once instead of after the minute the rescans take.
+XML_Bool XMLCALL XML_SetReparseDeferralEnabled(XML_Parser parser, XML_Bool enabled) {
+  static const auto own = ParserOwn<XML_Bool(XMLCALL*)(XML_Parser, XML_Bool)>("XML_SetReparseDeferralEnabled");
+  if (watchParser && !enabled) {
+    ++deferralTurnedOff;
+    return XML_TRUE;
+  }
+  return own(parser, enabled);
+}
+}
 
 namespace tarvik {
 namespace {
+
+using testing_support::CacheListFromGpx;
 
 // A pocket query of GPX 1.0: the cache element directly in the waypoint,
 // with a log whose type and finder must not be taken for the cache's.
@@ -358,15 +403,28 @@ TEST(GpxDeclaration, VersionIsTakenAsExpatTakesIt) {
   }
 }
 
-// A comment of several megabytes, fed in small pieces, is read whole.
-TEST(GpxLongConstructs, AreReadInPieces) {
+// A comment of several megabytes, fed in small pieces, is read whole and
+// scanned once: every byte is handed to the parser once, and the parser keeps
+// its reparse deferral (which the parser in use must have), so that it does
+// not scan the unfinished comment again on each of the 16,385 pieces.
+TEST(GpxLongConstructs, AreScannedOnce) {
+  ASSERT_NE(::dlsym(RTLD_NEXT, "XML_SetReparseDeferralEnabled"), nullptr)
+      << "this expat scans an unfinished construct again on every piece";
   const std::string comment = "<!--" + std::string(8 << 20, 'x') + "-->";
   const std::string gpx = "<gpx>" + comment + Cache("lat=\"1\" lon=\"2\"", "") + "</gpx>";
-  TGpxCacheReader reader("q.gpx");
+  bytesHandedToParser = 0;
+  deferralTurnedOff = 0;
+  watchParser = true;
   std::string lines;
-  for (std::size_t at = 0; at < gpx.size(); at += 512) reader.Feed(std::string_view(gpx).substr(at, 512), lines);
-  reader.Finish(lines);
+  {
+    TGpxCacheReader reader("q.gpx");
+    for (std::size_t at = 0; at < gpx.size(); at += 512) reader.Feed(std::string_view(gpx).substr(at, 512), lines);
+    reader.Finish(lines);
+  }
+  watchParser = false;
   EXPECT_EQ(lines, "\"GC9\",\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n");
+  EXPECT_EQ(bytesHandedToParser, gpx.size());
+  EXPECT_EQ(deferralTurnedOff, 0);
 }
 
 // The fields after 9 of each line, and the type and name fields, as the

@@ -18,6 +18,7 @@
 #include "platform/FieldList.h"
 #include "tests/WindowFixture.h"
 #include "tests/support/Files.h"
+#include "tests/support/LineOutcome.h"
 #include "tests/support/SampleLines.h"
 
 namespace tarvik {
@@ -315,10 +316,11 @@ void LineMarksTest::SameFailuresAsTheBatchReport() {
   settings.LatMinText = "40";
   settings.LatMaxText = "60";
   settings.IncludeVirtual = false;
-  TFieldList fields;
-  for (std::size_t j = 0; j < unmarked.size(); ++j)
-    QCOMPARE(ConvertCacheLine(w.Memo1->LineAt(unmarked[j]), settings, fields),
-             std::optional<std::string>(w.Memo2->LineAt(static_cast<int>(j))));
+  for (std::size_t j = 0; j < unmarked.size(); ++j) {
+    const TLineResult one = ConvertOneLine(w.Memo1->LineAt(unmarked[j]), settings);
+    QCOMPARE(one.outcome, TConversionRun::TOutcome::Kept);
+    QCOMPARE(one.poiLine, w.Memo2->LineAt(static_cast<int>(j)));
+  }
 }
 
 // Lines of a GPX file left out by the pocket query's choices: each mark says

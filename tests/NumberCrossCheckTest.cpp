@@ -23,6 +23,7 @@
 #include "convert/FormatFixed.h"
 #include "platform/DecimalSeparator.h"
 #include "tests/oracle/ExactNumbers.h"
+#include "tests/support/FixedText.h"
 #include "tests/support/ShowValues.h"
 
 namespace tarvik {
@@ -150,22 +151,22 @@ void CheckText(const std::string& text, char separator, TMismatches& mismatches)
   if (!ourStored) return;
   const oracle::TEighteenDigits digits = oracle::ExactEighteenDigits(ourDouble);
   for (int d : {5, 6}) {
-    const std::string mine = FormatFixed(ourDouble, d);
+    const std::string mine = FixedText(ourDouble, d, '.');
     const std::string exactText = oracle::ExactFixedText(digits, std::signbit(ourDouble), d, '.');
     if (mine != exactText)
       mismatches.Add([&] {
-        return "FormatFixed(" + Describe(ourDouble) + " from " + Quote(text) + ", " +
+        return "WriteFixed(" + Describe(ourDouble) + " from " + Quote(text) + ", " +
                std::to_string(d) + "): ours " + mine + ", exact " + exactText + " (digits " +
                digits.digits + " E " + std::to_string(digits.exponent) + ")";
       });
     // A text of the common coordinate form is written from its own digits:
     // they must be the exact ones too.
     char fromDigits[kMaxFixedLength];
-    if (const char* end = WriteFixedOfDecimalText(text, d, '.', fromDigits)) {
+    if (const char* end = WriteFixedOfCoordinateText(text, d, '.', fromDigits)) {
       const std::string written(static_cast<const char*>(fromDigits), end);
       if (written != exactText)
         mismatches.Add([&] {
-          return "WriteFixedOfDecimalText(" + Quote(text) + ", " + std::to_string(d) + "): " + written +
+          return "WriteFixedOfShortDecimal(" + Quote(text) + ", " + std::to_string(d) + "): " + written +
                  ", exact " + exactText;
         });
     }
@@ -176,11 +177,11 @@ void CheckText(const std::string& text, char separator, TMismatches& mismatches)
 void CheckDouble(double x, TMismatches& mismatches) {
   const oracle::TEighteenDigits digits = oracle::ExactEighteenDigits(x);
   for (int d = 0; d <= 18; ++d) {
-    const std::string mine = FormatFixed(x, d);
+    const std::string mine = FixedText(x, d, '.');
     const std::string exactText = oracle::ExactFixedText(digits, std::signbit(x), d, '.');
     if (mine != exactText)
       mismatches.Add([&] {
-        return "FormatFixed(" + Describe(x) + ", " + std::to_string(d) + "): ours " + mine +
+        return "WriteFixed(" + Describe(x) + ", " + std::to_string(d) + "): ours " + mine +
                ", exact " + exactText + " (digits " + digits.digits + " E " +
                std::to_string(digits.exponent) + ")";
       });

@@ -3,6 +3,7 @@
 #include <sys/mount.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "files/FileText.h"
 #include "panes/MemoryPane.h"
 #include "files/PaneFile.h"
+#include "inputs/CacheListFile.h"
 #include "platform/Exceptions.h"
 #include "tests/support/Files.h"
 #include "tests/support/SampleLines.h"
@@ -53,7 +55,7 @@ TEST_P(LoadTable, FileBytesBecomeThePaneText) {
   WriteBytes(path, GetParam().file);
   TCountingPane pane;
   pane.SetPaneText(GetParam().before);
-  LoadPaneFromFile(pane, path);
+  LoadCacheListFromFile(pane, path);
   EXPECT_EQ(pane.PaneText(), GetParam().after);
   EXPECT_EQ(pane.begins, 1);
   EXPECT_EQ(pane.ends, 1);
@@ -64,7 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LoadCase{"Nul", "", std::string("ab\r\ncd\0ef\r\n", 11), "ab\r\ncd"},
         LoadCase{"NulFirst", "old", std::string("\0abc", 4), ""},
-        LoadCase{"Utf16Bom", "", std::string("\xFF\xFE" "A\0B\0", 6), "\xFF\xFE" "A"},
         LoadCase{"Utf8BomAndLetters", "", "\xEF\xBB\xBF" "Gel\xC3\xA4nde", "\xEF\xBB\xBF" "Gel\xC3\xA4nde"},
         LoadCase{"LfCrMixes", "", "a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd"},
         LoadCase{"LfCr", "", "\n\r", "\r\n\r\n"},
@@ -74,11 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ShorterTextReplacesAll", "a long old text\r\n", "new", "new"}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
-TEST(LoadPaneFromFile, GivesFourLinesForMixedBreaks) {
+TEST(LoadCacheListFromFile, GivesFourLinesForMixedBreaks) {
   TTempDir dir;
   WriteBytes(dir.File("m.db"), "a\nb\rc\r\nd");
   TMemoryPane pane;
-  LoadPaneFromFile(pane, dir.File("m.db"));
+  LoadCacheListFromFile(pane, dir.File("m.db"));
   ASSERT_EQ(pane.LineCount(), 4);
   EXPECT_EQ(pane.LineAt(0), "a");
   EXPECT_EQ(pane.LineAt(1), "b");
@@ -86,29 +87,29 @@ TEST(LoadPaneFromFile, GivesFourLinesForMixedBreaks) {
   EXPECT_EQ(pane.LineAt(3), "d");
 }
 
-TEST(LoadPaneFromFile, EqualTextLeavesThePaneUntouched) {
+TEST(LoadCacheListFromFile, EqualTextLeavesThePaneUntouched) {
   TTempDir dir;
   WriteBytes(dir.File("same.db"), "a\nb\r\n");
   TCountingPane pane;
   pane.SetPaneText("a\r\nb\r\n");
   const char* before = pane.Text().data();
-  LoadPaneFromFile(pane, dir.File("same.db"));
+  LoadCacheListFromFile(pane, dir.File("same.db"));
   EXPECT_EQ(pane.Text().data(), before);
   EXPECT_EQ(pane.PaneText(), "a\r\nb\r\n");
 }
 
-TEST(LoadPaneFromFile, ReleasesTheUpdateWhenThePaneRefusesTheText) {
+TEST(LoadCacheListFromFile, ReleasesTheUpdateWhenThePaneRefusesTheText) {
   TTempDir dir;
   WriteBytes(dir.File("big.db"), "12345");
   TCountingPane pane(4);
   pane.SetPaneText("old");
-  EXPECT_THROW(LoadPaneFromFile(pane, dir.File("big.db")), EInvalidOperation);
+  EXPECT_THROW(LoadCacheListFromFile(pane, dir.File("big.db")), EInvalidOperation);
   EXPECT_EQ(pane.begins, 1);
   EXPECT_EQ(pane.ends, 1);
   EXPECT_EQ(pane.PaneText(), "old");
 }
 
-TEST(LoadPaneFromFile, RefusesAFileBeyondThe32BitCountWithoutReadingIt) {
+TEST(LoadCacheListFromFile, RefusesAFileBeyondThe32BitCountWithoutReadingIt) {
   TTempDir dir;
   const std::string path = dir.File("huge.db");
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
@@ -118,7 +119,7 @@ TEST(LoadPaneFromFile, RefusesAFileBeyondThe32BitCountWithoutReadingIt) {
   ::close(fd);
   TMemoryPane pane;
   pane.SetPaneText("old");
-  EXPECT_THROW(LoadPaneFromFile(pane, path), EInvalidOperation);
+  EXPECT_THROW(LoadCacheListFromFile(pane, path), EInvalidOperation);
   EXPECT_EQ(pane.PaneText(), "old");
 }
 
@@ -137,7 +138,7 @@ TEST_P(OpenFailureTable, RaisesEFOpenErrorWithThePathAndKeepsThePane) {
   TCountingPane pane;
   pane.SetPaneText("kept");
   try {
-    LoadPaneFromFile(pane, path);
+    LoadCacheListFromFile(pane, path);
     FAIL() << "loaded " << path;
   } catch (const EFOpenError& e) {
     EXPECT_EQ(e.Message(), "Datei " + path + kOpenTail);
@@ -157,21 +158,21 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailureCase{"NameWithNul", [](const TTempDir& d) { return d.File(std::string("x\0y", 3)); }}),
     [](const testing::TestParamInfo<OpenFailureCase>& info) { return std::string(info.param.name); });
 
-TEST(LoadPaneFromFile, ANameWithNulNeverOpensTheShorterName) {
+TEST(LoadCacheListFromFile, ANameWithNulNeverOpensTheShorterName) {
   TTempDir dir;
   WriteBytes(dir.File("x"), "must not load");
   TMemoryPane pane;
-  EXPECT_THROW(LoadPaneFromFile(pane, dir.File(std::string("x\0y", 3))), EFOpenError);
+  EXPECT_THROW(LoadCacheListFromFile(pane, dir.File(std::string("x\0y", 3))), EFOpenError);
   EXPECT_EQ(pane.PaneText(), "");
 }
 
-TEST(LoadPaneFromFile, AnUnreadableFileIsAnOpenError) {
+TEST(LoadCacheListFromFile, AnUnreadableFileIsAnOpenError) {
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   TTempDir dir;
   WriteBytes(dir.File("secret.db"), "x");
   ::chmod(dir.File("secret.db").c_str(), 0);
   TMemoryPane pane;
-  EXPECT_THROW(LoadPaneFromFile(pane, dir.File("secret.db")), EFOpenError);
+  EXPECT_THROW(LoadCacheListFromFile(pane, dir.File("secret.db")), EFOpenError);
 }
 
 TEST(FileText, UnicodePathsOpenSaveAndShowAsTyped) {
@@ -182,12 +183,12 @@ TEST(FileText, UnicodePathsOpenSaveAndShowAsTyped) {
   SavePaneToFile(out, path);
   EXPECT_EQ(ReadBytes(path), "\xB0\r\n");
   TMemoryPane in;
-  LoadPaneFromFile(in, path);
+  LoadCacheListFromFile(in, path);
   EXPECT_EQ(in.PaneText(), "\xB0\r\n");
 
   const std::string missing = dir.File("\xC3\x9C" "bersicht.db");
   try {
-    LoadPaneFromFile(in, missing);
+    LoadCacheListFromFile(in, missing);
     FAIL();
   } catch (const EFOpenError& e) {
     EXPECT_EQ(e.DisplayMessage(), "Datei " + missing + " kann nicht ge\xC3\xB6" "ffnet werden");
@@ -243,6 +244,22 @@ INSTANTIATE_TEST_SUITE_P(
                              "8.2,47.5,\"\x80\xB0\xFF\"\"\"\r\n"}),
     [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
+// A save of several write-back steps (the system is asked to write every
+// 4 MiB while the save goes on) keeps every byte in its place.
+TEST(SavePaneToFile, ALargeSaveKeepsEveryByte) {
+  TTempDir dir;
+  const std::string target = dir.File("poi.asc");
+  WriteBytes(target, "old\r\n");
+  // Lines of different lengths, so that a byte out of place shows.
+  std::string text;
+  for (std::uint64_t i = 0; text.size() < (std::size_t{25} << 20) + 12345; ++i) text += std::to_string(i * 7919) + ",x\r\n";
+  TMemoryPane pane;
+  pane.SetPaneText(text);
+  SavePaneToFile(pane, target);
+  EXPECT_TRUE(ReadBytes(target) == text);
+  EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"poi.asc"});
+}
+
 TEST(SavePaneToFile, KeepsPermissionsAndSymbolicLinks) {
   TTempDir dir;
   const std::string target = dir.File("poi.asc");
@@ -269,7 +286,7 @@ TEST(PaneFile, EveryByteButNulPassesThroughLoadAndSave) {
   TTempDir dir;
   WriteBytes(dir.File("all.db"), bytes);
   TMemoryPane pane;
-  LoadPaneFromFile(pane, dir.File("all.db"));
+  LoadCacheListFromFile(pane, dir.File("all.db"));
   EXPECT_EQ(pane.LineCount(), 3);
   SavePaneToFile(pane, dir.File("all.asc"));
   EXPECT_EQ(ReadBytes(dir.File("all.asc")), bytes);

@@ -176,8 +176,6 @@ TEST(LeadingText, TakesAtMostCountCharacters) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(LeadingText(c.text, c.count), c.expected) << c.text << " " << c.count;
-  EXPECT_FALSE(TextEquals(LeadingText("traditional", 4), "Trad"));
-  EXPECT_FALSE(TextEquals("Tra", "Trad"));
 }
 
 }  // namespace

@@ -10,13 +10,14 @@
 // other key its text. Keys that produce no character (Delete with or without
 // Shift or Ctrl, also the keypad's, which X sends with the text 127; arrows,
 // Home, End, Shift+Insert, ...), Tab and Shift+Tab, and every key pressed
-// with Alt but not Ctrl (KeyboardRules.h: it types nothing) are keys, never
-// filtered. A character the filter sets to 0 does not reach the field; one it
-// sets to another character reaches the field as that character. Text
-// dropped on a field goes through the same filter, character by character:
-// what the filter lets through (or puts in its place) is dropped there, and a
-// drop of which nothing passes is refused. Text pasted from the context menu
-// is not filtered. (A drag that carries files is the window's: FileDrops.h.)
+// with Alt but not Ctrl (KeyboardRules.h: it types nothing) are keys, which
+// the filter never sees.
+// A character the filter sets to 0 does not reach the field; one it sets to
+// another character reaches the field as that character. Text dropped on a
+// field goes through the same filter, character by character: what the
+// filter lets through (or puts in its place) is dropped there, and a drop of
+// which nothing passes is refused. Text pasted from the context menu is not
+// filtered. (A drag that carries files is the window's: FileDrops.h.)
 //
 // Exit check: runs when the focus is about to move from a guarded field to
 // another control of the window by Tab or Shift+Tab (the window asks

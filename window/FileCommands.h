@@ -1,8 +1,8 @@
 #pragma once
 // The Read and Write commands of the main window, against the dialog
 // interface, and the form's settings of their two dialogs. Neither command
-// catches an exception: what LoadPaneFromFile or SavePaneToFile raises leaves
-// the command for the error box. Neither touches the other pane, the counters
+// catches an exception: what LoadCacheListFromFiles or SavePaneToFile raises
+// leaves the command for the error box. Neither touches the other pane, the counters
 // or the filter controls. A cancelled dialog makes a command do nothing.
 
 #include <functional>

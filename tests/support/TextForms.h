@@ -1,5 +1,5 @@
 #pragma once
-// The two shapes of a FormatFixed text, for the fuzz targets' checks.
+// The two shapes of a WriteFixed text, for the fuzz targets' checks.
 
 #include <string_view>
 
