@@ -12,15 +12,6 @@
 
 namespace tarvik {
 
-namespace {
-
-std::int32_t Saturated(std::int64_t n) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(n < kMax ? n : kMax);
-}
-
-}  // namespace
-
 std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TConversionRun& run,
                                TTextPane& output, TLineListener* listener) {
   // What the listener asks for, asked once: none of it without a listener.
@@ -103,11 +94,11 @@ TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings&
   TConversionRun run(withCodes);
   {
     TPaneUpdate update(output);
-    counters.Errors = Saturated(ConvertCacheLines(input, 0, input.LineCount(), run, output, listener));
+    counters.Errors = SaturatedCounter(ConvertCacheLines(input, 0, input.LineCount(), run, output, listener));
   }
   if (leftOut) *leftOut += run.LeftOut();
   counters.Records = output.LineCount();
-  counters.Size = Saturated(output.PaneTextLength());
+  counters.Size = SaturatedCounter(output.PaneTextLength());
   return counters;
 }
 

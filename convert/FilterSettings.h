@@ -5,6 +5,7 @@
 // comment settings (which parts the comment takes, and how much cache text).
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_set>
 
@@ -80,5 +81,12 @@ struct TConvertCounters {
   std::int32_t Size = 0;     // length of the output pane's text, CR LF counting 2
   std::int32_t Errors = 0;   // input lines of this run that failed
 };
+
+// A counter's figure for a count n >= 0: n, or past the largest signed 32-bit
+// figure (2147483647) that figure.
+inline std::int32_t SaturatedCounter(std::int64_t n) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(n < kMax ? n : kMax);
+}
 
 }  // namespace tarvik

@@ -127,11 +127,6 @@ void ConvertChunk(std::string& chunk, const TFilterSettings& settings, bool list
   chunk.clear();
 }
 
-std::int32_t Saturated(std::int64_t n) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(n < kMax ? n : kMax);
-}
-
 // Passes the chunks' results on in input order and sums their figures.
 class TOrderedOutput {
  public:
@@ -154,9 +149,9 @@ class TOrderedOutput {
 
   TConvertCounters Counters() const {
     TConvertCounters counters;
-    counters.Records = Saturated(records_);
-    counters.Size = Saturated(size_);
-    counters.Errors = Saturated(errors_);
+    counters.Records = SaturatedCounter(records_);
+    counters.Size = SaturatedCounter(size_);
+    counters.Errors = SaturatedCounter(errors_);
     return counters;
   }
 
@@ -456,7 +451,7 @@ TConvertCounters ConvertPanes(const TTextPane& input, const TFilterSettings& set
   if (listener) told.Tell(0, *listener);
   if (leftOut) *leftOut += leftOutHere;
   counters.Records = output.LineCount();
-  counters.Size = Saturated(output.PaneTextLength());
+  counters.Size = SaturatedCounter(output.PaneTextLength());
   return counters;
 }
 
