@@ -46,23 +46,62 @@ inline void BreakMasks(const char* s, unsigned& cr, unsigned& lf) {
   lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
 }
 
+#if defined(__SSE2__)
+// The CR bytes and the LF bytes of the 64 bytes at s, as bit masks (bit i
+// for s[i]), from four SSE2 blocks.
+inline void BreakMasks64(const char* s, std::uint64_t& cr, std::uint64_t& lf) {
+  const __m128i crs = _mm_set1_epi8('\r');
+  const __m128i lfs = _mm_set1_epi8('\n');
+  cr = lf = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
+    cr |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
+    lf |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
+  }
+}
+
+// The stretch of positions [begin, begin + kSpan) (begin >= 1) holds no lone
+// break exactly when at each position an LF stands just where a CR stands
+// one byte before; anyLf tells whether it holds an LF. Each position is
+// compared with the byte before it, 16 at a time (SSE2), and the results
+// are gathered and looked at once: no work a break or a line.
+constexpr std::size_t kSpan = 2048;
+inline bool SpanPaired(const char* s, std::size_t begin, bool& anyLf) {
+  const __m128i crs = _mm_set1_epi8('\r');
+  const __m128i lfs = _mm_set1_epi8('\n');
+  __m128i mismatch = _mm_setzero_si128();
+  __m128i lf = _mm_setzero_si128();
+  for (std::size_t j = begin; j < begin + kSpan; j += 16) {
+    const __m128i isLf = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j)), lfs);
+    const __m128i crBefore = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j - 1)), crs);
+    mismatch = _mm_or_si128(mismatch, _mm_xor_si128(isLf, crBefore));
+    lf = _mm_or_si128(lf, isLf);
+  }
+  anyLf = _mm_movemask_epi8(lf) != 0;
+  return _mm_movemask_epi8(mismatch) == 0;
+}
+#endif
+
 }  // namespace
 
 // A text holds no lone break exactly when every LF has a CR just before it
 // and every CR an LF just after it: when the CR positions, moved on by one,
-// are the LF positions. Compared 16 bytes at a time as bit masks (SSE2), a
-// CR in a block's last byte carried over to the next block's first.
+// are the LF positions. Compared a span at a time (SpanPaired) after the
+// first byte, the rest byte by byte, a CR in the last byte lone.
 bool HasLoneLineBreak(std::string_view text) {
   const char* const s = text.data();
   const std::size_t size = text.size();
-  unsigned carry = 0;  // the byte before is a CR
+  std::uint64_t carry = 0;  // the byte before is a CR
   std::size_t i = 0;
-  for (; i + 16 <= size; i += 16) {
-    unsigned cr, lf;
-    BreakMasks(s + i, cr, lf);
-    if ((((cr << 1) | carry) & 0xFFFFu) != lf) return true;
-    carry = cr >> 15;
+#if defined(__SSE2__)
+  if (size > kSpan) {
+    if (s[0] == '\n') return true;
+    bool anyLf;
+    for (i = 1; i + kSpan <= size; i += kSpan)
+      if (!SpanPaired(s, i, anyLf)) return true;
+    carry = s[i - 1] == '\r';
   }
+#endif
   for (; i < size; ++i) {
     const bool lf = s[i] == '\n';
     if (lf != (carry != 0)) return true;
@@ -172,24 +211,160 @@ TNormalisedSize NormalisedSize(std::string_view text) {
   return size;
 }
 
+// The text passes unchanged while it holds no lone break and, with
+// LinesAsRead, no line longer than reading it back gives. First a span at a
+// time (SpanPaired): a span passes when it holds no lone break and, with
+// LinesAsRead, an LF, so that no line reaches across two spans' length
+// (LineReadLimit); its first position was compared with the byte before it
+// by the span before, or holds no LF when it is the first. Then 64 bytes at
+// a time as bit masks (four SSE2 blocks): a block passes when its CRs, moved
+// on by one byte, with a CR just before it, are its LFs, a CR in its last
+// byte has an LF after it, and the characters before its first break, added
+// to the line before, are within LineReadLimit. So the usual text, CR LF
+// breaks and short lines, goes through with a few instructions a block and
+// nothing done a line. A block that fails is left to AddFrom, from after the
+// LF of a CR LF the block before it ended in. The byte before pos is never
+// the CR of a CR LF whose LF is at pos.
+std::size_t TTextNormaliser::PassUnchanged(std::string_view text, std::size_t pos) {
+#if defined(__SSE2__)
+  const char* const s = text.data();
+  const std::size_t n = text.size();
+  // Kept in registers, not in the object, while the blocks go by.
+  const bool cutLines = cutLines_;
+  std::size_t column = column_;
+  constexpr std::size_t kLimit = LineReadLimit;
+  static_assert(2 * kSpan <= kLimit, "a line within two spans is read whole");
+  std::uint64_t afterCr = 0;  // s[pos - 1] is the CR of a CR LF that passed
+  if (pos + kSpan < n && s[pos] != '\n' && (!cutLines || column <= kSpan)) {
+    const std::size_t start = pos;
+    bool anyLf = true;
+    while (pos + kSpan < n && SpanPaired(s, pos + 1, anyLf) && (anyLf || !cutLines)) pos += kSpan;
+    if (pos > start) {
+      if (s[pos - 1] == '\r') {
+        afterCr = 1;  // its LF, s[pos], passed with the span
+        column = 0;
+      } else if (cutLines) {
+        // The span before pos holds an LF, and the line after it starts there.
+        const void* lf = memrchr(s + pos - kSpan, '\n', kSpan);
+        column = pos - (static_cast<std::size_t>(static_cast<const char*>(lf) - s) + 1);
+      }
+    }
+  }
+  for (; pos + 64 < n; pos += 64) {
+    std::uint64_t cr, lf;
+    BreakMasks64(s + pos, cr, lf);
+    if (((cr << 1) | afterCr) != lf) break;
+    const std::uint64_t crLast = cr >> 63;
+    if (crLast && s[pos + 64] != '\n') break;
+    if (cutLines) {
+      const std::uint64_t breaks = cr | lf;
+      if (breaks == 0) {
+        if (column + 64 > kLimit) break;
+        column += 64;
+      } else {
+        if (column + static_cast<std::size_t>(__builtin_ctzll(breaks)) > kLimit) break;
+        column = static_cast<std::size_t>(__builtin_clzll(breaks));  // the characters after its last break
+      }
+    }
+    afterCr = crLast;
+  }
+  column_ = column;
+  if (afterCr) {
+    column_ = 0;
+    return pos + 1;
+  }
+#endif
+  return pos;
+}
+
+// From pos on, break by break: each CR LF passes, each lone break is
+// written as CR LF, and with LinesAsRead the characters of a line past what
+// reading it back gives are left out. What passes unchanged is copied in
+// runs, not line by line.
+void TTextNormaliser::AddFrom(std::string_view text, std::size_t pos, std::string& out) {
+  const char* const s = text.data();
+  const std::size_t n = text.size();
+  TBreakScanner breaks(text);
+  std::size_t pending = pos;  // text[pending, pos) goes out as it is
+  for (;;) {
+    const std::size_t at = breaks.Next(pos);
+    if (cutLines_) {
+      const std::size_t run = at - pos;
+      const std::size_t kept = LengthAsRead(column_ + run) - LengthAsRead(column_);
+      if (kept < run) {
+        out.append(s + pending, pos + kept - pending);
+        pending = at;
+      }
+      column_ += run;
+    }
+    if (at == n) break;
+    column_ = 0;
+    if (s[at] == '\r' && at + 1 < n && s[at + 1] == '\n') {
+      pos = at + 2;
+      continue;
+    }
+    out.append(s + pending, at - pending);
+    out.append("\r\n", 2);
+    afterCr_ = s[at] == '\r' && at + 1 == n;  // its LF, if one comes, opens the next part
+    pos = pending = at + 1;
+  }
+  out.append(s + pending, n - pending);
+}
+
+// text holds no NUL.
+void TTextNormaliser::AddCut(std::string_view text, std::string& out) {
+  std::size_t pos = 0;
+  if (afterCr_) {
+    afterCr_ = false;
+    if (!text.empty() && text[0] == '\n') pos = 1;  // the second half of the CR LF written
+  }
+  const std::size_t end = PassUnchanged(text, pos);
+  out.append(text.data() + pos, end - pos);
+  if (end < text.size()) AddFrom(text, end, out);
+}
+
+void TTextNormaliser::Add(std::string_view part, std::string& out) {
+  if (ended_) return;
+  const std::string_view text = CutAtNul(part);
+  ended_ = text.size() < part.size();
+  AddCut(text, out);
+}
+
+// What comes out unchanged stays where it is; the rest is taken out and
+// added back.
+void TTextNormaliser::AddInPlace(std::string& text, std::size_t from) {
+  if (ended_) {
+    text.resize(from);
+    return;
+  }
+  const std::size_t kept = CutAtNul(std::string_view(text).substr(from)).size();
+  ended_ = from + kept < text.size();
+  text.resize(from + kept);
+  // What came before from never ends in a CR without its LF.
+  const std::size_t end = afterCr_ ? from : PassUnchanged(text, from);
+  if (end == text.size()) return;
+  rest_.assign(text, end, std::string::npos);
+  text.resize(end);
+  AddCut(rest_, text);
+}
+
 std::string NormaliseLineBreaks(std::string_view text) {
   std::string out;
   // The exact length, so that the text is built in one block: a growing one
   // would hold the old and the new block at once, three times the text.
-  out.reserve(NormalisedLength(text));
+  out.reserve(NormalisedSize(text).Length);
   AppendNormalisedLineBreaks(text, out);
   return out;
 }
 
+// Each stretch up to a NUL as a text of its own: a CR before a NUL is lone.
 void AppendNormalisedLineBreaks(std::string_view text, std::string& out) {
-  TBreakScanner scanner(text);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t at = scanner.Next(pos);
-    out.append(text.data() + pos, at - pos);
-    if (at == text.size()) break;
-    out += "\r\n";
-    pos = (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? at + 2 : at + 1;
+  for (;;) {
+    const std::string_view stretch = CutAtNul(text);
+    TTextNormaliser().Add(stretch, out);
+    if (stretch.size() == text.size()) return;
+    out += '\0';
+    text.remove_prefix(stretch.size() + 1);
   }
 }
 

@@ -251,7 +251,7 @@ TEST(LineChunker, HoldsAboutAChunkWhateverTheLineLengths) {
     std::size_t chunks = 0;
     while (chunker.Next(chunk)) {
       ++chunks;
-      EXPECT_EQ(chunk, std::string(4096, 'W') + "\n");
+      EXPECT_EQ(chunk, std::string(4096, 'W') + "\r\n");
       // The most the chunk ever held.
       EXPECT_LE(chunk.capacity(), 2 * std::max<std::size_t>(chunkBytes, 8192)) << chunkBytes;
     }
