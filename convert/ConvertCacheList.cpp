@@ -36,7 +36,7 @@ std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TCon
     try {
       outcome = run.ConvertLine(input.ViewLineAt(i, lineBuffer), fields, poiLine, failure);
       if (outcome == TConversionRun::TOutcome::Kept) {
-        const bool added = run.PoiLineIsPlain() ? output.AppendPlainLine(poiLine) : output.AppendLine(poiLine);
+        const bool added = output.AppendLine(poiLine);
         // A line the output pane has no room for is lost to the user unless
         // it counts: it fails as a pane without room does.
         if (!added) throw EInvalidOperation();
@@ -100,7 +100,9 @@ TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings&
   }
   if (leftOut) *leftOut += run.LeftOut();
   counters.Records = output.LineCount();
-  counters.Size = Saturated(output.PaneTextLength());
+  std::int64_t size = 0;
+  output.WritePaneText([&size](std::string_view part) { size += static_cast<std::int64_t>(part.size()); });
+  counters.Size = Saturated(size);
   return counters;
 }
 

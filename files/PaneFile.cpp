@@ -7,7 +7,7 @@ namespace tarvik {
 void LoadPaneFromFile(TTextPane& pane, const std::string& path) {
   TFileReader file(path);
   TPaneUpdate update(pane);
-  pane.TakePaneText(file.ReadAll());
+  pane.SetPaneText(file.ReadAll());
 }
 
 void SavePaneToFile(const TTextPane& pane, const std::string& path) {

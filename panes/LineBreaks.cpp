@@ -110,79 +110,6 @@ bool HasLoneLineBreak(std::string_view text) {
   return carry != 0;  // a CR as the last byte
 }
 
-// The CR LF offsets and the lone break test of HasLoneLineBreak, 64 bytes at
-// a time as 64-bit masks (four SSE2 blocks): a block holds no lone break
-// when its CRs moved on by one, with a CR from the block before, are its
-// LFs; then every CR is the first byte of a CR LF, whose piece starts two
-// bytes on. A CR as the last byte of a block is checked with the next one.
-bool IndexCrLfBreaks(std::string_view text, std::vector<std::size_t>& starts) {
-  const char* const s = text.data();
-  const std::size_t size = text.size();
-  std::uint64_t carry = 0;  // the byte before is a CR
-  std::size_t i = 0;
-  const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n');
-  for (; i + 64 <= size; i += 64) {
-    std::uint64_t cr = 0, lf = 0;
-    for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * k));
-      cr |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
-      lf |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
-    }
-    if (((cr << 1) | carry) != lf) return false;
-    carry = cr >> 63;
-    for (; cr != 0; cr &= cr - 1) starts.push_back(i + static_cast<std::size_t>(__builtin_ctzll(cr)) + 2);
-  }
-  for (; i < size; ++i) {
-    if ((s[i] == '\n') != (carry != 0)) return false;
-    carry = s[i] == '\r';
-    if (carry) starts.push_back(i + 2);
-  }
-  return carry == 0;  // a CR as the last byte is lone
-}
-
-// Normalising adds one byte for every lone CR and every lone LF: one for
-// every CR and every LF, less two for every CR LF. Counted 16 bytes at a time
-// (SSE2): each block, and the block one byte before it for the CR of a CR LF,
-// adds its matches to byte counters, summed every 255 blocks before they
-// could wrap.
-std::size_t NormalisedLength(std::string_view text) {
-  const char* const s = text.data();
-  const std::size_t size = text.size();
-  const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
-  const auto sum = [](__m128i counters) {
-    const __m128i halves = _mm_sad_epu8(counters, _mm_setzero_si128());
-    return static_cast<std::size_t>(_mm_cvtsi128_si64(halves)) +
-           static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
-  };
-  std::size_t breaks = 0;  // CR and LF bytes
-  std::size_t pairs = 0;   // CR LF
-  std::size_t i = 0;
-  if (size > 16) {
-    breaks += isBreak(s[0]);
-    i = 1;  // each block from here has its byte before it
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (i + 16 <= size) {
-      __m128i breakCounts = _mm_setzero_si128();
-      __m128i pairCounts = _mm_setzero_si128();
-      for (int k = 0; k < 255 && i + 16 <= size; ++k, i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i - 1));
-        const __m128i isLf = _mm_cmpeq_epi8(v, lf);
-        breakCounts = _mm_sub_epi8(breakCounts, _mm_or_si128(_mm_cmpeq_epi8(v, cr), isLf));
-        pairCounts = _mm_sub_epi8(pairCounts, _mm_and_si128(_mm_cmpeq_epi8(before, cr), isLf));
-      }
-      breaks += sum(breakCounts);
-      pairs += sum(pairCounts);
-    }
-  }
-  for (; i < size; ++i) {
-    breaks += isBreak(s[i]);
-    pairs += i > 0 && s[i - 1] == '\r' && s[i] == '\n';
-  }
-  return size + breaks - 2 * pairs;
-}
-
 // Every CR and every LF ends a piece once normalised: a CR LF as one break,
 // each lone one as a break of its own, which adds a byte. The breaks are
 // taken in order from bit masks of 16 bytes at a time; the LF of a CR LF lies
@@ -366,6 +293,32 @@ void AppendNormalisedLineBreaks(std::string_view text, std::string& out) {
     out += '\0';
     text.remove_prefix(stretch.size() + 1);
   }
+}
+
+// 16 bytes at a time (SSE2), the last ones in a block that ends with the
+// text: none of them a NUL, a CR or an LF. A line is short, so the blocks'
+// matches are gathered and looked at once.
+bool IsPlainLine(std::string_view text) {
+  const char* const s = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const auto hits = [&](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+    return _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+  };
+  if (size >= 16) {
+    __m128i any = hits(size - 16);  // the last bytes, in a block that may overlap the one before
+    for (; i + 16 <= size; i += 16) any = _mm_or_si128(any, hits(i));
+    return _mm_movemask_epi8(any) == 0;
+  }
+#endif
+  for (; i < size; ++i)
+    if (s[i] == '\0' || s[i] == '\r' || s[i] == '\n') return false;
+  return true;
 }
 
 std::string_view CutAtNul(std::string_view text) {

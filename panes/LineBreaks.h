@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "panes/TextPane.h"
 
@@ -71,10 +70,9 @@ void AppendNormalisedLineBreaks(std::string_view text, std::string& out);
 // True when NormaliseLineBreaks would change text (it holds a lone CR or LF).
 bool HasLoneLineBreak(std::string_view text);
 
-// In one pass: appends to starts the offset just after every CR LF of text,
-// in order, and gives !HasLoneLineBreak(text). When it gives false, what it
-// appended is of no use.
-bool IndexCrLfBreaks(std::string_view text, std::vector<std::size_t>& starts);
+// True when text holds no NUL, CR or LF: appended as a line, it stays one
+// line as it is.
+bool IsPlainLine(std::string_view text);
 
 // text up to its first NUL, or all of it when it holds none.
 std::string_view CutAtNul(std::string_view text);
@@ -86,8 +84,6 @@ struct TNormalisedSize {
   std::size_t LongestPiece;
 };
 TNormalisedSize NormalisedSize(std::string_view text);
-// Its length alone, which costs far less for a text dense with line breaks.
-std::size_t NormalisedLength(std::string_view text);
 
 // The length of the longest piece between CR LF breaks (a lone CR or LF is
 // no break here): "ab\r\nc" gives 2, "" gives 0.

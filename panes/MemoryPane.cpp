@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -9,64 +10,82 @@
 
 namespace tarvik {
 
-void TMemoryPane::AppendStoredPiece(int index, std::size_t limit, std::string& out) const {
-  std::string unused;
-  out.append(ViewStoredPiece(index, limit, unused));
-}
-
 std::string_view TMemoryPane::ViewStoredPiece(int index, std::size_t limit, std::string&) const {
+  Index();
   const std::size_t i = static_cast<std::size_t>(index);
   const std::size_t begin = pieceStarts_[i];
   const std::size_t end = i + 1 < pieceStarts_.size() ? pieceStarts_[i + 1] - 2 : text_.size();
-  const std::size_t length = end - begin;
-  return std::string_view(text_).substr(begin, length < limit ? length : limit);
+  return std::string_view(text_.data() + begin, end - begin < limit ? end - begin : limit);
 }
 
-void TMemoryPane::Store(std::string&& text) {
-  text_ = std::move(text);
-  pieceStarts_.assign(1, 0);
-  IndexFrom(0);
-}
-
-bool TMemoryPane::StoreIfNoLoneBreak(std::string& text) {
-  newStarts_.assign(1, 0);
-  if (!IndexCrLfBreaks(text, newStarts_)) return false;
-  text_ = std::move(text);
-  pieceStarts_.swap(newStarts_);
-  return true;
-}
-
-void TMemoryPane::StoreAppend(std::string_view first, std::string_view second) {
-  const std::size_t from = text_.size();
-  text_.append(first);
-  text_.append(second);
-  IndexFrom(from >= 1 ? from - 1 : from);  // a CR LF may straddle the old end
-}
-
-void TMemoryPane::StorePlainLine(std::string_view line) {
-  text_.append(line);
-  text_.push_back('\r');  // a push_back stays inline where an append is a call
-  text_.push_back('\n');
-  pieceStarts_.push_back(text_.size());
-}
-
-// Records the start of every piece that begins after a CR LF found at or
-// after pos; pieces starting at or before pos are already known. The CRs are
-// found 16 bytes at a time as a bit mask (SSE2), the last few bytes alone.
-void TMemoryPane::IndexFrom(std::size_t pos) {
-  const char* data = text_.data();
-  const std::size_t size = text_.size();
-  auto crAt = [&](std::size_t at) {
-    if (at + 1 < size && data[at + 1] == '\n' && pieceStarts_.back() < at + 2) pieceStarts_.push_back(at + 2);
-  };
-  for (; pos + 16 <= size; pos += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-    for (unsigned cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))); cr != 0;
-         cr &= cr - 1)
-      crAt(pos + static_cast<std::size_t>(__builtin_ctz(cr)));
+void TMemoryPane::TakePaneText(std::string&& text) {
+  taken_ = std::move(text);
+  try {
+    SetPaneText(taken_);
+  } catch (...) {
+    std::string().swap(taken_);
+    throw;
   }
-  for (; pos < size; ++pos)
-    if (data[pos] == '\r') crAt(pos);
+  std::string().swap(taken_);  // what the pane did not take, or its old text
+}
+
+// The text's own room is kept for the next one, unless the text is the one
+// TakePaneText hands over.
+void TMemoryPane::Store(std::string_view text, std::size_t length) {
+  if (length == text.size() && text.data() == taken_.data() && !taken_.empty()) {
+    taken_.resize(length);  // cut at its NUL
+    text_.swap(taken_);
+  } else if (length == text.size()) {
+    text_.assign(text.data(), text.size());
+  } else {
+    text_.clear();
+    text_.reserve(length);
+    TTextNormaliser().Add(text, text_);
+  }
+  ForgetIndex();
+}
+
+// A line's CR LF goes on with two push_backs, which stay inline where an
+// append is a call.
+void TMemoryPane::StoreAppend(std::string_view first, std::string_view second) {
+  const auto append = [this](std::string_view part) {
+    if (part.size() == 2 && part[0] == '\r' && part[1] == '\n') {
+      text_.push_back('\r');
+      text_.push_back('\n');
+    } else {
+      text_.append(part.data(), part.size());
+    }
+  };
+  append(first);
+  append(second);
+}
+
+// Records the start of the piece after every CR LF that is not indexed yet.
+// The store follows the rules, so every CR is the first half of a CR LF, and
+// the text indexed never ends in the first half of one. The CRs are found 64
+// bytes at a time as a bit mask (four SSE2 blocks), the last bytes with
+// memchr.
+void TMemoryPane::Index() const {
+  std::size_t pos = indexed_;
+  if (pos == text_.size()) return;
+  indexed_ = text_.size();
+  const char* const data = text_.data();
+  const std::size_t size = text_.size();
+#if defined(__SSE2__)
+  const __m128i crs = _mm_set1_epi8('\r');
+  for (; pos + 64 <= size; pos += 64) {
+    std::uint64_t cr = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + 16 * k));
+      cr |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
+    }
+    for (; cr != 0; cr &= cr - 1) pieceStarts_.push_back(pos + static_cast<std::size_t>(__builtin_ctzll(cr)) + 2);
+  }
+#endif
+  while (const void* cr = pos < size ? std::memchr(data + pos, '\r', size - pos) : nullptr) {
+    pos = static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1;
+    pieceStarts_.push_back(pos + 1);
+  }
 }
 
 }  // namespace tarvik

@@ -52,12 +52,8 @@ long CaretPosition(const TScreenPane& pane) { return pane.SendScintilla(QsciScin
 
 void ExpectSameModel(const TTextPane& screen, const TTextPane& memory, int step) {
   QVERIFY2(screen.PaneText() == memory.PaneText(), qPrintable(QStringLiteral("PaneText after op %1").arg(step)));
-  QCOMPARE(screen.PaneTextLength(), memory.PaneTextLength());
-  std::string parts;
-  screen.WritePaneText([&parts](std::string_view part) { parts.append(part); });
-  QVERIFY2(parts == memory.PaneText(), qPrintable(QStringLiteral("WritePaneText after op %1").arg(step)));
   QCOMPARE(screen.LineCount(), memory.LineCount());
-  std::string buffer;
+  std::string buffer = "left from before";
   for (int i = 0; i < memory.LineCount(); ++i) {
     QVERIFY2(screen.LineAt(i) == memory.LineAt(i), qPrintable(QStringLiteral("line %1 after op %2").arg(i).arg(step)));
     QVERIFY2(screen.ViewLineAt(i, buffer) == memory.LineAt(i),
@@ -99,10 +95,11 @@ class ScreenPaneTest : public QObject {
   void AssistiveToolsEditAsTyped();
 };
 
-// Ops: 'S' SetPaneText, 'A' AppendLine, 'B' BeginUpdate, 'E' EndUpdate, 'P'
-// AppendPlainLine in the screen pane and AppendLine in the byte pane (a line
-// without NUL, CR or LF appends the same either way). Both panes get the same
-// capacity; a refused SetPaneText must be refused by both.
+// Ops: 'S' SetPaneText, 'A' AppendLine, 'B' BeginUpdate, 'E' EndUpdate; 'P'
+// AppendLine of a plain line (no NUL, CR or LF, appended as it is). Both
+// panes get the same capacity; a refused SetPaneText must be refused by both.
+// Outside an update, the document shows what the pane holds, and its length
+// in pane characters is the text's.
 void ScreenPaneTest::SameModelAsMemoryPane_data() {
   QTest::addColumn<QByteArrayList>("ops");
   QTest::addColumn<TPaneCapacity>("capacity");
@@ -215,10 +212,8 @@ void ScreenPaneTest::SameModelAsMemoryPane() {
       try {
         switch (op.at(0)) {
           case 'S': pane->SetPaneText(text); break;
-          case 'A': pane->AppendLine(text); break;
-          case 'P':
-            if (pane == &screen) pane->AppendPlainLine(text); else pane->AppendLine(text);
-            break;
+          case 'A':
+          case 'P': pane->AppendLine(text); break;
           case 'B': pane->BeginUpdate(); break;
           case 'E': pane->EndUpdate(); break;
         }
@@ -229,7 +224,10 @@ void ScreenPaneTest::SameModelAsMemoryPane() {
     QVERIFY2(refused == 0 || refused == 2, qPrintable(QStringLiteral("only one pane refused op %1").arg(step)));
     ExpectSameModel(screen, memory, step++);
     if (QTest::currentTestFailed()) return;
-    if (depth == 0) QCOMPARE(DocumentBytes(screen), Windows1252ToUtf8(screen.PaneText()));  // shows what it holds
+    if (depth == 0) {
+      QCOMPARE(DocumentBytes(screen), Windows1252ToUtf8(screen.PaneText()));
+      QCOMPARE(screen.TextLength(), static_cast<std::int64_t>(memory.PaneText().size()));
+    }
   }
 }
 
@@ -248,7 +246,7 @@ void ScreenPaneTest::AppendsInsideUpdateAreOneEdit() {
   QVERIFY(pane.updatesEnabled());
   QCOMPARE(pane.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 1001L);
   QCOMPARE(pane.LineAt(1000), std::string("line 999"));
-  QCOMPARE(pane.PaneTextLength(), static_cast<std::int64_t>(pane.PaneText().size()));
+  QCOMPARE(pane.TextLength(), static_cast<std::int64_t>(pane.PaneText().size()));
 }
 
 void ScreenPaneTest::EqualTextLeavesTheDocumentUntouched() {
@@ -304,7 +302,7 @@ void ScreenPaneTest::TypedTextIsHeldAsShown() {
   }
   QCOMPARE(pane.PaneText(), Bytes(held));
   QCOMPARE(DocumentBytes(pane), Windows1252ToUtf8(Bytes(held)));
-  QCOMPARE(pane.PaneTextLength(), static_cast<std::int64_t>(held.size()));
+  QCOMPARE(pane.TextLength(), static_cast<std::int64_t>(held.size()));
 }
 
 void ScreenPaneTest::PastedTextIsHeldAsShown_data() {
@@ -328,7 +326,7 @@ void ScreenPaneTest::PastedTextIsHeldAsShown() {
   Paste(pane, pasted);
   QCOMPARE(pane.PaneText(), Bytes(held));
   QCOMPARE(DocumentBytes(pane), Windows1252ToUtf8(Bytes(held)));
-  QCOMPARE(pane.PaneTextLength(), static_cast<std::int64_t>(held.size()));
+  QCOMPARE(pane.TextLength(), static_cast<std::int64_t>(held.size()));
 }
 
 void ScreenPaneTest::DroppedTextIsHeldAsShown() {
@@ -367,7 +365,7 @@ void ScreenPaneTest::HighBytesShowAsTheirCharacters() {
   TScreenPane pane;
   pane.SetPaneText("\x80\x84\x85\x81\xB0");
   QCOMPARE(DocumentBytes(pane), std::string("\xE2\x82\xAC\xE2\x80\x9E\xE2\x80\xA6\xC2\x81\xC2\xB0"));
-  QCOMPARE(pane.PaneTextLength(), 5);
+  QCOMPARE(pane.TextLength(), 5);
 }
 
 void ScreenPaneTest::UndoKeepsTypingButNotReplacedText() {
@@ -388,7 +386,7 @@ void ScreenPaneTest::UndoKeepsTypingButNotReplacedText() {
   pane.AppendLine("line");  // an appended run empties the history as well
   QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(pane.PaneText(), std::string("newx\r\nline"));
-  QCOMPARE(pane.PaneTextLength(), 10);
+  QCOMPARE(pane.TextLength(), 10);
 }
 
 void ScreenPaneTest::CaretFollowsAppendedLines() {
@@ -448,7 +446,7 @@ void ScreenPaneTest::EditsKeepTheLengthThroughUndoAndRedo() {
   QTest::keyClick(&pane, Qt::Key_Backspace);  // the z
   auto expect = [&pane](const std::string& held) {
     QCOMPARE(QByteArray::fromStdString(pane.PaneText()).toHex(), QByteArray::fromStdString(held).toHex());
-    QCOMPARE(pane.PaneTextLength(), static_cast<std::int64_t>(held.size()));
+    QCOMPARE(pane.TextLength(), static_cast<std::int64_t>(held.size()));
     QCOMPARE(DocumentBytes(pane), Windows1252ToUtf8(held));
   };
   expect("x\x80\xFCy");
@@ -533,7 +531,7 @@ void ScreenPaneTest::AssistiveToolsEditAsTyped() {
   QCOMPARE(pane.PaneText(), std::string("\x80\xE4\r\n?bc"));
   e->deleteText(2, 5);
   QCOMPARE(pane.PaneText(), std::string("\x80\xE4" "bc"));
-  QCOMPARE(pane.PaneTextLength(), 4);
+  QCOMPARE(pane.TextLength(), 4);
 }
 
 }  // namespace tarvik

@@ -67,7 +67,7 @@ QString Accepted(const QString& text) {
 }  // namespace
 
 TScreenPane::TScreenPane(QWidget* parent, TPaneCapacity capacity)
-    : QsciScintillaBase(parent), TStoredPane(capacity) {
+    : QsciScintillaBase(parent), TStoredPane(capacity, HoldAppends) {
   InstallScreenPaneAccessible();
   // A document without styles: the text alone, about its own size in memory.
   void* document = reinterpret_cast<void*>(
@@ -295,22 +295,16 @@ bool TScreenPane::StoredLastPieceEmpty() const {
          SendScintilla(SCI_GETLENGTH);
 }
 
-void TScreenPane::AppendStoredPiece(int index, std::size_t limit, std::string& out) const {
+std::string_view TScreenPane::ViewStoredPiece(int index, std::size_t limit, std::string& buffer) const {
+  buffer.clear();
   const long begin = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
   const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
   // A character is at most 3 bytes here, so the first limit characters lie in
   // the first 3 * limit bytes; a form cut at that end falls past them.
-  const long bytes = std::min<long>(end - begin, static_cast<long>(3 * limit));
-  const std::size_t before = out.size();
-  AppendToolTextFromDocument(DocumentRange(begin, bytes), out);
-  if (out.size() - before > limit) out.resize(before + limit);
-}
-
-std::string TScreenPane::StoredText() const {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(StoredLength()));
-  StoredTextTo([&out](std::string_view part) { out.append(part); });
-  return out;
+  const long bytes = static_cast<long>(std::min<std::size_t>(static_cast<std::size_t>(end - begin), 3 * limit));
+  AppendToolTextFromDocument(DocumentRange(begin, bytes), buffer);
+  if (buffer.size() > limit) buffer.resize(limit);
+  return buffer;
 }
 
 // A plain ASCII document goes out as it is, in one part; any other in parts
@@ -337,17 +331,15 @@ void TScreenPane::StoredTextTo(const std::function<void(std::string_view)>& sink
   }
 }
 
-void TScreenPane::InsertInternally(std::string_view text) { InsertInParts(text, text.size(), false); }
-
-// Tool text into the document, in parts of about kPartSize characters, each
-// made into UTF-8 (and first normalised, when normalise) in a small buffer,
-// into room made for all of it at once; length is the text's length once
-// normalised. A CR LF stays within one part, so the parts normalise as the
-// whole would.
-void TScreenPane::InsertInParts(std::string_view text, std::size_t length, bool normalise) {
+// Pane text into the document, in parts of about kPartSize characters, each
+// normalised (when length, its length once normalised, is not its own) and
+// made into UTF-8 in a small buffer, into room made for all of it at once.
+// A part never ends between the CR and the LF of a CR LF.
+void TScreenPane::InsertInParts(std::string_view text, std::size_t length) {
   if (text.empty()) return;
   SendScintilla(SCI_SETMODEVENTMASK, 0UL);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+  const bool normalise = length != text.size();
   // Normalising adds CR and LF bytes only: one byte of UTF-8 each.
   const std::size_t utf8Length = Utf8LengthOfWindows1252(text) + (length - text.size());
   if (!normalise && utf8Length == text.size()) {
@@ -357,6 +349,7 @@ void TScreenPane::InsertInParts(std::string_view text, std::size_t length, bool 
     // for the whole text at once (Write) or typing a character moves the
     // whole document to a larger block, which for a large text is a pause.
     SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH) + utf8Length + kRoomAfterText));
+    TTextNormaliser normaliser;
     std::string normalised;
     std::string part;
     for (std::size_t at = 0; at < text.size();) {
@@ -365,7 +358,7 @@ void TScreenPane::InsertInParts(std::string_view text, std::size_t length, bool 
       std::string_view piece = text.substr(at, end - at);
       if (normalise) {
         normalised.clear();
-        AppendNormalisedLineBreaks(piece, normalised);
+        normaliser.Add(piece, normalised);
         piece = normalised;
       }
       if (utf8Length != length) {
@@ -383,16 +376,9 @@ void TScreenPane::InsertInParts(std::string_view text, std::size_t length, bool 
   SendScintilla(SCI_SETMODEVENTMASK, kUserEditEvents);
 }
 
-void TScreenPane::Store(std::string&& text) {
+void TScreenPane::Store(std::string_view text, std::size_t length) {
   ClearDocument();
-  InsertInternally(text);
-  std::string().swap(text);
-}
-
-void TScreenPane::StoreNormalised(std::string&& text, std::size_t length) {
-  ClearDocument();
-  InsertInParts(text, length, true);
-  std::string().swap(text);
+  InsertInParts(text, length);
 }
 
 void TScreenPane::ClearDocument() {
@@ -406,8 +392,8 @@ void TScreenPane::ClearDocument() {
 }
 
 void TScreenPane::StoreAppend(std::string_view first, std::string_view second) {
-  InsertInternally(first);
-  InsertInternally(second);
+  InsertInParts(first, first.size());
+  InsertInParts(second, second.size());
   SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH)));
 }
 

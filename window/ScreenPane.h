@@ -23,7 +23,9 @@
 // are the pane's pieces, and the pane shows exactly the bytes it holds.
 //
 // Appends inside an update wait and reach the document as one insertion at
-// the outermost EndUpdate; the pane is not redrawn meanwhile.
+// the outermost EndUpdate; the pane is not redrawn meanwhile. Convert of a
+// million lines appends each POI line so: straight into the document, one
+// insertion a line, it takes over 200 times as long.
 //
 // Capacity: by default the 32-bit figures, and lines of at most
 // kDefaultLineCapacity characters: the component lays out a whole line when it
@@ -52,8 +54,10 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
                        TPaneCapacity capacity = {kDefaultTextCapacity, kDefaultLineCapacity});
   ~TScreenPane() override;
 
-  // The document's bytes (UTF-8), for tests and tools.
+  // The document's bytes (UTF-8), for tests and tools, and the pane
+  // characters they hold.
   long DocumentLength() const;
+  std::int64_t TextLength() const { return StoredLength(); }
 
   // Document positions (bytes of its UTF-8) and pane characters: the number
   // of characters before a position (at the start of a character), and the
@@ -70,13 +74,10 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
   std::int64_t StoredLength() const override;
   int StoredPieces() const override;
   bool StoredLastPieceEmpty() const override;
-  void AppendStoredPiece(int index, std::size_t limit, std::string& out) const override;
-  std::string StoredText() const override;
+  std::string_view ViewStoredPiece(int index, std::size_t limit, std::string& buffer) const override;
   void StoredTextTo(const std::function<void(std::string_view)>& sink) const override;
-  void Store(std::string&& text) override;
-  void StoreNormalised(std::string&& text, std::size_t length) override;
+  void Store(std::string_view text, std::size_t length) override;
   void StoreAppend(std::string_view first, std::string_view second) override;
-  bool HoldsAppends() const override { return true; }
   void UpdateBegun() override;
   void UpdateEnded() override;
 
@@ -93,8 +94,7 @@ class TScreenPane final : public QsciScintillaBase, public TStoredPane {
   void UserInterfaceUpdated();
   void ApplyLook();
   void ClearDocument();
-  void InsertInternally(std::string_view text);
-  void InsertInParts(std::string_view text, std::size_t length, bool normalise);
+  void InsertInParts(std::string_view text, std::size_t length);
   void CountInsertion() const;
 
   // Characters the document holds in continuation bytes of UTF-8 forms: its
