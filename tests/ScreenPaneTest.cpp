@@ -389,6 +389,11 @@ void ScreenPaneTest::UndoKeepsTypingButNotReplacedText() {
   QTest::keyClick(pane.Editor(), Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(pane.PaneText(), std::string("newx\r\nline"));
   QCOMPARE(pane.Editor()->TextLength(), 10);
+
+  pane.SetPaneText("");  // an empty text, as an empty file's Read gives it
+  QTest::keyClicks(pane.Editor(), "y");
+  QTest::keyClick(pane.Editor(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(pane.PaneText(), std::string());
 }
 
 void ScreenPaneTest::CaretFollowsAppendedLines() {

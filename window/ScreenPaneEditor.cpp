@@ -384,6 +384,9 @@ void TScreenPaneEditor::ClearDocument() {
   SendScintilla(SCI_SETMODEVENTMASK, 0UL);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
   SendScintilla(SCI_CLEARALL);
+  // Collecting again, also when no text follows: the user's next edits undo.
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
   SendScintilla(SCI_SETMODEVENTMASK, kUserEditEvents);
   continuationBytes_ = 0;
 }
