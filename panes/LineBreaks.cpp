@@ -64,7 +64,10 @@ inline void BreakMasks64(const char* s, std::uint64_t& cr, std::uint64_t& lf) {
 // break exactly when at each position an LF stands just where a CR stands
 // one byte before; anyLf tells whether it holds an LF. Each position is
 // compared with the byte before it, 16 at a time (SSE2), and the results
-// are gathered and looked at once: no work a break or a line.
+// are gathered and looked at once: no work a break or a line. tarvik-convert
+// -j 1 on a million lines, its chunks and their panes checked 64 bytes at a
+// time as bit masks instead, takes 3 % more processor time (311.1 against
+// 302.4 ms, medians side by side).
 constexpr std::size_t kSpan = 2048;
 inline bool SpanPaired(const char* s, std::size_t begin, bool& anyLf) {
   const __m128i crs = _mm_set1_epi8('\r');

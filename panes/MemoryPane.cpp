@@ -45,19 +45,9 @@ void TMemoryPane::Store(std::string_view text, std::size_t length) {
   ForgetIndex();
 }
 
-// A line's CR LF goes on with two push_backs, which stay inline where an
-// append is a call.
 void TMemoryPane::StoreAppend(std::string_view first, std::string_view second) {
-  const auto append = [this](std::string_view part) {
-    if (part.size() == 2 && part[0] == '\r' && part[1] == '\n') {
-      text_.push_back('\r');
-      text_.push_back('\n');
-    } else {
-      text_.append(part.data(), part.size());
-    }
-  };
-  append(first);
-  append(second);
+  text_.append(first.data(), first.size());
+  text_.append(second.data(), second.size());
 }
 
 // Records the start of the piece after every CR LF that is not indexed yet.

@@ -32,7 +32,8 @@ class TMemoryPane : public TStoredPane {
   // where it holds them as they are: so a text read whole (tarvik-convert
   // --waypoints reads all of its input before it converts) is held once, not
   // twice. It spares no time that shows: tarvik-convert -j 1 on a million
-  // lines, its chunks copied in by SetPaneText instead, takes 1.3 % longer.
+  // lines, its chunks copied in by SetPaneText instead, takes 1.8 % more
+  // processor time (297.4 against 292.2 ms, medians side by side).
   void TakePaneText(std::string&& text);
 
   // Hands the text over, with the room it holds, and leaves the pane empty:

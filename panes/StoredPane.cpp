@@ -45,7 +45,11 @@ std::string_view TStoredPane::ViewLineAt(int index, std::string& buffer) const {
 }
 
 // A line of no NUL, CR or LF (a POI line, as a rule) is appended as it is,
-// with nothing to look for in it.
+// with nothing to look for in it. Convert of a million lines, looking
+// through each POI line for a NUL and lone breaks instead, takes 18 % longer
+// in the window (510.8 against 434.5 ms), 26 % in tarvik_bench (28.4
+// against 22.5 ms) and 18 % more processor time in tarvik-convert -j 1
+// (357.9 against 302.4 ms); medians, side by side.
 bool TStoredPane::AppendLine(std::string_view s) {
   if (IsPlainLine(s)) return Append(s, true);
   s = CutAtNul(s);

@@ -56,7 +56,11 @@ class TStoredPane : public TTextPane {
   virtual void StoredTextTo(const std::function<void(std::string_view)>& sink) const = 0;
   // Replaces the store by NormaliseLineBreaks(text), which is length
   // characters long, follows the rules and fits: text itself when its length
-  // is length (it holds no lone break then).
+  // is length (it holds no lone break then). A store may normalise part by
+  // part as it takes the text, never holding the whole normalised text
+  // beside it: Read of a million lines with LF breaks into the window's
+  // editor, normalised whole first, takes 27 % longer (311.1 against 245.7
+  // ms, medians side by side).
   virtual void Store(std::string_view text, std::size_t length) = 0;
   // Adds first and then second (which together follow the rules and fit) at
   // the end of the store.

@@ -41,9 +41,11 @@ class TTextPane {
   // LineReadLimit characters, as a view: of the pane's own bytes where it
   // holds the line as they are, else of buffer, into which the line is then
   // copied (buffer keeps its capacity). The view is valid until the pane or
-  // buffer changes. Convert reads each line so: a new string a line (LineAt)
-  // takes 10 % longer in the window (416.9 against 458.9 ms, medians of 21
-  // runs side by side), and tarvik-convert -j 1 13 % longer.
+  // buffer changes. Convert of a million lines reads each line so: with a new
+  // string a line (LineAt) it takes 16 % longer in the window (504.4 against
+  // 434.5 ms), 18 % longer in tarvik_bench (26.5 against 22.5 ms for 100,000
+  // lines) and 10 % more processor time in tarvik-convert -j 1 (320.8
+  // against 292.2 ms); medians, side by side.
   virtual std::string_view ViewLineAt(int index, std::string& buffer) const = 0;
 
   std::string LineAt(int index) const {
@@ -65,8 +67,8 @@ class TTextPane {
 
   // Hands the whole text (PaneText) to sink in one or more parts, in order.
   // Write of a million lines in the window hands the output pane's text to
-  // the file so, part by part from the editor's document: a whole copy first
-  // (PaneText) takes 71 % longer (94.5 against 161.6 ms, medians of 21 runs
+  // the file so, part by part from the editor's document: with a whole copy
+  // first (PaneText) it takes 83 % longer (175.0 against 95.8 ms, medians
   // side by side).
   virtual void WritePaneText(const std::function<void(std::string_view)>& sink) const = 0;
 

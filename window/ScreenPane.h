@@ -6,7 +6,8 @@
 // Appends inside an update wait and reach the document as one insertion at
 // the outermost EndUpdate; the editor is not redrawn meanwhile. Convert of a
 // million lines appends each POI line so: straight into the document, one
-// insertion a line, it takes over 200 times as long.
+// insertion a line, it takes about 240 times as long (113 and 116 s against
+// 471 and 481 ms, two runs each).
 //
 // Capacity: by default the 32-bit figures, and lines of at most
 // kDefaultLineCapacity characters: the component lays out a whole line when it
