@@ -40,9 +40,9 @@ int main(int argc, char* argv[]) {
     form.Edit4->setText("60");
     QTimer::singleShot(500, &form, [&form, out, &status] {
       form.Button2->click();
-      form.Memo1->setFocus();
-      form.Memo1->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, 5UL);
-      QTest::keyClick(form.Memo1, Qt::Key_F8);
+      form.Memo1->Editor()->setFocus();
+      form.Memo1->Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOLINE, 5UL);
+      QTest::keyClick(form.Memo1->Editor(), Qt::Key_F8);
       QTest::qWait(300);
       QImage picture = form.grab().toImage();
       QPainter painter(&picture);

@@ -172,16 +172,16 @@ int RunList(const QString& list, int runs, bool engines, bool marks) {
   const int lines = form.Memo1->LineCount();
   // Both panes full: the user's steps.
   const double selectAll = Milliseconds([&] {
-    form.Memo1->setFocus();
-    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+    form.Memo1->Editor()->setFocus();
+    QTest::keyClick(form.Memo1->Editor(), Qt::Key_A, Qt::ControlModifier);
     form.repaint();
   });
   const double ctrlEnd = Milliseconds([&] {
-    QTest::keyClick(form.Memo1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(form.Memo1->Editor(), Qt::Key_End, Qt::ControlModifier);
     form.repaint();
   });
   const double type = Milliseconds([&] {
-    QTest::keyClick(form.Memo1, Qt::Key_X);
+    QTest::keyClick(form.Memo1->Editor(), Qt::Key_X);
     form.repaint();
   });
   const double resize = Milliseconds([&] {

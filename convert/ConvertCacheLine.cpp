@@ -254,7 +254,6 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
   }
   *p++ = '"';
   poiLine = std::string_view(begin, static_cast<std::size_t>(p - begin));
-  poiLineIsPlain_ = !notes.lineBreakInQuotes;
   keptType_ = type;
   keptKind_ = kind;
   return TOutcome::Kept;

@@ -77,10 +77,6 @@ class TConversionRun {
   TOutcome ConvertLine(std::string_view line, TFieldList& fields, std::string_view& poiLine,
                        TLineFailure& failure);
 
-  // Whether the last POI line holds no NUL, CR or LF (a line can bring a CR or
-  // LF into a comment only inside a quoted field).
-  bool PoiLineIsPlain() const { return poiLineIsPlain_; }
-
   // The test that left the last Filtered line out.
   TFilterRule LastFilterRule() const { return filterRule_; }
   // The type field (field 7) of the last Filtered line, when the rule is
@@ -129,7 +125,6 @@ class TConversionRun {
   enum class TLengthState { Unread, Number, NotANumber } lengthState_ = TLengthState::Unread;
   int textLength_ = 0;
   std::string poiLine_;  // used as a buffer: its size is the room, not the line
-  bool poiLineIsPlain_ = true;
   TFilterRule filterRule_ = TFilterRule::OutsideBox;
   std::string_view filteredType_;
   std::string_view keptType_;

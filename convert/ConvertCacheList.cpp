@@ -29,12 +29,7 @@ std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TCon
     try {
       outcome = run.ConvertLine(input.ViewLineAt(i, lineBuffer), fields, poiLine, failure);
       if (outcome == TConversionRun::TOutcome::Kept) {
-        // A plain line skips AppendLine's scans for NUL, CR and LF. Side by
-        // side against AppendLine for every line (bench/speed_paths.sh
-        // plain-poi-lines: a 1,000,000-line list, medians of 4 sessions of 10
-        // runs): tarvik-convert -j 1 231 ms against 278 ms (1.21x), the
-        // window's Convert 428 ms against 478 ms (1.12x).
-        const bool added = run.PoiLineIsPlain() ? output.AppendPlainLine(poiLine) : output.AppendLine(poiLine);
+        const bool added = output.AppendLine(poiLine);
         // A line the output pane has no room for is lost to the user unless
         // it counts: it fails as a pane without room does.
         if (!added) throw EInvalidOperation();

@@ -20,7 +20,7 @@
 //    the capacity, which raises EInvalidOperation), and appended lines
 //    follow the last line break, or a CR LF put after an unbroken last line,
 //    unless the text would then pass the capacity (the line is not added);
-//  - PaneTextLength, LineCount and every line (cut to LineReadLimit) agree
+//  - LineCount and every line (cut to LineReadLimit) agree
 //    with that text.
 
 #include <cstdint>
@@ -102,16 +102,14 @@ class TPaneScript {
   void Check() {
     FUZZ_CHECK(pane_.PaneText() == model_,
                "pane [" + Printable(pane_.PaneText()) + "], model [" + Printable(model_) + "]");
-    FUZZ_CHECK(pane_.PaneTextLength() == static_cast<std::int64_t>(model_.size()),
-               std::to_string(pane_.PaneTextLength()));
     const std::vector<std::string> lines = ModelLines(model_, LineReadLimit);
     FUZZ_CHECK(pane_.LineCount() == static_cast<int>(lines.size()),
                "[" + Printable(model_) + "]: " + std::to_string(pane_.LineCount()) + " lines, model " +
                    std::to_string(lines.size()));
-    std::string buffer(LineReadLimit + 10, '#');  // nothing of it may survive
+    std::string buffer(LineReadLimit + 10, '#');  // other bytes, which no line may show
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      pane_.CopyLineAt(static_cast<int>(i), buffer);
-      FUZZ_CHECK(buffer == lines[i], "line " + std::to_string(i) + " [" + Printable(buffer) +
+      const std::string_view line = pane_.ViewLineAt(static_cast<int>(i), buffer);
+      FUZZ_CHECK(line == lines[i], "line " + std::to_string(i) + " [" + Printable(line) +
                                          "], model [" + Printable(lines[i]) + "]");
     }
   }

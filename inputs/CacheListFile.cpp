@@ -72,7 +72,7 @@ std::string ReadCacheListFrom(int fd, std::string_view name) {
 void LoadCacheListFromFile(TTextPane& pane, const std::string& path) {
   TFileReader file(path);
   TPaneUpdate update(pane);
-  pane.TakePaneText(ReadCacheListFrom(file.Handle(), file.Path()));
+  pane.SetPaneText(ReadCacheListFrom(file.Handle(), file.Path()));
 }
 
 std::string JoinCacheLists(const std::vector<std::string>& texts) {
@@ -114,7 +114,7 @@ void LoadCacheListFromFiles(TTextPane& pane, const std::vector<std::string>& pat
   }
   std::string joined = JoinCacheLists(texts);
   TPaneUpdate update(pane);
-  pane.TakePaneText(std::move(joined));
+  pane.SetPaneText(joined);
 }
 
 }  // namespace tarvik

@@ -51,28 +51,63 @@ inline void BreakMasks(const char* s, unsigned& cr, unsigned& lf) {
   cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
   lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
 }
+
+// The CR bytes and the LF bytes of the 64 bytes at s, as bit masks (bit i
+// for s[i]), from four SSE2 blocks.
+inline void BreakMasks64(const char* s, std::uint64_t& cr, std::uint64_t& lf) {
+  const __m128i crs = _mm_set1_epi8('\r');
+  const __m128i lfs = _mm_set1_epi8('\n');
+  cr = lf = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
+    cr |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
+    lf |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
+  }
+}
+
+// The stretch of positions [begin, begin + kSpan) (begin >= 1) holds no lone
+// break exactly when at each position an LF stands just where a CR stands
+// one byte before; anyLf tells whether it holds an LF. Each position is
+// compared with the byte before it, 16 at a time (SSE2), and the results
+// are gathered and looked at once: no work a break or a line. tarvik-convert
+// -j 1 on a million lines, its chunks and their panes checked 64 bytes at a
+// time as bit masks instead, takes 3 % more processor time (311.1 against
+// 302.4 ms, medians side by side).
+constexpr std::size_t kSpan = 2048;
+inline bool SpanPaired(const char* s, std::size_t begin, bool& anyLf) {
+  const __m128i crs = _mm_set1_epi8('\r');
+  const __m128i lfs = _mm_set1_epi8('\n');
+  __m128i mismatch = _mm_setzero_si128();
+  __m128i lf = _mm_setzero_si128();
+  for (std::size_t j = begin; j < begin + kSpan; j += 16) {
+    const __m128i isLf = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j)), lfs);
+    const __m128i crBefore = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j - 1)), crs);
+    mismatch = _mm_or_si128(mismatch, _mm_xor_si128(isLf, crBefore));
+    lf = _mm_or_si128(lf, isLf);
+  }
+  anyLf = _mm_movemask_epi8(lf) != 0;
+  return _mm_movemask_epi8(mismatch) == 0;
+}
 #endif
 
 }  // namespace
 
 // A text holds no lone break exactly when every LF has a CR just before it
 // and every CR an LF just after it: when the CR positions, moved on by one,
-// are the LF positions. Compared 16 bytes at a time as bit masks (SSE2), a
-// CR in a block's last byte carried over to the next block's first. Side by
-// side against the byte loop (bench/speed_paths.sh sse2-lone-breaks: a
-// 1,000,000-line list, medians of 4 sessions of 10 runs): Read in the window
-// 176 ms against 235 ms (1.33x).
+// are the LF positions. Compared a span at a time (SpanPaired) after the
+// first byte, the rest byte by byte, a CR in the last byte lone.
 bool HasLoneLineBreak(std::string_view text) {
   const char* const s = text.data();
   const std::size_t size = text.size();
-  unsigned carry = 0;  // the byte before is a CR
+  std::uint64_t carry = 0;  // the byte before is a CR
   std::size_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 16 <= size; i += 16) {
-    unsigned cr, lf;
-    BreakMasks(s + i, cr, lf);
-    if ((((cr << 1) | carry) & 0xFFFFu) != lf) return true;
-    carry = cr >> 15;
+  if (size > kSpan) {
+    if (s[0] == '\n') return true;
+    bool anyLf;
+    for (i = 1; i + kSpan <= size; i += kSpan)
+      if (!SpanPaired(s, i, anyLf)) return true;
+    carry = s[i - 1] == '\r';
   }
 #endif
   for (; i < size; ++i) {
@@ -83,95 +118,13 @@ bool HasLoneLineBreak(std::string_view text) {
   return carry != 0;  // a CR as the last byte
 }
 
-// The CR LF offsets and the lone break test of HasLoneLineBreak, 64 bytes at
-// a time as 64-bit masks (four SSE2 blocks): a block holds no lone break
-// when its CRs moved on by one, with a CR from the block before, are its
-// LFs; then every CR is the first byte of a CR LF, whose piece starts two
-// bytes on. A CR as the last byte of a block is checked with the next one.
-// Side by side against the byte loop (bench/speed_paths.sh sse2-crlf-index:
-// a 1,000,000-line list, medians of 4 sessions of 10 runs): tarvik-convert
-// -j 1 228 ms against 309 ms (1.35x).
-bool IndexCrLfBreaks(std::string_view text, std::vector<std::size_t>& starts) {
-  const char* const s = text.data();
-  const std::size_t size = text.size();
-  std::uint64_t carry = 0;  // the byte before is a CR
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i crs = _mm_set1_epi8('\r'), lfs = _mm_set1_epi8('\n');
-  for (; i + 64 <= size; i += 64) {
-    std::uint64_t cr = 0, lf = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * k));
-      cr |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
-      lf |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
-    }
-    if (((cr << 1) | carry) != lf) return false;
-    carry = cr >> 63;
-    for (; cr != 0; cr &= cr - 1) starts.push_back(i + static_cast<std::size_t>(__builtin_ctzll(cr)) + 2);
-  }
-#endif
-  for (; i < size; ++i) {
-    if ((s[i] == '\n') != (carry != 0)) return false;
-    carry = s[i] == '\r';
-    if (carry) starts.push_back(i + 2);
-  }
-  return carry == 0;  // a CR as the last byte is lone
-}
-
-// Normalising adds one byte for every lone CR and every lone LF: one for
-// every CR and every LF, less two for every CR LF. Counted 16 bytes at a time
-// (SSE2): each block, and the block one byte before it for the CR of a CR LF,
-// adds its matches to byte counters, summed every 255 blocks before they
-// could wrap. Side by side against the byte loop (bench/speed_paths.sh
-// sse2-normalised-length: a 1,000,000-line list with LF breaks alone, medians
-// of 4 sessions of 10 runs): Read in the window 209 ms against 331 ms (1.58x).
-std::size_t NormalisedLength(std::string_view text) {
-  const char* const s = text.data();
-  const std::size_t size = text.size();
-  const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
-  std::size_t breaks = 0;  // CR and LF bytes
-  std::size_t pairs = 0;   // CR LF
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const auto sum = [](__m128i counters) {
-    const __m128i halves = _mm_sad_epu8(counters, _mm_setzero_si128());
-    return static_cast<std::size_t>(_mm_cvtsi128_si64(halves)) +
-           static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
-  };
-  if (size > 16) {
-    breaks += isBreak(s[0]);
-    i = 1;  // each block from here has its byte before it
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (i + 16 <= size) {
-      __m128i breakCounts = _mm_setzero_si128();
-      __m128i pairCounts = _mm_setzero_si128();
-      for (int k = 0; k < 255 && i + 16 <= size; ++k, i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i - 1));
-        const __m128i isLf = _mm_cmpeq_epi8(v, lf);
-        breakCounts = _mm_sub_epi8(breakCounts, _mm_or_si128(_mm_cmpeq_epi8(v, cr), isLf));
-        pairCounts = _mm_sub_epi8(pairCounts, _mm_and_si128(_mm_cmpeq_epi8(before, cr), isLf));
-      }
-      breaks += sum(breakCounts);
-      pairs += sum(pairCounts);
-    }
-  }
-#endif
-  for (; i < size; ++i) {
-    breaks += isBreak(s[i]);
-    pairs += i > 0 && s[i - 1] == '\r' && s[i] == '\n';
-  }
-  return size + breaks - 2 * pairs;
-}
-
 // Every CR and every LF ends a piece once normalised: a CR LF as one break,
 // each lone one as a break of its own, which adds a byte. The breaks are
-// taken in order from bit masks of 16 bytes at a time; the LF of a CR LF lies
-// before the piece that its CR began, and is passed over. Side by side
-// against the byte loop (bench/speed_paths.sh sse2-normalised-size: the list
-// with LF breaks alone, medians of 4 sessions of 10 runs): Read in the window
-// 216 ms against 273 ms (1.26x).
+// taken in order from bit masks of 16 bytes at a time (SSE2); the LF of a CR
+// LF lies before the piece that its CR began, and is passed over. Side by
+// side against the byte loop (bench/speed_paths.sh sse2-normalised-size: a
+// 1,000,000-line list with LF breaks, medians of 4 sessions of 10 runs): Read
+// in the window 216 ms against 273 ms (1.26x).
 TNormalisedSize NormalisedSize(std::string_view text) {
   TNormalisedSize size{text.size(), 0};
   const char* const s = text.data();
@@ -198,25 +151,187 @@ TNormalisedSize NormalisedSize(std::string_view text) {
   return size;
 }
 
+// The text passes unchanged while it holds no lone break and, with
+// LinesAsRead, no line longer than reading it back gives. First a span at a
+// time (SpanPaired): a span passes when it holds no lone break and, with
+// LinesAsRead, an LF, so that no line reaches across two spans' length
+// (LineReadLimit); its first position was compared with the byte before it
+// by the span before, or holds no LF when it is the first. Then 64 bytes at
+// a time as bit masks (four SSE2 blocks): a block passes when its CRs, moved
+// on by one byte, with a CR just before it, are its LFs, a CR in its last
+// byte has an LF after it, and the characters before its first break, added
+// to the line before, are within LineReadLimit. So the usual text, CR LF
+// breaks and short lines, goes through with a few instructions a block and
+// nothing done a line. A block that fails is left to AddFrom, from after the
+// LF of a CR LF the block before it ended in. The byte before pos is never
+// the CR of a CR LF whose LF is at pos.
+std::size_t TTextNormaliser::PassUnchanged(std::string_view text, std::size_t pos) {
+#if defined(__SSE2__)
+  const char* const s = text.data();
+  const std::size_t n = text.size();
+  // Kept in registers, not in the object, while the blocks go by.
+  const bool cutLines = cutLines_;
+  std::size_t column = column_;
+  constexpr std::size_t kLimit = LineReadLimit;
+  static_assert(2 * kSpan <= kLimit, "a line within two spans is read whole");
+  std::uint64_t afterCr = 0;  // s[pos - 1] is the CR of a CR LF that passed
+  if (pos + kSpan < n && s[pos] != '\n' && (!cutLines || column <= kSpan)) {
+    const std::size_t start = pos;
+    bool anyLf = true;
+    while (pos + kSpan < n && SpanPaired(s, pos + 1, anyLf) && (anyLf || !cutLines)) pos += kSpan;
+    if (pos > start) {
+      if (s[pos - 1] == '\r') {
+        afterCr = 1;  // its LF, s[pos], passed with the span
+        column = 0;
+      } else if (cutLines) {
+        // The span before pos holds an LF, and the line after it starts there.
+        const void* lf = memrchr(s + pos - kSpan, '\n', kSpan);
+        column = pos - (static_cast<std::size_t>(static_cast<const char*>(lf) - s) + 1);
+      }
+    }
+  }
+  for (; pos + 64 < n; pos += 64) {
+    std::uint64_t cr, lf;
+    BreakMasks64(s + pos, cr, lf);
+    if (((cr << 1) | afterCr) != lf) break;
+    const std::uint64_t crLast = cr >> 63;
+    if (crLast && s[pos + 64] != '\n') break;
+    if (cutLines) {
+      const std::uint64_t breaks = cr | lf;
+      if (breaks == 0) {
+        if (column + 64 > kLimit) break;
+        column += 64;
+      } else {
+        if (column + static_cast<std::size_t>(__builtin_ctzll(breaks)) > kLimit) break;
+        column = static_cast<std::size_t>(__builtin_clzll(breaks));  // the characters after its last break
+      }
+    }
+    afterCr = crLast;
+  }
+  column_ = column;
+  if (afterCr) {
+    column_ = 0;
+    return pos + 1;
+  }
+#endif
+  return pos;
+}
+
+// From pos on, break by break: each CR LF passes, each lone break is
+// written as CR LF, and with LinesAsRead the characters of a line past what
+// reading it back gives are left out. What passes unchanged is copied in
+// runs, not line by line.
+void TTextNormaliser::AddFrom(std::string_view text, std::size_t pos, std::string& out) {
+  const char* const s = text.data();
+  const std::size_t n = text.size();
+  TBreakScanner breaks(text);
+  std::size_t pending = pos;  // text[pending, pos) goes out as it is
+  for (;;) {
+    const std::size_t at = breaks.Next(pos);
+    if (cutLines_) {
+      const std::size_t run = at - pos;
+      const std::size_t kept = LengthAsRead(column_ + run) - LengthAsRead(column_);
+      if (kept < run) {
+        out.append(s + pending, pos + kept - pending);
+        pending = at;
+      }
+      column_ += run;
+    }
+    if (at == n) break;
+    column_ = 0;
+    if (s[at] == '\r' && at + 1 < n && s[at + 1] == '\n') {
+      pos = at + 2;
+      continue;
+    }
+    out.append(s + pending, at - pending);
+    out.append("\r\n", 2);
+    afterCr_ = s[at] == '\r' && at + 1 == n;  // its LF, if one comes, opens the next part
+    pos = pending = at + 1;
+  }
+  out.append(s + pending, n - pending);
+}
+
+// text holds no NUL.
+void TTextNormaliser::AddCut(std::string_view text, std::string& out) {
+  std::size_t pos = 0;
+  if (afterCr_) {
+    afterCr_ = false;
+    if (!text.empty() && text[0] == '\n') pos = 1;  // the second half of the CR LF written
+  }
+  const std::size_t end = PassUnchanged(text, pos);
+  out.append(text.data() + pos, end - pos);
+  if (end < text.size()) AddFrom(text, end, out);
+}
+
+void TTextNormaliser::Add(std::string_view part, std::string& out) {
+  if (ended_) return;
+  const std::string_view text = CutAtNul(part);
+  ended_ = text.size() < part.size();
+  AddCut(text, out);
+}
+
+// What comes out unchanged stays where it is; the rest is taken out and
+// added back.
+void TTextNormaliser::AddInPlace(std::string& text, std::size_t from) {
+  if (ended_) {
+    text.resize(from);
+    return;
+  }
+  const std::size_t kept = CutAtNul(std::string_view(text).substr(from)).size();
+  ended_ = from + kept < text.size();
+  text.resize(from + kept);
+  // What came before from never ends in a CR without its LF.
+  const std::size_t end = afterCr_ ? from : PassUnchanged(text, from);
+  if (end == text.size()) return;
+  rest_.assign(text, end, std::string::npos);
+  text.resize(end);
+  AddCut(rest_, text);
+}
+
 std::string NormaliseLineBreaks(std::string_view text) {
   std::string out;
   // The exact length, so that the text is built in one block: a growing one
   // would hold the old and the new block at once, three times the text.
-  out.reserve(NormalisedLength(text));
+  out.reserve(NormalisedSize(text).Length);
   AppendNormalisedLineBreaks(text, out);
   return out;
 }
 
+// Each stretch up to a NUL as a text of its own: a CR before a NUL is lone.
 void AppendNormalisedLineBreaks(std::string_view text, std::string& out) {
-  TBreakScanner scanner(text);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t at = scanner.Next(pos);
-    out.append(text.data() + pos, at - pos);
-    if (at == text.size()) break;
-    out += "\r\n";
-    pos = (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? at + 2 : at + 1;
+  for (;;) {
+    const std::string_view stretch = CutAtNul(text);
+    TTextNormaliser().Add(stretch, out);
+    if (stretch.size() == text.size()) return;
+    out += '\0';
+    text.remove_prefix(stretch.size() + 1);
   }
+}
+
+// 16 bytes at a time (SSE2), the last ones in a block that ends with the
+// text: none of them a NUL, a CR or an LF. A line is short, so the blocks'
+// matches are gathered and looked at once.
+bool IsPlainLine(std::string_view text) {
+  const char* const s = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const auto hits = [&](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+    return _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+  };
+  if (size >= 16) {
+    __m128i any = hits(size - 16);  // the last bytes, in a block that may overlap the one before
+    for (; i + 16 <= size; i += 16) any = _mm_or_si128(any, hits(i));
+    return _mm_movemask_epi8(any) == 0;
+  }
+#endif
+  for (; i < size; ++i)
+    if (s[i] == '\0' || s[i] == '\r' || s[i] == '\n') return false;
+  return true;
 }
 
 std::string_view CutAtNul(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "panes/MemoryPane.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -7,55 +8,61 @@
 
 namespace tarvik {
 
-void TMemoryPane::AppendStoredPiece(int index, std::size_t limit, std::string& out) const {
-  std::string unused;
-  out.append(ViewStoredPiece(index, limit, unused));
-}
-
 std::string_view TMemoryPane::ViewStoredPiece(int index, std::size_t limit, std::string&) const {
+  Index();
   const std::size_t i = static_cast<std::size_t>(index);
   const std::size_t begin = pieceStarts_[i];
   const std::size_t end = i + 1 < pieceStarts_.size() ? pieceStarts_[i + 1] - 2 : text_.size();
-  const std::size_t length = end - begin;
-  return std::string_view(text_).substr(begin, length < limit ? length : limit);
+  return std::string_view(text_.data() + begin, end - begin < limit ? end - begin : limit);
 }
 
-void TMemoryPane::Store(std::string&& text) {
-  text_ = std::move(text);
-  pieceStarts_.assign(1, 0);
-  IndexFrom(0);
+void TMemoryPane::TakePaneText(std::string&& text) {
+  taken_ = std::move(text);
+  try {
+    SetPaneText(taken_);
+  } catch (...) {
+    std::string().swap(taken_);
+    throw;
+  }
+  std::string().swap(taken_);  // what the pane did not take, or its old text
 }
 
-bool TMemoryPane::StoreIfNoLoneBreak(std::string& text) {
-  newStarts_.assign(1, 0);
-  if (!IndexCrLfBreaks(text, newStarts_)) return false;
-  text_ = std::move(text);
-  pieceStarts_.swap(newStarts_);
-  return true;
+// The text's own room is kept for the next one, unless the text is the one
+// TakePaneText hands over.
+void TMemoryPane::Store(std::string_view text, std::size_t length) {
+  if (length == text.size() && text.data() == taken_.data() && !taken_.empty()) {
+    taken_.resize(length);  // cut at its NUL
+    text_.swap(taken_);
+  } else if (length == text.size()) {
+    text_.assign(text.data(), text.size());
+  } else {
+    text_.clear();
+    text_.reserve(length);
+    TTextNormaliser().Add(text, text_);
+  }
+  ForgetIndex();
 }
 
 void TMemoryPane::StoreAppend(std::string_view first, std::string_view second) {
-  const std::size_t from = text_.size();
-  text_.append(first);
-  text_.append(second);
-  IndexFrom(from >= 1 ? from - 1 : from);  // a CR LF may straddle the old end
+  text_.append(first.data(), first.size());
+  text_.append(second.data(), second.size());
 }
 
-void TMemoryPane::StorePlainLine(std::string_view line) {
-  text_.append(line);
-  text_.push_back('\r');  // a push_back stays inline where an append is a call
-  text_.push_back('\n');
-  pieceStarts_.push_back(text_.size());
-}
-
-// Records the start of every piece that begins after a CR LF found at or
-// after pos; pieces starting at or before pos are already known.
-void TMemoryPane::IndexFrom(std::size_t pos) {
-  const char* data = text_.data();
+// Records the start of the piece after every CR LF that is not indexed yet.
+// The store follows the rules, so every CR is the first half of a CR LF, and
+// the text indexed never ends in the first half of one. The CRs are found
+// with memchr: 64 bytes at a time as a bit mask (SSE2) gave tarvik-convert
+// nothing side by side (1.00x on a 1,000,000-line list).
+void TMemoryPane::Index() const {
+  std::size_t pos = indexed_;
+  if (pos == text_.size()) return;
+  indexed_ = text_.size();
+  const char* const data = text_.data();
   const std::size_t size = text_.size();
-  for (; pos < size; ++pos)
-    if (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n' && pieceStarts_.back() < pos + 2)
-      pieceStarts_.push_back(pos + 2);
+  while (const void* cr = pos < size ? std::memchr(data + pos, '\r', size - pos) : nullptr) {
+    pos = static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1;
+    pieceStarts_.push_back(pos + 1);
+  }
 }
 
 }  // namespace tarvik

@@ -6,8 +6,13 @@
 // text has no lines). So "x" has one line, "x\r\n" one, "x\r\n\r\n" two (the
 // second empty), and "\r\n" one empty line. A pane never holds a NUL.
 //
-// LineCount, CopyLineAt, ViewLineAt, AppendLine, PaneText and the update brackets never
-// fail; SetPaneText raises EInvalidOperation when the pane has no room.
+// LineCount, ViewLineAt, AppendLine, WritePaneText and the update brackets
+// never fail; SetPaneText raises EInvalidOperation when the pane has no room.
+//
+// Beside the operations a pane must have, the interface holds the faster
+// forms that the window's steps measurably need, each with its figure: a line
+// read without a string of its own and the text handed out in parts. LineAt
+// and PaneText are their plain forms.
 
 #include <cstdint>
 #include <functional>
@@ -33,21 +38,19 @@ class TTextPane {
   virtual int LineCount() const = 0;
 
   // Line index (0 <= index < LineCount()) without its CR LF, cut to its first
-  // LineReadLimit characters, copied into buffer (which keeps its capacity).
-  virtual void CopyLineAt(int index, std::string& buffer) const = 0;
-
-  // The same line as a view: of the pane's own bytes where it holds the line
-  // as bytes, else of buffer, into which it is then copied. The view is valid
-  // until the pane or buffer changes.
-  virtual std::string_view ViewLineAt(int index, std::string& buffer) const {
-    CopyLineAt(index, buffer);
-    return buffer;
-  }
+  // LineReadLimit characters, as a view: of the pane's own bytes where it
+  // holds the line as they are, else of buffer, into which the line is then
+  // copied (buffer keeps its capacity). The view is valid until the pane or
+  // buffer changes. Convert of a million lines reads each line so: with a new
+  // string a line (LineAt) it takes 16 % longer in the window (504.4 against
+  // 434.5 ms), 18 % longer in tarvik_bench (26.5 against 22.5 ms for 100,000
+  // lines) and 10 % more processor time in tarvik-convert -j 1 (320.8
+  // against 292.2 ms); medians, side by side.
+  virtual std::string_view ViewLineAt(int index, std::string& buffer) const = 0;
 
   std::string LineAt(int index) const {
-    std::string line;
-    CopyLineAt(index, line);
-    return line;
+    std::string buffer;
+    return std::string(ViewLineAt(index, buffer));
   }
 
   // Adds s as a new last line. s is first cut at its first NUL, and each lone
@@ -61,20 +64,28 @@ class TTextPane {
   // false (it raises nothing). Every pane follows the same rule.
   // True when s was added.
   virtual bool AppendLine(std::string_view s) = 0;
-  // AppendLine for an s known to hold no NUL, CR or LF, which a pane may
-  // then append without looking for them.
-  virtual bool AppendPlainLine(std::string_view s) { return AppendLine(s); }
+
+  // Hands the whole text (PaneText) to sink in one or more parts, in order.
+  // Write of a million lines in the window hands the output pane's text to
+  // the file so, part by part from the editor's document: with a whole copy
+  // first (PaneText) it takes 83 % longer (175.0 against 95.8 ms, medians
+  // side by side).
+  virtual void WritePaneText(const std::function<void(std::string_view)>& sink) const = 0;
 
   // The whole text, CR LF between lines, a final CR LF only where the text
-  // ends with one.
-  virtual std::string PaneText() const = 0;
+  // ends with one. Its length is the Size of a conversion.
+  std::string PaneText() const {
+    std::string text;
+    WritePaneText([&text](std::string_view part) { text.append(part); });
+    return text;
+  }
 
-  // Hands PaneText() to sink in one or more parts, in order, sparing a copy
-  // of the whole text where the pane can.
-  virtual void WritePaneText(const std::function<void(std::string_view)>& sink) const { sink(PaneText()); }
-
-  // The length of PaneText(), CR LF counting as 2.
-  virtual std::int64_t PaneTextLength() const { return static_cast<std::int64_t>(PaneText().size()); }
+  // The length of PaneText, without a copy of it: the Size of a conversion.
+  std::int64_t PaneTextLength() const {
+    std::int64_t length = 0;
+    WritePaneText([&length](std::string_view part) { length += static_cast<std::int64_t>(part.size()); });
+    return length;
+  }
 
   // Replaces the whole text: line breaks normalised (NormaliseLineBreaks); left
   // untouched when the result equals the text held; else cut at its first NUL
@@ -82,13 +93,13 @@ class TTextPane {
   // Memo-Kapazität" when the pane refuses it for want of room (the text or one
   // of its lines longer than the pane's capacity), the pane unchanged.
   virtual void SetPaneText(std::string_view text) = 0;
-  // SetPaneText for a text the caller gives away, which may spare a copy.
-  virtual void TakePaneText(std::string&& text) { SetPaneText(std::string_view(text)); }
 
-  // Brackets a series of AppendLine calls that may then reach the display as
-  // one edit. Every operation inside the brackets sees the lines appended so far.
-  virtual void BeginUpdate() {}
-  virtual void EndUpdate() {}
+  // Brackets a series of AppendLine calls that then reach the display as one
+  // edit, with the display not redrawn meanwhile (Read holds a pane in update
+  // as it replaces the text). Every operation inside the brackets sees the
+  // lines appended so far.
+  virtual void BeginUpdate() = 0;
+  virtual void EndUpdate() = 0;
 };
 
 // Holds a pane in update for the lifetime of the guard.

@@ -402,10 +402,11 @@ TConvertCounters ConvertPanes(const TTextPane& input, const TFilterSettings& set
   TGatheredLines told(listener ? listener->Reports() : TLineReports{});
   TLeftOutCounts leftOutHere;
   TConvertCounters counters;
-  // The POI lines take less room than the lines they come from, as a rule;
-  // the room not used is never touched.
+  // A POI line takes about 60 bytes (two coordinates and a comment of up to
+  // 40 characters): room for 64 a line spares the copies of a growing string
+  // without a pass over the input's text; the room not used is never touched.
   std::string poiLines;
-  poiLines.reserve(static_cast<std::size_t>(input.PaneTextLength()));
+  poiLines.reserve(static_cast<std::size_t>(input.LineCount()) * 64);
   {
     // The input's text as the pane hands it out, read where the pane holds
     // it (TFedSource): it has CR LF breaks only and no NUL, so the chunks

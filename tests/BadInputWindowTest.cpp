@@ -80,10 +80,10 @@ void BadInputWindowTest::ReadAndConvert() {
   } else {
     QVERIFY2(f.boxes.empty(), qPrintable(f.BoxTexts().join('\n')));
     QCOMPARE(w.Memo1->LineCount(), c.pane.lines);
-    QCOMPARE(w.Memo1->PaneTextLength(), c.pane.length);
+    QCOMPARE(static_cast<std::int64_t>(w.Memo1->PaneText().size()), c.pane.length);
     if (c.paneText) QVERIFY(w.Memo1->PaneText() == *c.paneText);
     convertMs = Click(w.Button2);
-    QVERIFY2(w.Memo2->PaneText() == c.output, qPrintable(QString::number(w.Memo2->PaneTextLength())));
+    QVERIFY2(w.Memo2->PaneText() == c.output, qPrintable(QString::number(w.Memo2->PaneText().size())));
     QCOMPARE(Counters(w), QString("%1/%2/%3").arg(c.records).arg(c.output.size()).arg(c.errors));
     QVERIFY(f.boxes.empty());
   }

@@ -70,10 +70,10 @@ void CommandFeedbackTest::ClicksAndKeysGivenDuringConvertAreDropped() {
   QVERIFY(f.Show());
   TForm1& w = f.form;
   w.Memo1->SetPaneText(kMill);
-  w.Memo2->setFocus();
+  w.Memo2->Editor()->setFocus();
   // Given while Convert works: a second click on Convert and a key.
   QueueClick(w.Button2);
-  QCoreApplication::postEvent(w.Memo2, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+  QCoreApplication::postEvent(w.Memo2->Editor(), new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
   w.Button2->click();
   QApplication::processEvents();
   QCOMPARE(w.Memo2->PaneText(), kMillPoi + "\r\n");  // one run's lines, and no "x"

@@ -352,7 +352,7 @@ TEST_F(ConvertListTest, LongLinesAreReadToTheLimitOnly) {
   input.SetPaneText(line);
   TConvertCounters c = ConvertCacheList(input, settings, output);
   EXPECT_EQ(c.Errors, 1);
-  EXPECT_EQ(input.PaneTextLength(), static_cast<std::int64_t>(line.size()));
+  EXPECT_EQ(input.PaneText(), line);
 }
 
 struct Collect : TLineListener {

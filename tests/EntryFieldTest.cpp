@@ -314,7 +314,7 @@ void EntryFieldTest::ClicksThatMoveTheFocusAreChecked() {
   w.Memo1->SetPaneText(testing_support::kMill);
   w.Edit5->setFocus();
   w.Edit5->setText(QString());
-  const QList<QWidget*> targets{w.Button2, w.CheckBox3, w.Edit1, w.Memo2, w.Memo1};
+  const QList<QWidget*> targets{w.Button2, w.CheckBox3, w.Edit1, w.Memo2->Editor(), w.Memo1->Editor()};
   for (QWidget* target : targets) ClickOn(w, target, QPoint(5, 5));
   QCOMPARE(f.boxes.size(), static_cast<std::size_t>(targets.size()));
   for (const TErrorBoxRecord& box : f.boxes) QCOMPARE(box.text, kNotAnInteger.arg(""));

@@ -42,7 +42,7 @@ QWidget* Control(TForm1& form, const QString& name) {
 
 // The widget a drag over a pane reaches: the editor's viewport.
 QWidget* DropTarget(QWidget* control) {
-  if (auto* pane = qobject_cast<TScreenPane*>(control)) return pane->viewport();
+  if (auto* editor = qobject_cast<TScreenPaneEditor*>(control)) return editor->viewport();
   return control;
 }
 
@@ -177,7 +177,7 @@ void FilesFromOutsideTest::DropsThatCarryNoFile() {
   web.setText(QStringLiteral("https://example.org/list.db"));
   QVERIFY(!DropOn(&w, web));
   QVERIFY(!DropOn(w.Button2, web));
-  QVERIFY(DropOn(w.Memo1->viewport(), web));
+  QVERIFY(DropOn(w.Memo1->Editor()->viewport(), web));
   QCoreApplication::processEvents();
   QCOMPARE(w.Memo1->PaneText(), std::string("https://example.org/list.db"));
   QCOMPARE(w.windowTitle(), QStringLiteral("Tarvik"));
@@ -224,7 +224,7 @@ void FilesFromOutsideTest::TextDroppedOnAPane() {
   QVERIFY(f.Show());
   QMimeData data;
   data.setText(QString::fromUtf8("a,5\xC3\xBC\n\xE6\x97\xA5\r\0tail", 12));
-  QVERIFY(DropOn(f.form.Memo2->viewport(), data));
+  QVERIFY(DropOn(f.form.Memo2->Editor()->viewport(), data));
   QCoreApplication::processEvents();
   QCOMPARE(f.form.Memo2->PaneText(), std::string("a,5\xFC\r\n?\r\n"));
   QCOMPARE(f.form.Memo1->PaneText(), std::string());

@@ -94,7 +94,7 @@ void GpxWindowTest::AFaultyGpxFileShowsOneBoxAndKeepsTheInput() {
                                      QString::fromUtf8(" ist fehlerhaft in Zeile 4: das End-Tag passt nicht zum Start-Tag.")});
   QCOMPARE(f.boxes[0].caption, QStringLiteral("Tarvik"));
   QCOMPARE(w.Memo1->PaneText(), std::string("kept\r\nlines"));
-  QVERIFY(w.Memo1->updatesEnabled());
+  QVERIFY(w.Memo1->Editor()->updatesEnabled());
 }
 
 // Files that would read as an empty list or as garbled bytes are refused,
@@ -127,7 +127,7 @@ void GpxWindowTest::RefusedFilesShowOneBoxAndKeepTheInput() {
   QTest::mouseClick(w.Button1, Qt::LeftButton);
   QCOMPARE(f.BoxTexts(), QStringList{QStringLiteral("Datei ") + file + fault});
   QCOMPARE(w.Memo1->PaneText(), std::string("kept\r\nlines"));
-  QVERIFY(w.Memo1->updatesEnabled());
+  QVERIFY(w.Memo1->Editor()->updatesEnabled());
 }
 
 }  // namespace tarvik

@@ -43,12 +43,14 @@ const std::string kList = kMill + "\r\n\r\na,b,c,d,e,1,x\r\na,b,c,d,e,1,200,Trad
 
 std::string Path(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-int CaretLine(TScreenPane* pane) {
+int CaretLine(TScreenPaneEditor* pane) {
   return static_cast<int>(pane->SendScintilla(S::SCI_LINEFROMPOSITION,
                                               static_cast<unsigned long>(pane->SendScintilla(S::SCI_GETCURRENTPOS))));
 }
 
-void PutCaretAtLine(TScreenPane* pane, int line) { pane->SendScintilla(S::SCI_GOTOLINE, static_cast<unsigned long>(line)); }
+void PutCaretAtLine(TScreenPaneEditor* pane, int line) {
+  pane->SendScintilla(S::SCI_GOTOLINE, static_cast<unsigned long>(line));
+}
 
 // What each line's mark says.
 QStringList MarkTexts(TForm1& w) {
@@ -60,12 +62,13 @@ QStringList MarkTexts(TForm1& w) {
 // What the pane shows on each line, at its right end where no text stands:
 // F the failed lines' red, G the filtered lines' grey, . white.
 QString DrawnMarks(TForm1& w) {
-  const QImage picture = w.Memo1->viewport()->grab().toImage();
+  TScreenPaneEditor* editor = w.Memo1->Editor();
+  const QImage picture = editor->viewport()->grab().toImage();
   QString drawn;
   for (int i = 0; i < w.Memo1->LineCount(); ++i) {
-    const long start = w.Memo1->SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(i));
-    const int y = static_cast<int>(w.Memo1->SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL, start) +
-                                   w.Memo1->SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(i)) / 2);
+    const long start = editor->SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(i));
+    const int y = static_cast<int>(editor->SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL, start) +
+                                   editor->SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(i)) / 2);
     const QRgb rgb = picture.pixel(picture.width() - 4, y) & 0xFFFFFF;
     drawn += rgb == 0xFFB0B0 ? 'F' : rgb == 0xDCDCDC ? 'G' : rgb == 0xFFFFFF ? '.' : '?';
   }
@@ -84,13 +87,13 @@ QString ShownTip() { return QToolTip::isVisible() ? QToolTip::text() : QString()
 QString HoverTip(TForm1& w, QPoint at) {
   QToolTip::hideText();  // the last tip fades out
   if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return QStringLiteral("(a tip stays)");
-  QHelpEvent help(QEvent::ToolTip, at, w.Memo1->viewport()->mapToGlobal(at));
-  QApplication::sendEvent(w.Memo1->viewport(), &help);
+  QHelpEvent help(QEvent::ToolTip, at, w.Memo1->Editor()->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(w.Memo1->Editor()->viewport(), &help);
   return ShownTip();
 }
 
 // A point on line, a few pixels into it, in the viewport.
-QPoint PointOnLine(TScreenPane* pane, int line, int x = 4) {
+QPoint PointOnLine(TScreenPaneEditor* pane, int line, int x = 4) {
   const long start = pane->SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
   return QPoint(x, static_cast<int>(pane->SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL, start)) + 2);
 }
@@ -152,26 +155,26 @@ void LineMarksTest::MarksAfterEachStep() {
   QCOMPARE(w.Memo2->PaneText(), kMillPoi + "\r\n" + kMillPoi + "\r\n");
   QCOMPARE(w.Label10->text(), QStringLiteral("2"));
 
-  w.Memo1->setFocus();
+  w.Memo1->Editor()->setFocus();
   switch (step) {
     case kNothing:
       break;
     case kTypeInLine1:
-      PutCaretAtLine(w.Memo1, 1);
-      QTest::keyClicks(w.Memo1, "a");
+      PutCaretAtLine(w.Memo1->Editor(), 1);
+      QTest::keyClicks(w.Memo1->Editor(), "a");
       break;
     case kEnterAtLine1:
-      PutCaretAtLine(w.Memo1, 1);
-      QTest::keyClick(w.Memo1, Qt::Key_Return);
+      PutCaretAtLine(w.Memo1->Editor(), 1);
+      QTest::keyClick(w.Memo1->Editor(), Qt::Key_Return);
       break;
     case kJoinLines2And3:
-      PutCaretAtLine(w.Memo1, 3);
-      QTest::keyClick(w.Memo1, Qt::Key_Backspace);
+      PutCaretAtLine(w.Memo1->Editor(), 3);
+      QTest::keyClick(w.Memo1->Editor(), Qt::Key_Backspace);
       break;
     case kTypeThenUndo:
-      PutCaretAtLine(w.Memo1, 1);
-      QTest::keyClicks(w.Memo1, "a");
-      QTest::keyClick(w.Memo1, Qt::Key_Z, Qt::ControlModifier);
+      PutCaretAtLine(w.Memo1->Editor(), 1);
+      QTest::keyClicks(w.Memo1->Editor(), "a");
+      QTest::keyClick(w.Memo1->Editor(), Qt::Key_Z, Qt::ControlModifier);
       QCOMPARE(w.Memo1->PaneText(), kList);
       break;
     case kRead: {
@@ -200,14 +203,14 @@ void LineMarksTest::F8MovesToTheFailedLinesAndTellsWhy() {
   QVERIFY(f.Show());
   TForm1& w = f.form;
   w.Memo1->SetPaneText(kList);
-  w.Memo1->setFocus();
-  PutCaretAtLine(w.Memo1, 0);
-  QTest::keyClick(w.Memo1, Qt::Key_F8);  // no Convert yet: no failed line
-  QCOMPARE(CaretLine(w.Memo1), 0);
+  w.Memo1->Editor()->setFocus();
+  PutCaretAtLine(w.Memo1->Editor(), 0);
+  QTest::keyClick(w.Memo1->Editor(), Qt::Key_F8);  // no Convert yet: no failed line
+  QCOMPARE(CaretLine(w.Memo1->Editor()), 0);
   QCOMPARE(ShownTip(), QString());
 
   w.Button2->click();
-  w.Memo1->setFocus();
+  w.Memo1->Editor()->setFocus();
   struct {
     Qt::KeyboardModifiers modifiers;
     int line;
@@ -217,16 +220,16 @@ void LineMarksTest::F8MovesToTheFailedLinesAndTellsWhy() {
       {Qt::ShiftModifier, 2, kNotAFloatX}, {Qt::ShiftModifier, 1, kNoField5},
   };
   for (const auto& p : presses) {
-    QTest::keyClick(w.Memo1, Qt::Key_F8, p.modifiers);
-    QCOMPARE(CaretLine(w.Memo1), p.line);
+    QTest::keyClick(w.Memo1->Editor(), Qt::Key_F8, p.modifiers);
+    QCOMPARE(CaretLine(w.Memo1->Editor()), p.line);
     QCOMPARE(ShownTip(), p.tip);
   }
   // The key moves the cursor only: the text stays.
   QCOMPARE(w.Memo1->PaneText(), kList);
   // From a filtered line, the next failed one is after it, going round.
-  PutCaretAtLine(w.Memo1, 3);
-  QTest::keyClick(w.Memo1, Qt::Key_F8);
-  QCOMPARE(CaretLine(w.Memo1), 1);
+  PutCaretAtLine(w.Memo1->Editor(), 3);
+  QTest::keyClick(w.Memo1->Editor(), Qt::Key_F8);
+  QCOMPARE(CaretLine(w.Memo1->Editor()), 1);
 }
 
 void LineMarksTest::HoverTellsWhy() {
@@ -234,17 +237,17 @@ void LineMarksTest::HoverTellsWhy() {
   QVERIFY(f.Show());
   TForm1& w = f.form;
   w.Memo1->SetPaneText(kList);
-  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1, 1)), QString());  // before Convert
+  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1->Editor(), 1)), QString());  // before Convert
   w.Button2->click();
-  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1, 0)), QString());
+  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1->Editor(), 0)), QString());
   // Line 1 is empty: its mark spans the line all the same.
-  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1, 1, 200)), kNoField5);
-  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1, 2)), kNotAFloatX);
-  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1, 3)), kBox);
-  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1, 4)), kType);
+  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1->Editor(), 1, 200)), kNoField5);
+  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1->Editor(), 2)), kNotAFloatX);
+  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1->Editor(), 3)), kBox);
+  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1->Editor(), 4)), kType);
   // The empty piece after the last line break was not read.
-  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1, 6)), QString());
-  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1, 6) + QPoint(0, 40)), QString());
+  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1->Editor(), 6)), QString());
+  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1->Editor(), 6) + QPoint(0, 40)), QString());
 }
 
 // A list with every kind of failure and both filters, through the window and
@@ -359,7 +362,7 @@ void LineMarksTest::PocketQueryMarksNameTheBoxes() {
   w.Button2->click();
   QCOMPARE(MarkTexts(w), marks);
   QCOMPARE(DrawnMarks(w), ExpectedDrawing(marks));
-  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1, 1)), marks[1]);
+  QCOMPARE(HoverTip(w, PointOnLine(w.Memo1->Editor(), 1)), marks[1]);
   // Without Keep waypoints, every waypoint is left out by that box.
   w.CheckBox15->setChecked(false);
   w.Button2->click();

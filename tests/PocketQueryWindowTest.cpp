@@ -282,7 +282,7 @@ void PocketQueryWindowTest::ReadOfSeveralFilesReadsThemAsOne() {
   QCOMPARE(w.Memo1->PaneText(), std::string("a,Two,c,d,e,1,2,Traditional,S,GC2\r\na,New,c,d,e,1,2,Traditional,S,GC1\r\n"
                                             "a,Three,c,d,e,1,2,Traditional,S,GC3\r\n"));
   QCOMPARE(w.InputMarks().Outcomes().LineCount(), 0);
-  QVERIFY(w.Memo1->updatesEnabled());
+  QVERIFY(w.Memo1->Editor()->updatesEnabled());
   // The next Read starts from the first file chosen.
   QCOMPARE(f.open->FileName, Path(first));
   QCOMPARE(f.open->Options & ofAllowMultiSelect, static_cast<unsigned>(ofAllowMultiSelect));
@@ -312,7 +312,7 @@ void PocketQueryWindowTest::ReadOfSeveralFilesWithAFaultKeepsTheInput() {
     QTest::mouseClick(w.Button1, Qt::LeftButton);
     QCOMPARE(f.BoxTexts(), QStringList{message});
     QCOMPARE(w.Memo1->PaneText(), std::string("kept\r\nlines"));
-    QVERIFY(w.Memo1->updatesEnabled());
+    QVERIFY(w.Memo1->Editor()->updatesEnabled());
   }
 }
 

@@ -40,24 +40,22 @@ std::string AllBytes() {
 
 // What the document holds, as UTF-8.
 std::string DocumentBytes(const TScreenPane& pane) {
-  const long length = pane.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  const long length = pane.Editor()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
   std::string out(static_cast<std::size_t>(length) + 1, '\0');
-  pane.SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1),
+  pane.Editor()->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1),
                      static_cast<void*>(out.data()));
   out.resize(static_cast<std::size_t>(length));
   return out;
 }
 
-long CaretPosition(const TScreenPane& pane) { return pane.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS); }
+long CaretPosition(const TScreenPane& pane) {
+  return pane.Editor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+}
 
 void ExpectSameModel(const TTextPane& screen, const TTextPane& memory, int step) {
   QVERIFY2(screen.PaneText() == memory.PaneText(), qPrintable(QStringLiteral("PaneText after op %1").arg(step)));
-  QCOMPARE(screen.PaneTextLength(), memory.PaneTextLength());
-  std::string parts;
-  screen.WritePaneText([&parts](std::string_view part) { parts.append(part); });
-  QVERIFY2(parts == memory.PaneText(), qPrintable(QStringLiteral("WritePaneText after op %1").arg(step)));
   QCOMPARE(screen.LineCount(), memory.LineCount());
-  std::string buffer;
+  std::string buffer = "left from before";
   for (int i = 0; i < memory.LineCount(); ++i) {
     QVERIFY2(screen.LineAt(i) == memory.LineAt(i), qPrintable(QStringLiteral("line %1 after op %2").arg(i).arg(step)));
     QVERIFY2(screen.ViewLineAt(i, buffer) == memory.LineAt(i),
@@ -67,7 +65,7 @@ void ExpectSameModel(const TTextPane& screen, const TTextPane& memory, int step)
 
 void Paste(TScreenPane& pane, const QString& text) {
   QApplication::clipboard()->setText(text);
-  QTest::keyClick(&pane, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(pane.Editor(), Qt::Key_V, Qt::ControlModifier);
 }
 
 }  // namespace
@@ -99,10 +97,11 @@ class ScreenPaneTest : public QObject {
   void AssistiveToolsEditAsTyped();
 };
 
-// Ops: 'S' SetPaneText, 'A' AppendLine, 'B' BeginUpdate, 'E' EndUpdate, 'P'
-// AppendPlainLine in the screen pane and AppendLine in the byte pane (a line
-// without NUL, CR or LF appends the same either way). Both panes get the same
-// capacity; a refused SetPaneText must be refused by both.
+// Ops: 'S' SetPaneText, 'A' AppendLine, 'B' BeginUpdate, 'E' EndUpdate; 'P'
+// AppendLine of a plain line (no NUL, CR or LF, appended as it is). Both
+// panes get the same capacity; a refused SetPaneText must be refused by both.
+// Outside an update, the document shows what the pane holds, and its length
+// in pane characters is the text's.
 void ScreenPaneTest::SameModelAsMemoryPane_data() {
   QTest::addColumn<QByteArrayList>("ops");
   QTest::addColumn<TPaneCapacity>("capacity");
@@ -215,10 +214,8 @@ void ScreenPaneTest::SameModelAsMemoryPane() {
       try {
         switch (op.at(0)) {
           case 'S': pane->SetPaneText(text); break;
-          case 'A': pane->AppendLine(text); break;
-          case 'P':
-            if (pane == &screen) pane->AppendPlainLine(text); else pane->AppendLine(text);
-            break;
+          case 'A':
+          case 'P': pane->AppendLine(text); break;
           case 'B': pane->BeginUpdate(); break;
           case 'E': pane->EndUpdate(); break;
         }
@@ -229,7 +226,10 @@ void ScreenPaneTest::SameModelAsMemoryPane() {
     QVERIFY2(refused == 0 || refused == 2, qPrintable(QStringLiteral("only one pane refused op %1").arg(step)));
     ExpectSameModel(screen, memory, step++);
     if (QTest::currentTestFailed()) return;
-    if (depth == 0) QCOMPARE(DocumentBytes(screen), Windows1252ToUtf8(screen.PaneText()));  // shows what it holds
+    if (depth == 0) {
+      QCOMPARE(DocumentBytes(screen), Windows1252ToUtf8(screen.PaneText()));
+      QCOMPARE(screen.Editor()->TextLength(), static_cast<std::int64_t>(memory.PaneText().size()));
+    }
   }
 }
 
@@ -239,22 +239,22 @@ void ScreenPaneTest::AppendsInsideUpdateAreOneEdit() {
   {
     TPaneUpdate update(pane);
     for (int i = 0; i < 1000; ++i) pane.AppendLine("line " + std::to_string(i));
-    QCOMPARE(pane.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 1L);
-    QVERIFY(!pane.updatesEnabled());
+    QCOMPARE(pane.Editor()->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 1L);
+    QVERIFY(!pane.Editor()->updatesEnabled());
     QCOMPARE(pane.LineCount(), 1001);
     QCOMPARE(pane.LineAt(1000), std::string("line 999"));
   }
-  QCOMPARE(pane.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 1001L);
-  QVERIFY(pane.updatesEnabled());
-  QCOMPARE(pane.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 1001L);
+  QCOMPARE(pane.Editor()->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 1001L);
+  QVERIFY(pane.Editor()->updatesEnabled());
+  QCOMPARE(pane.Editor()->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 1001L);
   QCOMPARE(pane.LineAt(1000), std::string("line 999"));
-  QCOMPARE(pane.PaneTextLength(), static_cast<std::int64_t>(pane.PaneText().size()));
+  QCOMPARE(pane.Editor()->TextLength(), static_cast<std::int64_t>(pane.PaneText().size()));
 }
 
 void ScreenPaneTest::EqualTextLeavesTheDocumentUntouched() {
   TScreenPane pane;
   pane.SetPaneText("a\r\nb");
-  pane.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2UL);
+  pane.Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2UL);
   pane.SetPaneText("a\nb");  // equal once normalised: the caret stays
   QCOMPARE(CaretPosition(pane), 2L);
   pane.SetPaneText("a\r\nc");  // a new text: the caret goes to its start
@@ -295,16 +295,16 @@ void ScreenPaneTest::TypedTextIsHeldAsShown() {
   QFETCH(QString, typed);
   QFETCH(QByteArray, held);
   TScreenPane pane;
-  pane.show();
+  pane.Editor()->show();
   for (QChar c : typed) {
     if (c == QLatin1Char('\r'))
-      QTest::keyClick(&pane, Qt::Key_Return);
+      QTest::keyClick(pane.Editor(), Qt::Key_Return);
     else
-      QTest::sendKeyEvent(QTest::Click, &pane, Qt::Key(0), QString(c), Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Click, pane.Editor(), Qt::Key(0), QString(c), Qt::NoModifier);
   }
   QCOMPARE(pane.PaneText(), Bytes(held));
   QCOMPARE(DocumentBytes(pane), Windows1252ToUtf8(Bytes(held)));
-  QCOMPARE(pane.PaneTextLength(), static_cast<std::int64_t>(held.size()));
+  QCOMPARE(pane.Editor()->TextLength(), static_cast<std::int64_t>(held.size()));
 }
 
 void ScreenPaneTest::PastedTextIsHeldAsShown_data() {
@@ -322,26 +322,26 @@ void ScreenPaneTest::PastedTextIsHeldAsShown() {
   QFETCH(QString, pasted);
   QFETCH(QByteArray, held);
   TScreenPane pane;
-  pane.show();
+  pane.Editor()->show();
   pane.SetPaneText("abcd");
-  pane.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2UL);
+  pane.Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2UL);
   Paste(pane, pasted);
   QCOMPARE(pane.PaneText(), Bytes(held));
   QCOMPARE(DocumentBytes(pane), Windows1252ToUtf8(Bytes(held)));
-  QCOMPARE(pane.PaneTextLength(), static_cast<std::int64_t>(held.size()));
+  QCOMPARE(pane.Editor()->TextLength(), static_cast<std::int64_t>(held.size()));
 }
 
 void ScreenPaneTest::DroppedTextIsHeldAsShown() {
   TScreenPane pane;
-  pane.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&pane));
+  pane.Editor()->show();
+  QVERIFY(QTest::qWaitForWindowExposed(pane.Editor()));
   QMimeData data;
   data.setText(QString::fromUtf8("d\xE2\x82\xAC\xE6\x97\xA5\ne\0f", 11));
   const QPoint at(5, 5);
   QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(pane.viewport(), &enter);
+  QApplication::sendEvent(pane.Editor()->viewport(), &enter);
   QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(pane.viewport(), &drop);
+  QApplication::sendEvent(pane.Editor()->viewport(), &drop);
   QCOMPARE(pane.PaneText(), std::string("d\x80?\r\ne"));
   QCOMPARE(DocumentBytes(pane), std::string("d\xE2\x82\xAC?\r\ne"));
 }
@@ -352,7 +352,7 @@ void ScreenPaneTest::DroppedTextIsHeldAsShown() {
 void ScreenPaneTest::TextFromAssistiveToolsIsHeldAsShown() {
   TScreenPane pane;
   pane.SetPaneText("x\r\ny");
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&pane);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(pane.Editor());
   QVERIFY(accessible && accessible->editableTextInterface());
   QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
   editable->insertText(1, QString::fromUtf8("a\nb\xE2\x82\xAC\xCE\xA9\r"));
@@ -367,28 +367,33 @@ void ScreenPaneTest::HighBytesShowAsTheirCharacters() {
   TScreenPane pane;
   pane.SetPaneText("\x80\x84\x85\x81\xB0");
   QCOMPARE(DocumentBytes(pane), std::string("\xE2\x82\xAC\xE2\x80\x9E\xE2\x80\xA6\xC2\x81\xC2\xB0"));
-  QCOMPARE(pane.PaneTextLength(), 5);
+  QCOMPARE(pane.Editor()->TextLength(), 5);
 }
 
 void ScreenPaneTest::UndoKeepsTypingButNotReplacedText() {
   TScreenPane pane;
-  pane.show();
-  QTest::keyClicks(&pane, "ab");
-  QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+  pane.Editor()->show();
+  QTest::keyClicks(pane.Editor(), "ab");
+  QTest::keyClick(pane.Editor(), Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(pane.PaneText(), std::string());
-  QTest::keyClick(&pane, Qt::Key_Y, Qt::ControlModifier);
+  QTest::keyClick(pane.Editor(), Qt::Key_Y, Qt::ControlModifier);
   QCOMPARE(pane.PaneText(), std::string("ab"));
 
   pane.SetPaneText("new");
-  QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(pane.Editor(), Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(pane.PaneText(), std::string("new"));
 
-  QTest::keyClick(&pane, Qt::Key_End, Qt::ControlModifier);
-  QTest::keyClicks(&pane, "x");
+  QTest::keyClick(pane.Editor(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(pane.Editor(), "x");
   pane.AppendLine("line");  // an appended run empties the history as well
-  QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(pane.Editor(), Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(pane.PaneText(), std::string("newx\r\nline"));
-  QCOMPARE(pane.PaneTextLength(), 10);
+  QCOMPARE(pane.Editor()->TextLength(), 10);
+
+  pane.SetPaneText("");  // an empty text, as an empty file's Read gives it
+  QTest::keyClicks(pane.Editor(), "y");
+  QTest::keyClick(pane.Editor(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(pane.PaneText(), std::string());
 }
 
 void ScreenPaneTest::CaretFollowsAppendedLines() {
@@ -396,28 +401,28 @@ void ScreenPaneTest::CaretFollowsAppendedLines() {
   pane.SetPaneText("x");
   QCOMPARE(CaretPosition(pane), 0L);
   pane.AppendLine("\xE4" "bc");
-  QCOMPARE(CaretPosition(pane), pane.DocumentLength());
+  QCOMPARE(CaretPosition(pane), pane.Editor()->DocumentLength());
 }
 
 void ScreenPaneTest::BothScrollBarsShow() {
   TScreenPane pane;
-  pane.resize(200, 100);
-  pane.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&pane));
-  QVERIFY(pane.horizontalScrollBar()->isVisible());
-  QVERIFY(pane.verticalScrollBar()->isVisible());
+  pane.Editor()->resize(200, 100);
+  pane.Editor()->show();
+  QVERIFY(QTest::qWaitForWindowExposed(pane.Editor()));
+  QVERIFY(pane.Editor()->horizontalScrollBar()->isVisible());
+  QVERIFY(pane.Editor()->verticalScrollBar()->isVisible());
   pane.SetPaneText(std::string(1000, 'x') + "\r\n" + std::string(20, 'y'));
   QApplication::processEvents();
-  QVERIFY(pane.horizontalScrollBar()->isVisible());
-  QVERIFY(pane.verticalScrollBar()->isVisible());
+  QVERIFY(pane.Editor()->horizontalScrollBar()->isVisible());
+  QVERIFY(pane.Editor()->verticalScrollBar()->isVisible());
 }
 
 void ScreenPaneTest::ContextMenuOffersTheEditCommands() {
   TScreenPane pane;
-  pane.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&pane));
-  QTest::keyClicks(&pane, "abc");
-  QTest::keyClick(&pane, Qt::Key_Left, Qt::ShiftModifier);
+  pane.Editor()->show();
+  QVERIFY(QTest::qWaitForWindowExposed(pane.Editor()));
+  QTest::keyClicks(pane.Editor(), "abc");
+  QTest::keyClick(pane.Editor(), Qt::Key_Left, Qt::ShiftModifier);
   QStringList seen;
   QTimer::singleShot(0, [&seen] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -428,8 +433,8 @@ void ScreenPaneTest::ContextMenuOffersTheEditCommands() {
       if (a->text() == QLatin1String("Cu&t")) a->trigger();
     menu->close();
   });
-  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), pane.viewport()->mapToGlobal(QPoint(5, 5)));
-  QApplication::sendEvent(pane.viewport(), &event);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), pane.Editor()->viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(pane.Editor()->viewport(), &event);
   QCOMPARE(seen, (QStringList{"Undo", "Redo (off)", "Cut", "Copy", "Paste", "Delete", "Select All"}));
   QCOMPARE(pane.PaneText(), std::string("ab"));
   QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("c"));
@@ -439,27 +444,28 @@ void ScreenPaneTest::ContextMenuOffersTheEditCommands() {
 // the document: the length follows every step.
 void ScreenPaneTest::EditsKeepTheLengthThroughUndoAndRedo() {
   TScreenPane pane;
-  pane.show();
+  pane.Editor()->show();
   pane.SetPaneText("x\xE4y");
-  pane.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1UL);
+  pane.Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1UL);
   for (QChar c : QStringLiteral("\u20AC\u00FCz"))
-    QTest::sendKeyEvent(QTest::Click, &pane, Qt::Key(0), QString(c), Qt::NoModifier);
-  QTest::keyClick(&pane, Qt::Key_Delete);  // the ä after the typed text
-  QTest::keyClick(&pane, Qt::Key_Backspace);  // the z
+    QTest::sendKeyEvent(QTest::Click, pane.Editor(), Qt::Key(0), QString(c), Qt::NoModifier);
+  QTest::keyClick(pane.Editor(), Qt::Key_Delete);  // the ä after the typed text
+  QTest::keyClick(pane.Editor(), Qt::Key_Backspace);  // the z
   auto expect = [&pane](const std::string& held) {
     QCOMPARE(QByteArray::fromStdString(pane.PaneText()).toHex(), QByteArray::fromStdString(held).toHex());
-    QCOMPARE(pane.PaneTextLength(), static_cast<std::int64_t>(held.size()));
+    QCOMPARE(pane.Editor()->TextLength(), static_cast<std::int64_t>(held.size()));
     QCOMPARE(DocumentBytes(pane), Windows1252ToUtf8(held));
   };
   expect("x\x80\xFCy");
-  pane.SendScintilla(QsciScintillaBase::SCI_UNDO);  // both deletions: the component joins them
+  pane.Editor()->SendScintilla(QsciScintillaBase::SCI_UNDO);  // both deletions: the component joins them
   expect("x\x80\xFCz\xE4y");
-  while (pane.SendScintilla(QsciScintillaBase::SCI_CANUNDO)) {
-    pane.SendScintilla(QsciScintillaBase::SCI_UNDO);
+  while (pane.Editor()->SendScintilla(QsciScintillaBase::SCI_CANUNDO)) {
+    pane.Editor()->SendScintilla(QsciScintillaBase::SCI_UNDO);
     expect(pane.PaneText());
   }
   expect("x\xE4y");
-  while (pane.SendScintilla(QsciScintillaBase::SCI_CANREDO)) pane.SendScintilla(QsciScintillaBase::SCI_REDO);
+  while (pane.Editor()->SendScintilla(QsciScintillaBase::SCI_CANREDO))
+    pane.Editor()->SendScintilla(QsciScintillaBase::SCI_REDO);
   expect("x\x80\xFCy");
 }
 
@@ -488,9 +494,9 @@ void ScreenPaneTest::AssistiveToolsReadCharacters() {
   QFETCH(int, lineStart);
   QFETCH(QString, character);
   TScreenPane pane;
-  pane.setAccessibleName(QStringLiteral("Liste"));
+  pane.Editor()->setAccessibleName(QStringLiteral("Liste"));
   pane.SetPaneText(Bytes(text));
-  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&pane);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(pane.Editor());
   QVERIFY(a);
   QCOMPARE(a->role(), QAccessible::EditableText);
   QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Liste"));
@@ -525,7 +531,7 @@ void ScreenPaneTest::AssistiveToolsReadCharacters() {
 void ScreenPaneTest::AssistiveToolsEditAsTyped() {
   TScreenPane pane;
   pane.SetPaneText("\x80" "abc");
-  QAccessibleEditableTextInterface* e = QAccessible::queryAccessibleInterface(&pane)->editableTextInterface();
+  QAccessibleEditableTextInterface* e = QAccessible::queryAccessibleInterface(pane.Editor())->editableTextInterface();
   QVERIFY(e);
   e->insertText(2, QStringLiteral("\u20AC\n\u65E5"));
   QCOMPARE(pane.PaneText(), std::string("\x80" "a\x80\r\n?bc"));
@@ -533,7 +539,7 @@ void ScreenPaneTest::AssistiveToolsEditAsTyped() {
   QCOMPARE(pane.PaneText(), std::string("\x80\xE4\r\n?bc"));
   e->deleteText(2, 5);
   QCOMPARE(pane.PaneText(), std::string("\x80\xE4" "bc"));
-  QCOMPARE(pane.PaneTextLength(), 4);
+  QCOMPARE(pane.Editor()->TextLength(), 4);
 }
 
 }  // namespace tarvik

@@ -256,7 +256,7 @@ TEST(LineChunker, HoldsAboutAChunkWhateverTheLineLengths) {
     std::size_t chunks = 0;
     while (chunker.Next(chunk)) {
       ++chunks;
-      EXPECT_EQ(chunk, std::string(4096, 'W') + "\n");
+      EXPECT_EQ(chunk, std::string(4096, 'W') + "\r\n");
       // The most the chunk ever held.
       EXPECT_LE(chunk.capacity(), 2 * std::max<std::size_t>(chunkBytes, 8192)) << chunkBytes;
     }
@@ -374,11 +374,13 @@ class TPartsPane : public TTextPane {
     pane_.SetPaneText(text);
   }
   int LineCount() const override { return pane_.LineCount(); }
-  void CopyLineAt(int index, std::string& buffer) const override { pane_.CopyLineAt(index, buffer); }
+  std::string_view ViewLineAt(int index, std::string& buffer) const override {
+    return pane_.ViewLineAt(index, buffer);
+  }
   bool AppendLine(std::string_view s) override { return pane_.AppendLine(s); }
-  std::string PaneText() const override { return pane_.PaneText(); }
-  std::int64_t PaneTextLength() const override { return pane_.PaneTextLength(); }
   void SetPaneText(std::string_view text) override { pane_.SetPaneText(text); }
+  void BeginUpdate() override { pane_.BeginUpdate(); }
+  void EndUpdate() override { pane_.EndUpdate(); }
   void WritePaneText(const std::function<void(std::string_view)>& sink) const override {
     const std::string& text = pane_.Text();
     std::size_t part = 0;

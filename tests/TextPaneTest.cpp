@@ -30,7 +30,6 @@ TEST_P(SetPaneTextTable, NormalisesAndCountsLines) {
   TMemoryPane pane;
   pane.SetPaneText(GetParam().text);
   EXPECT_EQ(pane.PaneText(), GetParam().paneText);
-  EXPECT_EQ(pane.PaneTextLength(), static_cast<std::int64_t>(GetParam().paneText.size()));
   EXPECT_EQ(Lines(pane), GetParam().lines);
   const std::string normalised = NormaliseLineBreaks(GetParam().text);
   EXPECT_EQ(HasLoneLineBreak(GetParam().text), normalised != GetParam().text);
@@ -62,10 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Texts of CR LF breaks among other bytes, long enough for breaks to fall on
 // every place of the scans' 16- and 64-byte blocks and across their edges,
 // half of them with one lone CR or LF somewhere: the lone break test against
-// normalising, the one-pass index against the offsets after each CR LF, and
-// the pane's lines (a new pane's and one reused text after text) against the
-// normalised text cut at each CR LF; and the normalised size, measured
-// without normalising.
+// normalising, and the pane's lines (a new pane's and one reused text after
+// text) against the normalised text cut at each CR LF; and the normalised
+// size, measured without normalising.
 TEST(MemoryPane, FindsTheBreaksOfRandomTexts) {
   std::mt19937 rng(7);
   TMemoryPane reused;
@@ -78,21 +76,12 @@ TEST(MemoryPane, FindsTheBreaksOfRandomTexts) {
     ASSERT_EQ(HasLoneLineBreak(text), normalised != text) << testing::PrintToString(text);
     const TNormalisedSize size = NormalisedSize(text);
     ASSERT_EQ(size.Length, normalised.size()) << testing::PrintToString(text);
-    ASSERT_EQ(NormalisedLength(text), normalised.size()) << testing::PrintToString(text);
     ASSERT_EQ(size.LongestPiece, LongestPieceLength(normalised)) << testing::PrintToString(text);
     std::vector<std::string> lines;
     for (std::size_t begin = 0, end; begin < normalised.size(); begin = end + 2) {
       end = normalised.find("\r\n", begin);
       if (end == std::string::npos) end = normalised.size();
       lines.push_back(normalised.substr(begin, end - begin));
-    }
-    std::vector<std::size_t> starts, expected;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
-      expected.push_back(at + 2);
-    const bool plain = IndexCrLfBreaks(text, starts);
-    ASSERT_EQ(plain, normalised == text) << testing::PrintToString(text);
-    if (plain) {
-      ASSERT_EQ(starts, expected) << testing::PrintToString(text);
     }
     TMemoryPane pane;
     pane.TakePaneText(std::string(text));
@@ -111,7 +100,6 @@ TEST(NormalisedSize, OfLongRunsOfBreaks) {
     std::string text;
     while (text.size() < 20000) text += unit;
     const std::string normalised = NormaliseLineBreaks(text);
-    EXPECT_EQ(NormalisedLength(text), normalised.size()) << testing::PrintToString(unit);
     EXPECT_EQ(NormalisedSize(text).Length, normalised.size()) << testing::PrintToString(unit);
   }
 }
@@ -132,24 +120,21 @@ TEST(MemoryPane, AppendLineFollowsTheLastBreak) {
   EXPECT_EQ(Lines(typed), (std::vector<std::string>{"x", "a", "b"}));
 }
 
-// A line without NUL, CR or LF appends the same by either call, also after
-// a text without a final break, in an update and at the capacity; and a view
-// of a line reads what a copy reads.
-TEST(MemoryPane, PlainAppendsAndViewsMatchTheGeneralOnes) {
+// A line without NUL, CR or LF, which is appended as it is, appends what the
+// same line does with a NUL and more after it (cut there, and looked
+// through), also after a text without a final break, in an update and at
+// the capacity.
+TEST(MemoryPane, PlainLinesAppendAsCutOnesDo) {
   const TPaneCapacity capacity{16, 4};
   for (const char* start : {"", "x", "x\r\n"}) {
-    TMemoryPane plain(capacity), general(capacity);
+    TMemoryPane plain(capacity), cut(capacity);
     plain.SetPaneText(start);
-    general.SetPaneText(start);
+    cut.SetPaneText(start);
     for (std::string_view line : {"ab", "", "abcde", "abcd", "c", "d"}) {
-      plain.AppendPlainLine(line);
-      general.AppendLine(line);
-      ASSERT_EQ(plain.PaneText(), general.PaneText()) << start << "|" << line;
+      EXPECT_EQ(plain.AppendLine(line), cut.AppendLine(std::string(line) + std::string(1, '\0') + "\nz"));
+      ASSERT_EQ(plain.PaneText(), cut.PaneText()) << start << "|" << line;
+      ASSERT_EQ(plain.LineCount(), cut.LineCount()) << start << "|" << line;
     }
-    TPaneUpdate update(plain);
-    plain.AppendPlainLine("e");
-    std::string buffer;
-    for (int i = 0; i < plain.LineCount(); ++i) EXPECT_EQ(plain.ViewLineAt(i, buffer), plain.LineAt(i));
   }
 }
 
@@ -172,7 +157,7 @@ TEST(MemoryPane, LineAtReadsTheFirst4096Characters) {
   pane.SetPaneText(line + "\r\nshort");
   EXPECT_EQ(pane.LineAt(0), std::string(4096, 'a'));
   EXPECT_EQ(pane.LineAt(1), "short");
-  EXPECT_EQ(pane.PaneTextLength(), 5000 + 7);
+  EXPECT_EQ(pane.PaneText().size(), 5000u + 7);
 }
 
 TEST(MemoryPane, EqualTextLeavesThePaneUntouched) {

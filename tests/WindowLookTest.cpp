@@ -43,12 +43,13 @@ const std::string kThreeLines = testing_support::kMill + "\r\n" +
 
 // The bands of the pane's first three lines.
 std::array<TBand, 3> Bands(TForm1& w) {
-  const QImage picture = w.Memo1->viewport()->grab().toImage();
+  const QImage picture = w.Memo1->Editor()->viewport()->grab().toImage();
   std::array<TBand, 3> bands;
   for (int line = 0; line < 3; ++line) {
-    const long start = w.Memo1->SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const int top = static_cast<int>(w.Memo1->SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL, start));
-    const int height = static_cast<int>(w.Memo1->SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
+    const long start = w.Memo1->Editor()->SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const int top = static_cast<int>(w.Memo1->Editor()->SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL, start));
+    const int height =
+        static_cast<int>(w.Memo1->Editor()->SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
     bands[static_cast<std::size_t>(line)] = BandOf(picture, QRect(0, top, picture.width(), height));
   }
   return bands;
@@ -93,7 +94,7 @@ void WindowLookTest::PanesAndMarksInThePalette() {
   TForm1& w = f.form;
   const QRgb base = palette.color(QPalette::Base).rgb() & 0xFFFFFF;
   const QRgb text = palette.color(QPalette::Text).rgb() & 0xFFFFFF;
-  for (TScreenPane* pane : {w.Memo1, w.Memo2}) {
+  for (TScreenPaneEditor* pane : {w.Memo1->Editor(), w.Memo2->Editor()}) {
     QCOMPARE(pane->SendScintilla(S::SCI_STYLEGETBACK, static_cast<unsigned long>(S::STYLE_DEFAULT)),
              ScintillaColour(base));
     QCOMPARE(pane->SendScintilla(S::SCI_STYLEGETFORE, static_cast<unsigned long>(S::STYLE_DEFAULT)),
@@ -182,7 +183,7 @@ void WindowLookTest::ASmallerWindowScrollsToEveryControl() {
   QCOMPARE(w.Panel1->geometry(), QRect(8, 16, 705, 313));
   QCOMPARE(w.Button1->geometry(), QRect(16, 506, 75, 25));
   QCOMPARE(w.GroupBox7->geometry(), QRect(600, 336, 113, 89));
-  QCOMPARE(w.Memo2->geometry(), QRect(2, 15, 699, 132));
+  QCOMPARE(w.Memo2->Editor()->geometry(), QRect(2, 15, 699, 132));
 }
 
 }  // namespace tarvik

@@ -27,7 +27,11 @@ QString Caption(const QWidget* w) {
   if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
   if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
   if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
-  if (auto* m = qobject_cast<const TScreenPane*>(w)) return QString::fromStdString(Windows1252ToUtf8(m->PaneText()));
+  if (auto* m = qobject_cast<const TScreenPaneEditor*>(w)) {
+    std::string text;
+    m->TextTo([&text](std::string_view part) { text.append(part); });
+    return QString::fromStdString(Windows1252ToUtf8(text));
+  }
   return QString();
 }
 
@@ -105,9 +109,9 @@ void WindowTest::ControlsAtTheirPlaces_data() {
   row("Panel1", "", "QFrame", "", {8, 16, 705, 313});
   row("Splitter1", "Panel1", "QWidget", "", {1, 153, 703, 10});
   row("GroupBox2", "Panel1", "QGroupBox", "Output", {1, 163, 703, 149});
-  row("Memo2", "GroupBox2", "tarvik::TScreenPane", "", {2, 15, 699, 132});
+  row("Memo2", "GroupBox2", "tarvik::TScreenPaneEditor", "", {2, 15, 699, 132});
   row("GroupBox3", "Panel1", "QGroupBox", "Input", {1, 1, 703, 152});
-  row("Memo1", "GroupBox3", "tarvik::TScreenPane", "", {2, 15, 699, 135});
+  row("Memo1", "GroupBox3", "tarvik::TScreenPaneEditor", "", {2, 15, 699, 135});
   row("GroupBox1", "", "QGroupBox", "Filter", {8, 336, 573, 163});
   row("GroupBox4", "GroupBox1", "QGroupBox", "Cache types", {200, 24, 145, 121});
   row("CheckBox1", "GroupBox4", "QCheckBox", "Traditional", {16, 16, 97, 17});
@@ -212,8 +216,8 @@ void WindowTest::AccessibleNames() {
       {w.Edit3, "Latitude lower bound"},
       {w.Edit4, "Latitude upper bound"},
       {w.Edit5, "Greatest number of text characters"},
-      {w.Memo1, "Input"},
-      {w.Memo2, "Output"},
+      {w.Memo1->Editor(), "Input"},
+      {w.Memo2->Editor(), "Output"},
       {w.Button2, "Convert"},
       {w.CheckBox7, "Waypoint ID"},
       {w.GroupBox4, "Cache types"},
@@ -323,7 +327,7 @@ void WindowTest::ReadFillsTheInputPane() {
   QCOMPARE(w.Label8->text() + "/" + w.Label9->text() + "/" + w.Label10->text(),
            QString("1/%1/0").arg(kMillPoi.size() + 2));  // the last run's figures stay
   QVERIFY(f.boxes.empty());
-  QVERIFY(w.Memo1->updatesEnabled());
+  QVERIFY(w.Memo1->Editor()->updatesEnabled());
 }
 
 void WindowTest::CancelledCommandsDoNothing() {
@@ -354,9 +358,9 @@ void WindowTest::WriteSavesTheOutputPaneAsEdited() {
   TForm1& w = f.form;
   w.Memo1->SetPaneText(kMill + "\r\n" + kMill);
   w.Button2->click();
-  QTest::keyClick(w.Memo2, Qt::Key_End, Qt::ControlModifier);
-  QTest::keyClicks(w.Memo2, "typed ");  // the user's edit after Convert
-  QTest::sendKeyEvent(QTest::Click, w.Memo2, Qt::Key_Adiaeresis, QStringLiteral("\u00E4"), Qt::NoModifier);
+  QTest::keyClick(w.Memo2->Editor(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(w.Memo2->Editor(), "typed ");  // the user's edit after Convert
+  QTest::sendKeyEvent(QTest::Click, w.Memo2->Editor(), Qt::Key_Adiaeresis, QStringLiteral("\u00E4"), Qt::NoModifier);
   f.save->Answer = true;
   f.save->ChosenPath = Path(file);
   QTest::mouseClick(w.Button3, Qt::LeftButton);
@@ -477,13 +481,13 @@ void WindowTest::ResizingStretchesOnlyPanel1() {
   QCOMPARE(w.GroupBox7->geometry(), QRect(600, 601, 113, 89));
   QCOMPARE(w.GroupBox3->geometry(), QRect(1, 1, 983, 152));  // the Input group keeps its height
   QCOMPARE(w.GroupBox2->geometry(), QRect(1, 163, 983, 414));
-  QCOMPARE(w.Memo2->geometry(), QRect(2, 15, 979, 397));
+  QCOMPARE(w.Memo2->Editor()->geometry(), QRect(2, 15, 979, 397));
   QCOMPARE(w.Edit1->geometry(), QRect(8, 24, 41, 21));
   w.resize(100, 100);
   QCOMPARE(w.size(), QSize(720, 535));
   QCOMPARE(w.Panel1->geometry(), QRect(8, 16, 705, 313));
   QCOMPARE(w.Button2->geometry(), QRect(112, 506, 75, 25));
-  QCOMPARE(w.Memo2->geometry(), QRect(2, 15, 699, 132));
+  QCOMPARE(w.Memo2->Editor()->geometry(), QRect(2, 15, 699, 132));
 }
 
 void WindowTest::SplitterDrag_data() {

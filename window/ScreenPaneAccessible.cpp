@@ -5,7 +5,7 @@
 #include <QScrollBar>
 
 #include "window/QtText.h"
-#include "window/ScreenPane.h"
+#include "window/ScreenPaneEditor.h"
 
 namespace tarvik {
 
@@ -15,7 +15,7 @@ class TScreenPaneAccessible final : public QAccessibleWidget,
                                     public QAccessibleTextInterface,
                                     public QAccessibleEditableTextInterface {
  public:
-  explicit TScreenPaneAccessible(TScreenPane* pane) : QAccessibleWidget(pane, QAccessible::EditableText) {}
+  explicit TScreenPaneAccessible(TScreenPaneEditor* editor) : QAccessibleWidget(editor, QAccessible::EditableText) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -135,7 +135,7 @@ class TScreenPaneAccessible final : public QAccessibleWidget,
   }
 
  private:
-  TScreenPane* Pane() const { return static_cast<TScreenPane*>(widget()); }
+  TScreenPaneEditor* Pane() const { return static_cast<TScreenPaneEditor*>(widget()); }
   long Length() const { return Pane()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
   int Offset(long position) const { return static_cast<int>(Pane()->CharacterOffset(position)); }
   long Position(int offset) const { return Pane()->DocumentPosition(offset < 0 ? 0 : offset); }
@@ -161,7 +161,7 @@ class TScreenPaneAccessible final : public QAccessibleWidget,
   // the whole text. Sentences and paragraphs have none.
   bool Boundaries(long position, QAccessible::TextBoundaryType type, long& start, long& end) const {
     if (position < 0) return false;
-    TScreenPane* pane = Pane();
+    TScreenPaneEditor* pane = Pane();
     const auto send = [pane](unsigned int message, long w, long l) {
       return pane->SendScintilla(message, static_cast<unsigned long>(w), l);
     };
@@ -196,8 +196,8 @@ class TScreenPaneAccessible final : public QAccessibleWidget,
 };
 
 QAccessibleInterface* ScreenPaneAccessible(const QString& className, QObject* object) {
-  if (className == QLatin1String(TScreenPane::staticMetaObject.className()) && object && object->isWidgetType())
-    return new TScreenPaneAccessible(static_cast<TScreenPane*>(object));
+  if (className == QLatin1String(TScreenPaneEditor::staticMetaObject.className()) && object && object->isWidgetType())
+    return new TScreenPaneAccessible(static_cast<TScreenPaneEditor*>(object));
   return nullptr;
 }
 

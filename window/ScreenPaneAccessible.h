@@ -6,7 +6,8 @@
 
 namespace tarvik {
 
-// Makes every screen pane answer with this description; once is enough.
+// Makes every screen pane's editor answer with this description; once is
+// enough.
 void InstallScreenPaneAccessible();
 
 }  // namespace tarvik

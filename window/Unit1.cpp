@@ -47,7 +47,7 @@ TForm1::TForm1(const TFileDialogFactory& makeDialog, QWidget* parent)
   CreateControls();
   layout_ = new TScrolledLayout(*this, anchors_,
                                 QSize(kClientWidth, kClientHeight - (kPanelHeight - kSmallestPanelHeight)));
-  marks_ = new TLineMarks(*Memo1, ChoiceNames());
+  marks_ = new TLineMarks(*Memo1->Editor(), ChoiceNames());
   CreateDialogs(makeDialog ? makeDialog : TFileDialogFactory(SystemDialog));
   BindHandlers();
   new TFileDrops(*this, [this](const std::vector<std::string>& paths) { ReadFiles(paths); });

@@ -97,9 +97,9 @@ class TForm1 final : public QWidget {
   TSplitPanel* Panel1;
   TSplitter* Splitter1;
   TClientGroupBox* GroupBox2;
-  TScreenPane* Memo2;
+  std::unique_ptr<TScreenPane> Memo2;  // its editor is GroupBox2's client
   TClientGroupBox* GroupBox3;
-  TScreenPane* Memo1;
+  std::unique_ptr<TScreenPane> Memo1;
   QGroupBox* GroupBox1;
   QGroupBox* GroupBox4;
   QCheckBox* CheckBox1;
@@ -187,7 +187,7 @@ class TForm1 final : public QWidget {
   TScrolledLayout* layout_ = nullptr;
   TEntryGuards* guards_;
   TCommandFeedback* command_ = nullptr;  // of the command that runs
-  TLineMarks* marks_;                    // a child of Memo1
+  TLineMarks* marks_;                    // a child of Memo1's editor
 };
 
 }  // namespace tarvik

@@ -75,11 +75,13 @@ QLineEdit* Edit(QWidget* parent, const char* name, const char* text, int left, i
   return edit;
 }
 
-TScreenPane* Memo(TClientGroupBox* group, const char* name, const char* accessibleName) {
-  auto* memo = new TScreenPane(group);
-  memo->setObjectName(QString::fromLatin1(name));
-  memo->setAccessibleName(QString::fromUtf8(accessibleName));
-  group->SetClient(memo);
+// A pane and its editor, which the group holds and which carries the pane's name.
+std::unique_ptr<TScreenPane> Memo(TClientGroupBox* group, const char* name, const char* accessibleName) {
+  auto memo = std::make_unique<TScreenPane>(group);
+  TScreenPaneEditor* editor = memo->Editor();
+  editor->setObjectName(QString::fromLatin1(name));
+  editor->setAccessibleName(QString::fromUtf8(accessibleName));
+  group->SetClient(editor);
   return memo;
 }
 
@@ -165,7 +167,7 @@ void TForm1::CreateControls() {
 
   // The focus order; the output pane comes before the input pane, the
   // controls beyond the legacy ones after all of those.
-  QWidget* const order[] = {Button1,   Button2,    Button3,    Memo2,      Memo1,      CheckBox1,  CheckBox2,
+  QWidget* const order[] = {Button1,   Button2,    Button3,    Memo2->Editor(), Memo1->Editor(), CheckBox1, CheckBox2,
                             CheckBox3, CheckBox4,  CheckBox5,  CheckBox6,  CheckBox7,  CheckBox8,  CheckBox9,
                             CheckBox10, Edit5,     Edit1,      Edit2,      Edit3,      Edit4,      CheckBox11,
                             CheckBox12, CheckBox13, CheckBox14, CheckBox15, Button4};

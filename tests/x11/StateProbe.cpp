@@ -216,7 +216,7 @@ QJsonObject TStateProbe::WidgetState(const QString& name) const {
     state["text"] = group->title();
     state["frameTop"] = FrameTopLine(group);
   }
-  if (auto* pane = dynamic_cast<TTextPane*>(w)) {
+  if (TTextPane* pane = PaneOf(w)) {
     state["pane"] = Hex(pane->PaneText());
     state["lines"] = pane->LineCount();
   }
@@ -232,12 +232,18 @@ QJsonObject TStateProbe::WidgetState(const QString& name) const {
     state["textLeft"] = top.x();
     state["lineHeight"] = static_cast<int>(editor->SendScintilla(S::SCI_TEXTHEIGHT, 0UL));
   }
-  if (w == form_.Memo1) {
+  if (w == form_.Memo1->Editor()) {
     QJsonArray marks;
     for (int i = 0; i < form_.InputMarks().Outcomes().LineCount(); ++i) marks.append(form_.InputMarks().TextAt(i));
     state["marks"] = marks;
   }
   return state;
+}
+
+TTextPane* TStateProbe::PaneOf(const QWidget* w) const {
+  for (TScreenPane* pane : {form_.Memo1.get(), form_.Memo2.get()})
+    if (w && w == pane->Editor()) return pane;
+  return nullptr;
 }
 
 QJsonObject TStateProbe::Set(const QString& name, const QString& text) {
@@ -250,8 +256,8 @@ QJsonObject TStateProbe::Set(const QString& name, const QString& text) {
     box->setChecked(text == QLatin1String("1"));
     return {{"ok", true}};
   }
-  if (auto* pane = dynamic_cast<TTextPane*>(w)) {
-    if (w == form_.Memo1) form_.InputMarks().Clear();  // as Read does
+  if (TTextPane* pane = PaneOf(w)) {
+    if (pane == form_.Memo1.get()) form_.InputMarks().Clear();  // as Read does
     pane->SetPaneText(QByteArray::fromHex(text.toLatin1()).toStdString());
     return {{"ok", true}};
   }

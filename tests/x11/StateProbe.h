@@ -36,10 +36,12 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QWidget;
 
 namespace tarvik {
 
 class TForm1;
+class TTextPane;
 
 class TStateProbe final : public QObject {
   Q_OBJECT
@@ -57,6 +59,8 @@ class TStateProbe final : public QObject {
   QJsonObject WindowState() const;
   QJsonObject WidgetState(const QString& name) const;
   QJsonObject Set(const QString& name, const QString& text);
+  // The pane whose editor w is, or none.
+  TTextPane* PaneOf(const QWidget* w) const;
 
   TForm1& form_;
   QLocalServer* server_;
