@@ -33,9 +33,9 @@ constexpr std::size_t kRoomAfterText = 64 << 10;
 // The editor's own commands that the legacy memo does not have and that would
 // change the text behind the user's back: duplicate, cut, delete, copy and
 // transpose a line, change case, and overtype.
-struct TKey {
-  int key;
-  int modifiers;
+struct TKey {  // as the component's key messages take them
+  unsigned long key;
+  unsigned long modifiers;
 };
 constexpr TKey kRemovedKeys[] = {
     {'D', QsciScintillaBase::SCMOD_CTRL},
@@ -84,7 +84,7 @@ TScreenPaneEditor::TScreenPaneEditor(QWidget* parent) : QsciScintillaBase(parent
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
   SendScintilla(SCI_SETMODEVENTMASK, kUserEditEvents);
   for (const TKey& k : kRemovedKeys)
-    SendScintilla(SCI_CLEARCMDKEY, static_cast<unsigned long>(k.key + (k.modifiers << 16)));
+    SendScintilla(SCI_CLEARCMDKEY, k.key + (k.modifiers << 16));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ApplyLook();
@@ -120,7 +120,11 @@ void TScreenPaneEditor::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) ApplyLook();
 }
 
-bool TScreenPaneEditor::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+// Tab leaves the pane, as it leaves the legacy memo: the component's own
+// override, which keeps Tab for the text, is passed over.
+bool TScreenPaneEditor::focusNextPrevChild(bool next) {
+  return QWidget::focusNextPrevChild(next);  // NOLINT(bugprone-parent-virtual-call): the component's is skipped
+}
 
 std::string_view TScreenPaneEditor::DocumentRange(long position, long length) const {
   if (length <= 0) return {};
@@ -148,7 +152,7 @@ void TScreenPaneEditor::CountInsertion() const {
   continuationBytes_ += insertedLength_ - ToolLengthOfDocumentText(inserted);
   if (QAccessible::isActive()) {
     auto* self = const_cast<TScreenPaneEditor*>(this);
-    QAccessibleTextInsertEvent event(self, CharacterOffset(at),
+    QAccessibleTextInsertEvent event(self, static_cast<int>(CharacterOffset(at)),
                                      QString::fromUtf8(inserted.data(), static_cast<qsizetype>(inserted.size())));
     QAccessible::updateAccessibility(&event);
   }
