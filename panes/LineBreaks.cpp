@@ -213,6 +213,8 @@ std::size_t TTextNormaliser::PassUnchanged(std::string_view text, std::size_t po
     column_ = 0;
     return pos + 1;
   }
+#else
+  (void)text;  // without SSE2, AddFrom takes the text from pos
 #endif
   return pos;
 }
