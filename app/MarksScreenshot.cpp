@@ -16,7 +16,8 @@ namespace {
 
 const char kList[] =
     "Code,Name,Owner,Placed,Found,Lat,Lon,Type,Size,Waypoint\r\n"
-    "GC1A2B3,\"Old Mill, by the river\",fox_hunter,2004-05-06,Y,47.51234,8.25678,\"Traditional Cache\",Small,GC1A2B3\r\n"
+    "GC1A2B3,\"Old Mill, by the river\",fox_hunter,2004-05-06,Y,47.51234,8.25678,\"Traditional "
+    "Cache\",Small,GC1A2B3\r\n"
     "GC2XYZ9,\"Der \"\"Schatz\"\" am Weiher\",Waldgeist,2011-09-30,Y,47.60001,8.9,Multi-cache,Regular,GC2XYZ9\r\n"
     "GC44QQ1,\"Tower view\",hikerjoe,2008-01-01,Y,35.65858,139.74543,\"Virtual Cache\",Virtual,GC44QQ1\r\n"
     "GC5LB77,\"Letterbox at the chapel\",ottokar,2002-07-07,Y,46.2,7.1,\"Letterbox Hybrid\",Small,GC5LB77\r\n"
@@ -47,8 +48,7 @@ int main(int argc, char* argv[]) {
       QImage picture = form.grab().toImage();
       QPainter painter(&picture);
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->inherits("QTipLabel"))
-          painter.drawPixmap(form.mapFromGlobal(w->pos()), w->grab());
+        if (w->isVisible() && w->inherits("QTipLabel")) painter.drawPixmap(form.mapFromGlobal(w->pos()), w->grab());
       painter.end();
       status = picture.save(out) ? 0 : 1;
       QApplication::exit(status);

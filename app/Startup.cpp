@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "app/tarvik.xpm"
 #include "panes/HeapReuse.h"
 #include "platform/DecimalSeparator.h"
 #include "window/ApplicationTitle.h"
 #include "window/ScreenFit.h"
 #include "window/Unit1.h"
 #include "window/WindowSettings.h"
-
-#include "app/tarvik.xpm"
 
 namespace tarvik {
 

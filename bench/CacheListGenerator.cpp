@@ -9,20 +9,28 @@ namespace tarvik {
 namespace {
 
 const char* const kWords[] = {
-    "Old",    "Mill",   "Bridge", "Forest", "View",    "Lake",   "Church", "Tower",
-    "Stone",  "River",  "Castle", "Hidden", "Treasure", "Path",  "Hill",   "Garden",
-    "Station", "Fox",   "Owl",    "Rock",   "Valley",  "Meadow", "Tunnel", "Chapel",
-    "Quarry", "Spring", "Wald",   "Blick",  "Weiher",  "Linde",  "Burg",   "Kapelle",
+    "Old",    "Mill",     "Bridge", "Forest", "View",   "Lake",    "Church", "Tower", "Stone", "River",   "Castle",
+    "Hidden", "Treasure", "Path",   "Hill",   "Garden", "Station", "Fox",    "Owl",   "Rock",  "Valley",  "Meadow",
+    "Tunnel", "Chapel",   "Quarry", "Spring", "Wald",   "Blick",   "Weiher", "Linde", "Burg",  "Kapelle",
 };
 
 // Words with Windows-1252 letters (0xFC is u with diaeresis, and so on).
 const char* const kAccentedWords[] = {
-    "M\xFChle", "Br\xFC" "cke", "Sch\xF6nau", "H\xF6he", "Gr\xE4" "ben", "Stra\xDF" "e", "Caf\xE9",
+    "M\xFChle",
+    "Br\xFC"
+    "cke",
+    "Sch\xF6nau",
+    "H\xF6he",
+    "Gr\xE4"
+    "ben",
+    "Stra\xDF"
+    "e",
+    "Caf\xE9",
 };
 
 const char* const kOwners[] = {
-    "fox_hunter",  "TeamBlue",   "geo-pirat", "Mueller",     "hikerjoe",  "SwissCacher",
-    "cachemaker",  "ottokar",    "trailrunner", "Nordlicht", "Waldgeist", "M\xFCller",
+    "fox_hunter", "TeamBlue", "geo-pirat",   "Mueller",   "hikerjoe",  "SwissCacher",
+    "cachemaker", "ottokar",  "trailrunner", "Nordlicht", "Waldgeist", "M\xFCller",
 };
 
 struct TWeighted {
@@ -32,9 +40,9 @@ struct TWeighted {
 
 // Kept types first; Letterbox, Earthcache and Wherigo are filtered out.
 const TWeighted kTypes[] = {
-    {"Traditional Cache", 600}, {"Multi-cache", 160},   {"Unknown Cache", 110},
-    {"Virtual Cache", 30},      {"Webcam Cache", 20},   {"Event Cache", 40},
-    {"Letterbox Hybrid", 15},   {"Earthcache", 15},     {"Wherigo Cache", 10},
+    {"Traditional Cache", 600}, {"Multi-cache", 160}, {"Unknown Cache", 110},
+    {"Virtual Cache", 30},      {"Webcam Cache", 20}, {"Event Cache", 40},
+    {"Letterbox Hybrid", 15},   {"Earthcache", 15},   {"Wherigo Cache", 10},
 };
 
 const TWeighted kSizes[] = {
@@ -55,9 +63,7 @@ std::uint64_t TCacheListGenerator::Next() {
   return z ^ (z >> 31);
 }
 
-std::uint64_t TCacheListGenerator::Below(std::uint64_t n) {
-  return MultiplyWide(Next(), n).high;
-}
+std::uint64_t TCacheListGenerator::Below(std::uint64_t n) { return MultiplyWide(Next(), n).high; }
 
 void TCacheListGenerator::AppendWaypoint(std::string& out) {
   static const char kCode[] = "0123456789ABCDEFGHJKMNPQRTVWXYZ";

@@ -29,8 +29,8 @@ class TCacheListGenerator {
   std::string NextLine();
 
  private:
-  std::uint64_t Next();                    // 64 random bits
-  std::uint64_t Below(std::uint64_t n);    // 0 .. n-1
+  std::uint64_t Next();                  // 64 random bits
+  std::uint64_t Below(std::uint64_t n);  // 0 .. n-1
   bool OneIn(std::uint64_t n) { return Below(n) == 0; }
   void AppendWaypoint(std::string& out);
   void AppendWord(std::string& out);

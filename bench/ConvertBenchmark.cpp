@@ -36,8 +36,7 @@ std::vector<std::string> CoordinateTexts(int count) {
     SplitCacheLine(line, fields);
     Extended x;
     for (int i : {5, 6})
-      if (fields.Has(i) && TryDecimalFromText(fields.Unchecked(i), '.', x))
-        texts.emplace_back(fields.Unchecked(i));
+      if (fields.Has(i) && TryDecimalFromText(fields.Unchecked(i), '.', x)) texts.emplace_back(fields.Unchecked(i));
   }
   texts.resize(static_cast<std::size_t>(count));
   return texts;

@@ -11,25 +11,55 @@ namespace {
 
 // UTF-8 words; the last ones have letters outside Windows-1252.
 const char* const kWords[] = {
-    "Old", "Mill", "Bridge", "Forest", "View", "Lake", "Church", "Tower", "Stone", "River", "Castle",
-    "Hidden", "Treasure", "Path", "Hill", "Garden", "Wald", "Blick", "Weiher", "Burg",
-    "M\xC3\xBChle", "Br\xC3\xBC" "cke", "Sch\xC3\xB6nau", "Caf\xC3\xA9", "\xE2\x82\xAC" "5",
-    "\xE6\x9D\xB1\xE4\xBA\xAC", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+    "Old",
+    "Mill",
+    "Bridge",
+    "Forest",
+    "View",
+    "Lake",
+    "Church",
+    "Tower",
+    "Stone",
+    "River",
+    "Castle",
+    "Hidden",
+    "Treasure",
+    "Path",
+    "Hill",
+    "Garden",
+    "Wald",
+    "Blick",
+    "Weiher",
+    "Burg",
+    "M\xC3\xBChle",
+    "Br\xC3\xBC"
+    "cke",
+    "Sch\xC3\xB6nau",
+    "Caf\xC3\xA9",
+    "\xE2\x82\xAC"
+    "5",
+    "\xE6\x9D\xB1\xE4\xBA\xAC",
+    "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
 };
 const char* const kOwners[] = {"fox_hunter", "TeamBlue", "geo-pirat", "Waldgeist", "M\xC3\xBCller", "hikerjoe"};
 const char* const kTypes[] = {"Traditional Cache", "Traditional Cache", "Traditional Cache", "Multi-cache",
-                              "Unknown Cache", "Virtual Cache", "Webcam Cache", "Event Cache",
-                              "Letterbox Hybrid", "Earthcache"};
+                              "Unknown Cache",     "Virtual Cache",     "Webcam Cache",      "Event Cache",
+                              "Letterbox Hybrid",  "Earthcache"};
 const char* const kSizes[] = {"Regular", "Micro", "Small", "Large", "Other", "Virtual", "Not chosen"};
 
 std::string Escaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
   }
   return out;
 }
@@ -52,9 +82,7 @@ std::uint64_t TGpxGenerator::Next() {
   return z ^ (z >> 31);
 }
 
-std::uint64_t TGpxGenerator::Below(std::uint64_t n) {
-  return MultiplyWide(Next(), n).high;
-}
+std::uint64_t TGpxGenerator::Below(std::uint64_t n) { return MultiplyWide(Next(), n).high; }
 
 std::string TGpxGenerator::Coordinate(int degrees) {
   std::string out = Below(4) == 0 ? "-" : "";
@@ -106,37 +134,41 @@ void TGpxGenerator::AppendCache(std::string& gpx, std::string& list) {
   gpx += "    <urlname>" + n + "</urlname>\r\n";
   gpx += "    <sym>Geocache</sym>\r\n";
   gpx += "    <type>Geocache|" + t + "</type>\r\n";
-  gpx += "    <groundspeak:cache id=\"" + std::to_string(count_) + "\" available=\"" +
-         (available ? "True" : "False") +
+  gpx += "    <groundspeak:cache id=\"" + std::to_string(count_) + "\" available=\"" + (available ? "True" : "False") +
          "\" archived=\"False\" xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0/1\">\r\n";
   gpx += "      <groundspeak:name>" + n + "</groundspeak:name>\r\n";
   gpx += "      <groundspeak:placed_by>" + o + "</groundspeak:placed_by>\r\n";
   gpx += "      <groundspeak:owner id=\"" + std::to_string(Below(100000)) + "\">" + o + "</groundspeak:owner>\r\n";
   gpx += "      <groundspeak:type>" + t + "</groundspeak:type>\r\n";
   gpx += "      <groundspeak:container>" + size + "</groundspeak:container>\r\n";
-  gpx += "      <groundspeak:attributes>\r\n"
-         "        <groundspeak:attribute id=\"24\" inc=\"1\">Wheelchair accessible</groundspeak:attribute>\r\n"
-         "        <groundspeak:attribute id=\"8\" inc=\"0\">Scenic view</groundspeak:attribute>\r\n"
-         "      </groundspeak:attributes>\r\n"
-         "      <groundspeak:difficulty>2</groundspeak:difficulty>\r\n"
-         "      <groundspeak:terrain>1.5</groundspeak:terrain>\r\n"
-         "      <groundspeak:country>Switzerland</groundspeak:country>\r\n"
-         "      <groundspeak:state>Z\xC3\xBCrich</groundspeak:state>\r\n"
-         "      <groundspeak:short_description html=\"True\">A short walk &amp; a nice view over the "
-         "lake.</groundspeak:short_description>\r\n"
-         "      <groundspeak:long_description html=\"True\">&lt;p&gt;Park at the &lt;b&gt;church&lt;/b&gt;, "
-         "then walk 300 m north along the old path until you reach the bench.&lt;/p&gt;\r\n"
-         "&lt;p&gt;The cache is a small box under the roots of the big beech. Please put it back as you "
-         "found it; bring a pen, there is none inside. &quot;Quotes&quot;, commas, and \xC3\xBCmlauts "
-         "are fine.&lt;/p&gt;\r\n&lt;img src=\"https://example.org/images/" + code +
-         ".jpg\" /&gt;</groundspeak:long_description>\r\n"
-         "      <groundspeak:encoded_hints>Under the roots</groundspeak:encoded_hints>\r\n"
-         "      <groundspeak:logs>\r\n";
+  gpx +=
+      "      <groundspeak:attributes>\r\n"
+      "        <groundspeak:attribute id=\"24\" inc=\"1\">Wheelchair accessible</groundspeak:attribute>\r\n"
+      "        <groundspeak:attribute id=\"8\" inc=\"0\">Scenic view</groundspeak:attribute>\r\n"
+      "      </groundspeak:attributes>\r\n"
+      "      <groundspeak:difficulty>2</groundspeak:difficulty>\r\n"
+      "      <groundspeak:terrain>1.5</groundspeak:terrain>\r\n"
+      "      <groundspeak:country>Switzerland</groundspeak:country>\r\n"
+      "      <groundspeak:state>Z\xC3\xBCrich</groundspeak:state>\r\n"
+      "      <groundspeak:short_description html=\"True\">A short walk &amp; a nice view over the "
+      "lake.</groundspeak:short_description>\r\n"
+      "      <groundspeak:long_description html=\"True\">&lt;p&gt;Park at the &lt;b&gt;church&lt;/b&gt;, "
+      "then walk 300 m north along the old path until you reach the bench.&lt;/p&gt;\r\n"
+      "&lt;p&gt;The cache is a small box under the roots of the big beech. Please put it back as you "
+      "found it; bring a pen, there is none inside. &quot;Quotes&quot;, commas, and \xC3\xBCmlauts "
+      "are fine.&lt;/p&gt;\r\n&lt;img src=\"https://example.org/images/" +
+      code +
+      ".jpg\" /&gt;</groundspeak:long_description>\r\n"
+      "      <groundspeak:encoded_hints>Under the roots</groundspeak:encoded_hints>\r\n"
+      "      <groundspeak:logs>\r\n";
   for (int i = 0; i < 2; ++i) {
-    gpx += "        <groundspeak:log id=\"" + std::to_string(Below(1000000000)) + "\">\r\n"
+    gpx += "        <groundspeak:log id=\"" + std::to_string(Below(1000000000)) +
+           "\">\r\n"
            "          <groundspeak:date>2024-02-01T19:00:00Z</groundspeak:date>\r\n"
            "          <groundspeak:type>Found it</groundspeak:type>\r\n"
-           "          <groundspeak:finder id=\"" + std::to_string(Below(100000)) + "\">Some Finder</groundspeak:finder>\r\n"
+           "          <groundspeak:finder id=\"" +
+           std::to_string(Below(100000)) +
+           "\">Some Finder</groundspeak:finder>\r\n"
            "          <groundspeak:text encoded=\"False\">Found it quickly after a nice walk. TFTC! "
            "Greetings from the \"Lake team\", see you.</groundspeak:text>\r\n"
            "        </groundspeak:log>\r\n";

@@ -15,6 +15,8 @@
 // A list is made by build/bench/tarvik_gen_cachelist LINES SEED > file. Each
 // list gets a process of its own (the benchmark runs itself again), so that
 // its peak memory is its own.
+#include <malloc.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,8 +24,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -127,10 +127,11 @@ void CompareMarks(tarvik::TForm1& form, int runs) {
     }
   }
   const int lines = form.Memo1->LineCount();
-  std::printf("  Convert without marks %.1f ms, with marks %.1f ms, ratio %.3f; the button's Convert %.1f ms, "
-              "ratio %.3f; marks' heap %.0f bytes, %.2f a line\n",
-              Median(plain), Median(marked), Median(marked) / Median(plain), Median(button),
-              Median(button) / Median(plain), marks, marks / lines);
+  std::printf(
+      "  Convert without marks %.1f ms, with marks %.1f ms, ratio %.3f; the button's Convert %.1f ms, "
+      "ratio %.3f; marks' heap %.0f bytes, %.2f a line\n",
+      Median(plain), Median(marked), Median(marked) / Median(plain), Median(button), Median(button) / Median(plain),
+      marks, marks / lines);
 }
 
 // One list in this process: prints one result line.
@@ -190,11 +191,12 @@ int RunList(const QString& list, int runs, bool engines, bool marks) {
   });
 
   const double size = static_cast<double>(QFile(list).size());
-  std::printf("%-28s %9d %8.1f | %8.1f %8.1f %8.1f %8.1f | %5.2f %5.2f %5.2f | %5.2f %5.2f | %6.1f %6.1f %6.1f %6.1f | %s\n",
-              qPrintable(QFileInfo(list).fileName()), lines, size / 1e6, Median(command),
-              Median(read), Median(convert), Median(write), Median(read) / Median(command),
-              Median(convert) / Median(command), Median(write) / Median(command), readGrowth / size,
-              peakAfterReadAndConvert / size, selectAll, resize, ctrlEnd, type, same ? "same bytes" : "BYTES DIFFER");
+  std::printf(
+      "%-28s %9d %8.1f | %8.1f %8.1f %8.1f %8.1f | %5.2f %5.2f %5.2f | %5.2f %5.2f | %6.1f %6.1f %6.1f %6.1f | %s\n",
+      qPrintable(QFileInfo(list).fileName()), lines, size / 1e6, Median(command), Median(read), Median(convert),
+      Median(write), Median(read) / Median(command), Median(convert) / Median(command), Median(write) / Median(command),
+      readGrowth / size, peakAfterReadAndConvert / size, selectAll, resize, ctrlEnd, type,
+      same ? "same bytes" : "BYTES DIFFER");
 
   if (marks) CompareMarks(form, runs);
 
@@ -231,11 +233,16 @@ int main(int argc, char* argv[]) {
   bool child = false;
   const QStringList args = QApplication::arguments().mid(1);
   for (int i = 0; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) runs = args[++i].toInt();
-    else if (args[i] == QLatin1String("--engines")) engines = true;
-    else if (args[i] == QLatin1String("--marks")) marks = true;
-    else if (args[i] == QLatin1String("--child")) child = true;
-    else lists << args[i];
+    if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+      runs = args[++i].toInt();
+    else if (args[i] == QLatin1String("--engines"))
+      engines = true;
+    else if (args[i] == QLatin1String("--marks"))
+      marks = true;
+    else if (args[i] == QLatin1String("--child"))
+      child = true;
+    else
+      lists << args[i];
   }
   if (lists.isEmpty()) {
     std::fprintf(stderr, "usage: %s [--engines] [--marks] LIST... [--runs N]\n", argv[0]);

@@ -15,31 +15,32 @@
 // (existing output files keep their contents); 2 on bad usage, after a
 // one-line reason and the usage hint. Standard error carries UTF-8.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "files/ByteStreams.h"
 #include "cli/ConvertOptions.h"
 #include "cli/PoiFormatSink.h"
-#include "stream/StreamConvert.h"
-#include "poi/GpsBabel.h"
-#include "poi/PoiExport.h"
+#include "files/ByteStreams.h"
 #include "inputs/CacheListFile.h"
 #include "inputs/CacheListSource.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "platform/Extended.h"
+#include "poi/GpsBabel.h"
+#include "poi/PoiExport.h"
+#include "stream/StreamConvert.h"
 
 namespace tarvik {
 namespace {
@@ -99,7 +100,8 @@ std::unique_ptr<TByteSource> JoinedInputs(const std::vector<std::string>& names)
 // "a", "a and b", "a, b and c".
 std::string Joined(const std::vector<std::string>& items) {
   std::string text;
-  for (std::size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  for (std::size_t i = 0; i < items.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
   return text;
 }
 
@@ -137,8 +139,7 @@ std::string LeftOutPoisLine(const std::vector<TLeftOutPoi>& pois) {
   for (std::size_t i = 0; i < pois.size() && i < kLeftOutNamed; ++i) lines.push_back(std::to_string(pois[i].Line + 1));
   if (pois.size() > kLeftOutNamed) lines.push_back(std::to_string(pois.size() - kLeftOutNamed) + " more");
   return std::to_string(pois.size()) + (pois.size() == 1 ? " POI" : " POIs") +
-         " left out for coordinates off the world (" + (pois.size() == 1 ? "line " : "lines ") + Joined(lines) +
-         ")";
+         " left out for coordinates off the world (" + (pois.size() == 1 ? "line " : "lines ") + Joined(lines) + ")";
 }
 
 // "line 3: latitude 120.5000000 outside -90..90, left out", for --report.
@@ -164,7 +165,8 @@ class TReplaceRule : public TPoiExportListener {
   explicit TReplaceRule(bool force) : force_(force) {}
   bool ReplaceFiles(const std::string& folder, const std::vector<std::string>& names) override {
     if (force_) return true;
-    std::fprintf(stderr, "tarvik-convert: %s already holds %s, which --split-by-type would replace (--force replaces %s)\n",
+    std::fprintf(stderr,
+                 "tarvik-convert: %s already holds %s, which --split-by-type would replace (--force replaces %s)\n",
                  folder.c_str(), Joined(names).c_str(), names.size() == 1 ? "it" : "them");
     return false;
   }
@@ -230,8 +232,7 @@ int Convert(const TConvertOptions& options) {
     // conversion.
     TPoiFormatSink formatted(*sink, choices, gpsBabel);
     TCommandLines lines(options.Report, formatted.TakesKeptLines() ? &formatted : nullptr);
-    counters = ConvertStream(*input, options.Settings, formatted, lines.Listens() ? &lines : nullptr, stream,
-                             &leftOut);
+    counters = ConvertStream(*input, options.Settings, formatted, lines.Listens() ? &lines : nullptr, stream, &leftOut);
     leftOutPois = formatted.LeftOut();
   } else {
     TDiscardSink discard;
@@ -255,8 +256,7 @@ int Convert(const TConvertOptions& options) {
                  icon ? " and its icon " : "", icon ? summary.Written[i + 1].Path.c_str() : "");
   }
   if (byType && summary.Written.empty()) std::fprintf(stderr, "No file written: no POI to write\n");
-  std::fprintf(stderr, "Records: %d  Size: %d  Errors: %d\n", counters.Records, counters.Size,
-               counters.Errors);
+  std::fprintf(stderr, "Records: %d  Size: %d  Errors: %d\n", counters.Records, counters.Size, counters.Errors);
   return 0;
 }
 
@@ -286,8 +286,8 @@ int Run(int argc, char** argv) {
   if (const std::string input = InputThatIsTheOutput(command.Options); !input.empty()) {
     const std::string output =
         command.Options.Output.empty() ? "standard output" : "the output '" + command.Options.Output + "'";
-    std::fprintf(stderr, "tarvik-convert: %s is the same file as the input '%s'\n%s\n", output.c_str(),
-                 input.c_str(), ConvertUsageHint);
+    std::fprintf(stderr, "tarvik-convert: %s is the same file as the input '%s'\n%s\n", output.c_str(), input.c_str(),
+                 ConvertUsageHint);
     return kExitBadUsage;
   }
   try {

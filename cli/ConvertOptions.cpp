@@ -150,8 +150,7 @@ struct TExtraName {
 // all. false, with the unknown item in bad, when an item is not in the table.
 template <typename TEntry, std::size_t N>
 bool ApplyList(std::string_view list, const TEntry (&table)[N], std::string_view TEntry::*name,
-               bool TFilterSettings::*TEntry::*flag, TFilterSettings& s, std::string& bad,
-               TExtraName extra = {}) {
+               bool TFilterSettings::*TEntry::*flag, TFilterSettings& s, std::string& bad, TExtraName extra = {}) {
   for (const TEntry& e : table) s.*(e.*flag) = false;
   if (extra.flag) s.*extra.flag = false;
   if (list.empty()) return true;
@@ -177,8 +176,7 @@ bool ApplyList(std::string_view list, const TEntry (&table)[N], std::string_view
 // "option '--NAME': " and the field's message as the error box shows it.
 bool CheckFieldTexts(const TFilterSettings& s, std::string& reason) {
   const std::pair<const char*, const std::string*> bounds[] = {
-      {"lon-min", &s.LonMinText}, {"lon-max", &s.LonMaxText},
-      {"lat-min", &s.LatMinText}, {"lat-max", &s.LatMaxText}};
+      {"lon-min", &s.LonMinText}, {"lon-max", &s.LonMaxText}, {"lat-min", &s.LatMinText}, {"lat-max", &s.LatMaxText}};
   try {
     for (const auto& [name, text] : bounds) {
       reason = std::string("option '--") + name + "': ";
@@ -281,11 +279,21 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
         o.Output = value;
         outputGiven = true;
         break;
-      case kLonMin: text = &s.LonMinText; break;
-      case kLonMax: text = &s.LonMaxText; break;
-      case kLatMin: text = &s.LatMinText; break;
-      case kLatMax: text = &s.LatMaxText; break;
-      case kTextLength: text = &s.TextLengthText; break;
+      case kLonMin:
+        text = &s.LonMinText;
+        break;
+      case kLonMax:
+        text = &s.LonMaxText;
+        break;
+      case kLatMin:
+        text = &s.LatMinText;
+        break;
+      case kLatMax:
+        text = &s.LatMaxText;
+        break;
+      case kTextLength:
+        text = &s.TextLengthText;
+        break;
       case kTypes: {
         std::string bad;
         if (!ApplyList(value, kCacheTypes, &TCacheType::Prefix, &TCacheType::Included, s, bad,
@@ -313,8 +321,8 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
         break;
       case kJobs:
         if (!ParseWorkers(value, o.Workers))
-          return BadUsage(std::string("option '-j' needs a number of workers from 1 to ") +
-                          std::to_string(MaxWorkers) + ": '" + value + "'");
+          return BadUsage(std::string("option '-j' needs a number of workers from 1 to ") + std::to_string(MaxWorkers) +
+                          ": '" + value + "'");
         break;
       case kFormat: {
         const std::string_view format(value);
@@ -389,8 +397,9 @@ TParsedCommandLine ParseConvertCommandLine(int argc, char** argv) {
   if (o.Force && o.SplitFolder.empty())
     return BadUsage("--force goes with --split-by-type (it lets it replace the files of its folder)");
   if (proximityGiven && o.SplitFolder.empty() && (o.Format == TPoiFormat::Asc || o.Format == TPoiFormat::Ov2))
-    return BadUsage("--proximity needs --format gpx or gpi, or --split-by-type (an asc or ov2 file "
-                    "carries its distance in its name)");
+    return BadUsage(
+        "--proximity needs --format gpx or gpi, or --split-by-type (an asc or ov2 file "
+        "carries its distance in its name)");
   if (optind >= argc) return BadUsage("missing INPUT");
   o.Inputs.assign(argv + optind, argv + argc);
   o.Input = o.Inputs.front();

@@ -25,16 +25,16 @@
 namespace tarvik {
 
 struct TConvertOptions {
-  std::string Input;          // the first INPUT: a path, or "-" for standard input
-  std::vector<std::string> Inputs;  // every INPUT, in the order given
-  std::string Output;         // a path; empty for standard output ("-")
-  TFilterSettings Settings;   // the window's initial settings unless changed
-  bool Report = false;        // list each failed line on standard error
-  int Workers = 0;            // threads that convert, 1 to MaxWorkers; 0: one per core
+  std::string Input;                    // the first INPUT: a path, or "-" for standard input
+  std::vector<std::string> Inputs;      // every INPUT, in the order given
+  std::string Output;                   // a path; empty for standard output ("-")
+  TFilterSettings Settings;             // the window's initial settings unless changed
+  bool Report = false;                  // list each failed line on standard error
+  int Workers = 0;                      // threads that convert, 1 to MaxWorkers; 0: one per core
   TPoiFormat Format = TPoiFormat::Asc;  // --format asc|ov2|gpx|gpi
-  std::string SplitFolder;    // --split-by-type DIR: one file per type there; empty: one file
-  TProximities Proximity;     // --proximity WORD=METRES,...
-  bool Force = false;         // --force: replace the files of SplitFolder
+  std::string SplitFolder;              // --split-by-type DIR: one file per type there; empty: one file
+  TProximities Proximity;               // --proximity WORD=METRES,...
+  bool Force = false;                   // --force: replace the files of SplitFolder
 };
 
 // The most workers -j takes: as many as a run takes.

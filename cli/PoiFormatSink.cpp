@@ -10,8 +10,7 @@ TLineReports TKeptPoiList::Reports() const {
   return reports;
 }
 
-void TKeptPoiList::LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind,
-                            std::string_view poiLine) {
+void TKeptPoiList::LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) {
   Pois.push_back({index, kind == TGpxLineKind::Waypoint, std::string(type), std::string(poiLine)});
 }
 
@@ -30,8 +29,7 @@ TLineReports TPoiFormatSink::Reports() const {
   return reports;
 }
 
-void TPoiFormatSink::LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind,
-                              std::string_view poiLine) {
+void TPoiFormatSink::LineKept(std::int64_t index, std::string_view type, TGpxLineKind kind, std::string_view poiLine) {
   kept_.LineKept(index, type, kind, poiLine);
 }
 

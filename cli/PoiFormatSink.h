@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "files/ByteStreams.h"
-#include "stream/StreamConvert.h"
 #include "poi/PoiExport.h"
+#include "stream/StreamConvert.h"
 
 namespace tarvik {
 

@@ -5,8 +5,8 @@
 
 #include "convert/DecimalFromText.h"
 #include "convert/FilterTables.h"
-#include "convert/GpxLineFields.h"
 #include "convert/FormatFixed.h"
+#include "convert/GpxLineFields.h"
 #include "convert/IntegerText.h"
 #include "convert/SplitCacheLine.h"
 #include "convert/TextOps.h"
@@ -31,7 +31,7 @@ constexpr int kPrefixLength = 4;
 constexpr std::size_t kPoiLineOverhead = 2 * (kMaxFixedLength + 3) + 2 + 2 * kPrefixLength + 3;
 
 __attribute__((always_inline)) inline bool TryField(const TFieldList& fields, int index, std::string_view& field,
-                     TLineFailure& failure) {
+                                                    TLineFailure& failure) {
   if (!fields.Has(index)) {
     failure = {TLineFailureKind::MissingField, index, {}};
     return false;
@@ -112,8 +112,7 @@ TConversionRun::TConversionRun(const TFilterSettings& settings)
       latMin_{settings.LatMinText, true},
       latMax_{settings.LatMaxText, false} {}
 
-bool TConversionRun::TryFirstBoundTest(TLazyBound& bound, double coordinate, bool& inside,
-                                       TLineFailure& failure) {
+bool TConversionRun::TryFirstBoundTest(TLazyBound& bound, double coordinate, bool& inside, TLineFailure& failure) {
   if (bound.state == TLazyBound::TState::Unread) {
     Extended value;
     if (TryDecimalFromText(bound.text, separator_, value)) {
@@ -134,8 +133,7 @@ bool TConversionRun::TryFirstBoundTest(TLazyBound& bound, double coordinate, boo
 bool TConversionRun::TryFirstTextLength(int& length, TLineFailure& failure) {
   if (lengthState_ == TLengthState::Unread) {
     std::int32_t n = 0;
-    lengthState_ = TryIntegerFromText(settings_.TextLengthText, n) ? TLengthState::Number
-                                                                    : TLengthState::NotANumber;
+    lengthState_ = TryIntegerFromText(settings_.TextLengthText, n) ? TLengthState::Number : TLengthState::NotANumber;
     textLength_ = n;
   }
   if (lengthState_ == TLengthState::NotANumber) {
@@ -153,8 +151,7 @@ char* TConversionRun::PoiBuffer(std::size_t lineSize) {
 }
 
 TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFieldList& fields,
-                                                     std::string_view& poiLine,
-                                                     TLineFailure& failure) {
+                                                     std::string_view& poiLine, TLineFailure& failure) {
   TSplitNotes notes;
   // One field past a GPX line's count, to tell such a line.
   SplitCacheLine(line, fields, kGpxLineFieldCount + 1, notes);
@@ -188,8 +185,7 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
         return TOutcome::Filtered;
       }
       const std::string_view parent = fields.Unchecked(gpx_field::kParent);
-      if (!parent.empty() && settings_.LeftOutCaches &&
-          settings_.LeftOutCaches->count(std::string(parent)) != 0) {
+      if (!parent.empty() && settings_.LeftOutCaches && settings_.LeftOutCaches->count(std::string(parent)) != 0) {
         filterRule_ = TFilterRule::CacheLeftOut;
         ++leftOut_.OfLeftOutCaches;
         return TOutcome::Filtered;
@@ -203,10 +199,17 @@ TConversionRun::TOutcome TConversionRun::ConvertLine(std::string_view line, TFie
           case TFilterRule::TypeNotTicked:
             if (!IsLegacyCacheType(LeadingText(type, kPrefixLength))) ++leftOut_.OtherTypes;
             break;
-          case TFilterRule::Found: ++leftOut_.Found; break;
-          case TFilterRule::Disabled: ++leftOut_.Disabled; break;
-          case TFilterRule::Archived: ++leftOut_.Archived; break;
-          default: break;
+          case TFilterRule::Found:
+            ++leftOut_.Found;
+            break;
+          case TFilterRule::Disabled:
+            ++leftOut_.Disabled;
+            break;
+          case TFilterRule::Archived:
+            ++leftOut_.Archived;
+            break;
+          default:
+            break;
         }
         return TOutcome::Filtered;
       }

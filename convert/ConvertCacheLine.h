@@ -40,11 +40,11 @@ namespace tarvik {
 
 // Why a line was filtered out: the first test it did not pass.
 enum class TFilterRule : std::uint8_t {
-  OutsideBox,     // a coordinate not strictly inside the Location box
-  TypeNotTicked,  // its cache type prefix not among the ticked types
-  Found,          // a cache the user found, LeaveOutFound on
-  Disabled,       // a disabled cache, LeaveOutDisabled on
-  Archived,       // an archived cache, LeaveOutArchived on
+  OutsideBox,       // a coordinate not strictly inside the Location box
+  TypeNotTicked,    // its cache type prefix not among the ticked types
+  Found,            // a cache the user found, LeaveOutFound on
+  Disabled,         // a disabled cache, LeaveOutDisabled on
+  Archived,         // an archived cache, LeaveOutArchived on
   WaypointNotKept,  // a waypoint, KeepWaypoints off
   CacheLeftOut,     // a waypoint whose cache the choices left out
 };
@@ -74,8 +74,7 @@ class TConversionRun {
   // its next line. Filtered: LastFilterRule() says which test left it out.
   // Failed: failure says why; its text views line or the settings. fields is
   // refilled and views line.
-  TOutcome ConvertLine(std::string_view line, TFieldList& fields, std::string_view& poiLine,
-                       TLineFailure& failure);
+  TOutcome ConvertLine(std::string_view line, TFieldList& fields, std::string_view& poiLine, TLineFailure& failure);
 
   // The test that left the last Filtered line out.
   TFilterRule LastFilterRule() const { return filterRule_; }

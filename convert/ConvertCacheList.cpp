@@ -12,8 +12,8 @@
 
 namespace tarvik {
 
-std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TConversionRun& run,
-                               TTextPane& output, TLineListener* listener) {
+std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TConversionRun& run, TTextPane& output,
+                               TLineListener* listener) {
   // What the listener asks for, asked once: none of it without a listener.
   const TLineReports reports = listener ? listener->Reports() : TLineReports{};
   std::int64_t errors = 0;
@@ -50,9 +50,9 @@ std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TCon
       if (reports.Kept) listener->LineKept(i, run.LastKeptType(), run.LastKeptKind(), poiLine);
     } else if (outcome == TConversionRun::TOutcome::Filtered) {
       if (reports.Filtered)
-        listener->LinesFiltered(i, 1, run.LastFilterRule(),
-                                run.LastFilterRule() == TFilterRule::TypeNotTicked ? run.LastFilteredType()
-                                                                                   : std::string_view());
+        listener->LinesFiltered(
+            i, 1, run.LastFilterRule(),
+            run.LastFilterRule() == TFilterRule::TypeNotTicked ? run.LastFilteredType() : std::string_view());
     } else if (outcome == TConversionRun::TOutcome::Failed) {
       ++errors;
       if (listener) {
@@ -77,8 +77,8 @@ void AddLeftOutCacheCodes(const TTextPane& input, int first, int last, const TFi
   }
 }
 
-TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings& settings,
-                                  TTextPane& output, TLineListener* listener, TLeftOutCounts* leftOut) {
+TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings& settings, TTextPane& output,
+                                  TLineListener* listener, TLeftOutCounts* leftOut) {
   TConvertCounters counters;
   TFilterSettings withCodes = settings;
   std::unordered_set<std::string> codes;

@@ -60,9 +60,8 @@ class TLineListener {
 // When settings keep waypoints and carry no LeftOutCaches, the run first
 // finds them over the whole input (LeftOutCacheCodes). leftOut, when given,
 // receives what the choices beyond the legacy ones left out.
-TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings& settings,
-                                  TTextPane& output, TLineListener* listener = nullptr,
-                                  TLeftOutCounts* leftOut = nullptr);
+TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings& settings, TTextPane& output,
+                                  TLineListener* listener = nullptr, TLeftOutCounts* leftOut = nullptr);
 
 // The codes (field 0) of the cache lines made from a GPX file among lines
 // first to last - 1 of input that the type, find and status choices leave
@@ -75,7 +74,7 @@ void AddLeftOutCacheCodes(const TTextPane& input, int first, int last, const TFi
 // line to output, tells listener of each line it asks for (one line a call)
 // with its index in input, and returns the number of failed lines. Takes no
 // counters and brackets no update; run carries the settings from part to part.
-std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TConversionRun& run,
-                               TTextPane& output, TLineListener* listener = nullptr);
+std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TConversionRun& run, TTextPane& output,
+                               TLineListener* listener = nullptr);
 
 }  // namespace tarvik

@@ -61,7 +61,7 @@ struct TLeftOutCounts {
   std::int64_t Found = 0;
   std::int64_t Disabled = 0;
   std::int64_t Archived = 0;
-  std::int64_t Waypoints = 0;   // waypoint lines, KeepWaypoints off
+  std::int64_t Waypoints = 0;        // waypoint lines, KeepWaypoints off
   std::int64_t OfLeftOutCaches = 0;  // waypoints that went with their cache
 
   TLeftOutCounts& operator+=(const TLeftOutCounts& o) {

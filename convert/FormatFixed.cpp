@@ -132,8 +132,8 @@ inline char* WriteSmallInteger(std::uint32_t v, char* out) {
 // of the 18 digits is dividing by 10^(18 - k), and G(k+1) >= 5 is a
 // remainder of at least half that divisor. A carry past G1 needs no care of
 // its own: the units become 10^k, whose text is the one the carry gives.
-__attribute__((always_inline)) inline char* WriteFixedForm(bool negative, TEighteenDigits g, int d,
-                                                          char separator, char* out) {
+__attribute__((always_inline)) inline char* WriteFixedForm(bool negative, TEighteenDigits g, int d, char separator,
+                                                           char* out) {
   const int k = g.exponent + d;
   std::uint64_t integer, fraction;
   int width;  // the decimals are fraction as width digits, then zeros

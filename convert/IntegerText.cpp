@@ -37,8 +37,7 @@ bool ReadDecimal(std::string_view digits, bool negative, std::int32_t& value) {
     v = v * 10 + static_cast<unsigned>(c - '0');
     if (v > limit) return false;
   }
-  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v)
-                                             : static_cast<std::int64_t>(v));
+  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v));
   return true;
 }
 
@@ -50,8 +49,7 @@ bool TryIntegerFromText(std::string_view text, std::int32_t& value) {
   std::string_view s = text.substr(pos);
   if (s.empty()) return false;
   if (s[0] == '$' || s[0] == 'x' || s[0] == 'X') return ReadHex(s.substr(1), value);
-  if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
-    return ReadHex(s.substr(2), value);
+  if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return ReadHex(s.substr(2), value);
   if (s[0] == '+' || s[0] == '-') return ReadDecimal(s.substr(1), s[0] == '-', value);
   return ReadDecimal(s, false, value);
 }

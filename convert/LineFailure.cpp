@@ -2,8 +2,7 @@
 
 namespace tarvik {
 
-void AppendLineFailureMessage(const TLineFailure& failure, TMessageEncoding encoding,
-                              std::string& out) {
+void AppendLineFailureMessage(const TLineFailure& failure, TMessageEncoding encoding, std::string& out) {
   switch (failure.kind) {
     case TLineFailureKind::None:
       return;

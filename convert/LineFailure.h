@@ -28,7 +28,6 @@ struct TLineFailure {
 // Appends the message of that exception to out, raising nothing: the same text
 // as the exception's Message() or DisplayMessage(). An Other failure's text is
 // appended as it stands.
-void AppendLineFailureMessage(const TLineFailure& failure, TMessageEncoding encoding,
-                              std::string& out);
+void AppendLineFailureMessage(const TLineFailure& failure, TMessageEncoding encoding, std::string& out);
 
 }  // namespace tarvik

@@ -49,8 +49,7 @@ class TBlocks {
  private:
   template <typename Match>
   static unsigned Mask(Match match, const char* p) {
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(match(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))));
+    return static_cast<unsigned>(_mm_movemask_epi8(match(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))));
   }
 
   const char* s_;
@@ -104,8 +103,8 @@ inline std::size_t SkipBlanks(const char* s, std::size_t size, std::size_t pos) 
 // quote taken as one. Returns the position right after the closing quote, or
 // where the line ends (its end or a NUL) when none follows; size becomes that
 // NUL's position.
-std::size_t ReadQuotedField(const char* s, std::size_t& size, const TBlocks& blocks,
-                            std::size_t pos, TFieldList& fields, TSplitNotes& notes) {
+std::size_t ReadQuotedField(const char* s, std::size_t& size, const TBlocks& blocks, std::size_t pos,
+                            TFieldList& fields, TSplitNotes& notes) {
   const std::size_t begin = pos + 1;
   std::size_t read = begin;  // the start of the text not yet taken
   bool copied = false;

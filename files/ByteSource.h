@@ -28,9 +28,7 @@ class TByteSource {
 class TDescriptorSource : public TByteSource {
  public:
   TDescriptorSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-  std::size_t ReadSome(char* buffer, std::size_t size) override {
-    return ReadSomeFrom(fd_, buffer, size, name_);
-  }
+  std::size_t ReadSome(char* buffer, std::size_t size) override { return ReadSomeFrom(fd_, buffer, size, name_); }
   bool MoreAtOnce() override {
     pollfd ready{fd_, POLLIN, 0};
     return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;

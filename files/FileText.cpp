@@ -32,9 +32,7 @@ namespace {
 
 // A name the system would read differently from what it holds: the empty
 // name, or one with a NUL that would cut it short.
-bool IsUnusableName(const std::string& path) {
-  return path.empty() || path.find('\0') != std::string::npos;
-}
+bool IsUnusableName(const std::string& path) { return path.empty() || path.find('\0') != std::string::npos; }
 
 }  // namespace
 
@@ -307,7 +305,8 @@ class TReplacingWriter : public TFileWriter::TImpl {
       // Registered before it exists: a signal in between finds nothing to
       // remove, never a file it missed.
       auto cleanup = std::make_unique<TTempFileCleanup>(target_.FolderFd, name.c_str());
-      const int fd = ::openat(target_.FolderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      const int fd =
+          ::openat(target_.FolderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
       if (fd >= 0) {
         tempName_ = std::move(name);
         cleanup_ = std::move(cleanup);
@@ -371,7 +370,7 @@ class TReplacingWriter : public TFileWriter::TImpl {
   int fd_ = -1;
   std::uint64_t written_ = 0;        // bytes written to the temporary file
   std::uint64_t writebackFrom_ = 0;  // where the bytes not yet handed to StartWriteback begin
-  std::string tempName_;  // the temporary file's name, while it has one
+  std::string tempName_;             // the temporary file's name, while it has one
   std::unique_ptr<TTempFileCleanup> cleanup_;
 };
 
@@ -415,8 +414,7 @@ std::unique_ptr<TFileWriter::TImpl> OpenWriter(const std::string& path) {
     // root rename over the file: the others write it in place.
     const struct stat& folder = target.FolderStatus;
     const uid_t user = ::geteuid();
-    const bool mayReplace =
-        (folder.st_mode & S_ISVTX) == 0 || user == 0 || user == st.st_uid || user == folder.st_uid;
+    const bool mayReplace = (folder.st_mode & S_ISVTX) == 0 || user == 0 || user == st.st_uid || user == folder.st_uid;
     if (mayReplace) {
       // Opening it first proves that the user may write the file itself.
       const int probe = OpenExisting(target);
@@ -453,9 +451,7 @@ TFileReader::TFileReader(const std::string& path) : path_(path), fd_(-1) {
 
 TFileReader::~TFileReader() { ::close(fd_); }
 
-std::size_t TFileReader::ReadSome(char* buffer, std::size_t size) {
-  return ReadSomeFrom(fd_, buffer, size, path_);
-}
+std::size_t TFileReader::ReadSome(char* buffer, std::size_t size) { return ReadSomeFrom(fd_, buffer, size, path_); }
 
 std::size_t ReadSomeFrom(int fd, char* buffer, std::size_t size, std::string_view name) {
   for (;;) {

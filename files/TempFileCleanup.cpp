@@ -32,7 +32,16 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // aside; the real-time ones are added at run time (SIGRTMIN is not a
 // constant: the C library keeps the first few for itself).
 constexpr int kEndingSignals[] = {
-    SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE, SIGIO,
+    SIGHUP,
+    SIGINT,
+    SIGTERM,
+    SIGUSR1,
+    SIGUSR2,
+    SIGALRM,
+    SIGVTALRM,
+    SIGPROF,
+    SIGPIPE,
+    SIGIO,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -40,7 +49,16 @@ constexpr int kEndingSignals[] = {
     SIGPWR,
 #endif
     // These dump core by default.
-    SIGQUIT, SIGXCPU, SIGXFSZ, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS,
+    SIGQUIT,
+    SIGXCPU,
+    SIGXFSZ,
+    SIGABRT,
+    SIGSEGV,
+    SIGBUS,
+    SIGFPE,
+    SIGILL,
+    SIGTRAP,
+    SIGSYS,
 };
 
 extern "C" void RemoveTempFilesAndEnd(int signal) {

@@ -30,12 +30,12 @@
 #include <typeinfo>
 #include <vector>
 
-#include "inputs/GpxCacheReader.h"
-#include "inputs/InputKind.h"
+#include "files/ByteSource.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
-#include "files/ByteSource.h"
 #include "inputs/CacheListSource.h"
+#include "inputs/GpxCacheReader.h"
+#include "inputs/InputKind.h"
 #include "platform/Exceptions.h"
 #include "tests/support/GpxLines.h"
 
@@ -149,8 +149,9 @@ void FuzzOne(TFuzzInput& in) {
   // The cache list, in pieces and whole.
   const TReading fine = Read(file, pieces, ask);
   const TReading large = Read(file, {}, std::size_t{1} << 16);
-  const auto context = [&] { return "in pieces " + Show(fine) + "\n  whole " + Show(large) + "\n  of [" +
-                                    Printable(file.substr(0, 300)) + "]"; };
+  const auto context = [&] {
+    return "in pieces " + Show(fine) + "\n  whole " + Show(large) + "\n  of [" + Printable(file.substr(0, 300)) + "]";
+  };
   FUZZ_CHECK(fine.raised == large.raised && fine.what == large.what && fine.gpx == large.gpx, context());
   if (!fine.raised) FUZZ_CHECK(fine.bytes == large.bytes, context());
   FUZZ_CHECK(OneBeginsTheOther(fine.bytes, large.bytes), context());

@@ -6,8 +6,7 @@
 namespace tarvik::fuzz {
 
 void Fail(const char* file, int line, const char* property, const std::string& detail) {
-  std::fprintf(stderr, "\nPROPERTY FAILED at %s:%d\n  %s\n  %s\n", file, line, property,
-               detail.c_str());
+  std::fprintf(stderr, "\nPROPERTY FAILED at %s:%d\n  %s\n  %s\n", file, line, property, detail.c_str());
   std::fflush(stderr);
   std::abort();
 }

@@ -13,13 +13,12 @@ namespace tarvik::fuzz {
 // The value printers and the plain models of the shared test support.
 using namespace testing_support;
 
-[[noreturn]] void Fail(const char* file, int line, const char* property,
-                       const std::string& detail);
+[[noreturn]] void Fail(const char* file, int line, const char* property, const std::string& detail);
 
 }  // namespace tarvik::fuzz
 
 // Checks cond; detail (a std::string expression) is evaluated only on failure.
-#define FUZZ_CHECK(cond, detail)                                      \
-  do {                                                                \
+#define FUZZ_CHECK(cond, detail)                                            \
+  do {                                                                      \
     if (!(cond)) ::tarvik::fuzz::Fail(__FILE__, __LINE__, #cond, (detail)); \
   } while (0)

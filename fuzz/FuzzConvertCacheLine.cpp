@@ -37,24 +37,23 @@
 #include "convert/IntegerText.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
-#include "tests/support/FixedText.h"
-#include "tests/support/LineOutcome.h"
-#include "tests/support/Models.h"
-#include "tests/support/TextForms.h"
 #include "panes/MemoryPane.h"
 #include "panes/TextPane.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "platform/Windows1252.h"
+#include "tests/support/FixedText.h"
+#include "tests/support/LineOutcome.h"
+#include "tests/support/Models.h"
+#include "tests/support/TextForms.h"
 
 namespace tarvik::fuzz {
 namespace {
 
-const char* const kBounds[] = {"-180.0", "180.0", "-90", "90",   "0",      "8.25",  "8.1",
-                               "47.1",   "47.5",  "1E400", "-1E400", "",   "x",      " 1 2",
-                               ".",      "-.",    "1E-4999", "1,5", "13.37", "1E18", "-1E19"};
-const char* const kLengths[] = {"40", "4", "0", "-3", "$3", "", "40 ", "2147483647", "-2147483648",
-                                "x1F", " 7"};
+const char* const kBounds[] = {"-180.0", "180.0", "-90",     "90",     "0",     "8.25", "8.1",
+                               "47.1",   "47.5",  "1E400",   "-1E400", "",      "x",    " 1 2",
+                               ".",      "-.",    "1E-4999", "1,5",    "13.37", "1E18", "-1E19"};
+const char* const kLengths[] = {"40", "4", "0", "-3", "$3", "", "40 ", "2147483647", "-2147483648", "x1F", " 7"};
 
 template <std::size_t N>
 std::string SettingText(TFuzzInput& in, const char* const (&typical)[N]) {
@@ -98,9 +97,8 @@ std::string Outcome(std::string_view line, const TFilterSettings& settings) {
 }
 
 bool Ticked(const TFilterSettings& s, const std::string& t) {
-  return (t == "Trad" && s.IncludeTraditional) || (t == "Mult" && s.IncludeMulti) ||
-         (t == "Webc" && s.IncludeWebcam) || (t == "Even" && s.IncludeEvent) ||
-         (t == "Virt" && s.IncludeVirtual) || (t == "Unkn" && s.IncludeUnknown);
+  return (t == "Trad" && s.IncludeTraditional) || (t == "Mult" && s.IncludeMulti) || (t == "Webc" && s.IncludeWebcam) ||
+         (t == "Even" && s.IncludeEvent) || (t == "Virt" && s.IncludeVirtual) || (t == "Unkn" && s.IncludeUnknown);
 }
 
 std::string Leading(const std::string& s, std::int32_t n) {
@@ -109,8 +107,7 @@ std::string Leading(const std::string& s, std::int32_t n) {
 
 // The conversion of one line, step by step through the throwing readers.
 // lonColumn and latColumn receive the columns of a kept line.
-std::string Derive(std::string_view line, const TFilterSettings& s, std::string& lonColumn,
-                   std::string& latColumn) {
+std::string Derive(std::string_view line, const TFilterSettings& s, std::string& lonColumn, std::string& latColumn) {
   const std::vector<std::string> fields = ModelSplit(line);
   auto field = [&](int i) -> const std::string& {
     if (i >= static_cast<int>(fields.size())) throw EStringListError(i);
@@ -143,8 +140,7 @@ std::string Derive(std::string_view line, const TFilterSettings& s, std::string&
 }
 
 bool IsColumn(std::string_view column, int d, std::string_view zeros, char separator) {
-  if (column.size() <= zeros.size() || column.substr(column.size() - zeros.size()) != zeros)
-    return false;
+  if (column.size() <= zeros.size() || column.substr(column.size() - zeros.size()) != zeros) return false;
   column.remove_suffix(zeros.size());
   return IsFixedForm(column, d, separator) || IsExponentForm(column, separator);
 }
@@ -152,7 +148,8 @@ bool IsColumn(std::string_view column, int d, std::string_view zeros, char separ
 struct TListed : TLineListener {
   std::vector<std::pair<int, std::string>> failures;
   void LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) override {
-    for (std::int64_t i = first; i < first + count; ++i) failures.emplace_back(static_cast<int>(i), std::string(message));
+    for (std::int64_t i = first; i < first + count; ++i)
+      failures.emplace_back(static_cast<int>(i), std::string(message));
   }
 };
 
@@ -201,25 +198,24 @@ void FuzzOne(TFuzzInput& in) {
     const std::string got = Outcome(line, s);
     std::string lonColumn, latColumn;
     const std::string derived = Derive(line, s, lonColumn, latColumn);
-    FUZZ_CHECK(got == derived, "line [" + Printable(line) + "]\n  gives   [" + Printable(got) +
-                                   "]\n  derived [" + Printable(derived) + "]");
+    FUZZ_CHECK(got == derived, "line [" + Printable(line) + "]\n  gives   [" + Printable(got) + "]\n  derived [" +
+                                   Printable(derived) + "]");
 
     TMemoryPane input, output;
     input.SetPaneText(line + "\r\n");
     const TConvertCounters c = ConvertCacheList(input, s, output);
     auto context = [&] {
       return "line [" + Printable(line) + "] gives [" + Printable(got) + "]; the run: output [" +
-             Printable(output.PaneText()) + "], Records " + std::to_string(c.Records) +
-             ", Errors " + std::to_string(c.Errors);
+             Printable(output.PaneText()) + "], Records " + std::to_string(c.Records) + ", Errors " +
+             std::to_string(c.Errors);
     };
     if (got.rfind("kept ", 0) == 0) {
       const std::string poi = got.substr(5);
       FUZZ_CHECK(poi.find_first_of(std::string("\r\n\0", 3)) == std::string::npos, context());
       const std::string head = lonColumn + "," + latColumn + ",";
-      FUZZ_CHECK(IsColumn(lonColumn, 6, "0", separator) && IsColumn(latColumn, 5, "00", separator),
-                 context());
-      FUZZ_CHECK(poi.compare(0, head.size(), head) == 0 && poi.size() >= head.size() + 2 &&
-                     poi[head.size()] == '"' && poi.back() == '"',
+      FUZZ_CHECK(IsColumn(lonColumn, 6, "0", separator) && IsColumn(latColumn, 5, "00", separator), context());
+      FUZZ_CHECK(poi.compare(0, head.size(), head) == 0 && poi.size() >= head.size() + 2 && poi[head.size()] == '"' &&
+                     poi.back() == '"',
                  context());
       FUZZ_CHECK(output.PaneText() == poi + "\r\n" && c.Records == 1 && c.Errors == 0 &&
                      c.Size == static_cast<std::int32_t>(poi.size() + 2),
@@ -227,12 +223,10 @@ void FuzzOne(TFuzzInput& in) {
       expectedOutput += poi + "\r\n";
       ++kept;
     } else if (got == "filtered") {
-      FUZZ_CHECK(output.PaneText().empty() && c.Records == 0 && c.Size == 0 && c.Errors == 0,
-                 context());
+      FUZZ_CHECK(output.PaneText().empty() && c.Records == 0 && c.Size == 0 && c.Errors == 0, context());
     } else {
       FUZZ_CHECK(output.PaneText().empty() && c.Records == 0 && c.Errors == 1, context());
-      expectedFailures.emplace_back(static_cast<int>(n),
-                                    Windows1252ToUtf8(got.substr(got.find(": ") + 2)));
+      expectedFailures.emplace_back(static_cast<int>(n), Windows1252ToUtf8(got.substr(got.find(": ") + 2)));
     }
   }
 
@@ -245,11 +239,11 @@ void FuzzOne(TFuzzInput& in) {
   TListed listed;
   const TConvertCounters c = ConvertCacheList(input, s, output, &listed);
   FUZZ_CHECK(output.PaneText() == expectedOutput && listed.failures == expectedFailures &&
-                 c.Errors == static_cast<std::int32_t>(expectedFailures.size()) &&
-                 c.Records == kept && c.Size == static_cast<std::int32_t>(expectedOutput.size()),
-             "input [" + Printable(all) + "]\n  output   [" + Printable(output.PaneText()) +
-                 "]\n  expected [" + Printable(expectedOutput) + "], Errors " +
-                 std::to_string(c.Errors) + " of " + std::to_string(expectedFailures.size()));
+                 c.Errors == static_cast<std::int32_t>(expectedFailures.size()) && c.Records == kept &&
+                 c.Size == static_cast<std::int32_t>(expectedOutput.size()),
+             "input [" + Printable(all) + "]\n  output   [" + Printable(output.PaneText()) + "]\n  expected [" +
+                 Printable(expectedOutput) + "], Errors " + std::to_string(c.Errors) + " of " +
+                 std::to_string(expectedFailures.size()));
 }
 
 }  // namespace tarvik::fuzz

@@ -46,13 +46,13 @@
 
 #include "cli/ConvertOptions.h"
 #include "convert/DecimalFromText.h"
-#include "poi/PoiProximity.h"
 #include "convert/IntegerText.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "platform/Windows1252.h"
+#include "poi/PoiProximity.h"
 
 namespace tarvik::fuzz {
 namespace {
@@ -61,17 +61,54 @@ constexpr std::size_t kMostArguments = 48;
 
 // The long options of the command, as kLongOptions in cli/ConvertOptions.cpp
 // lists them: the abbreviations below are unique only over this list.
-const char* const kLongNames[] = {"output",    "lon-min",   "lon-max",       "lat-min",   "lat-max",
-                                  "types",     "comment",   "text-length",   "report",    "jobs",
-                                  "format",    "leave-out", "waypoints",     "help",      "version",
-                                  "split-by-type", "proximity", "force"};
+const char* const kLongNames[] = {"output",    "lon-min",     "lon-max", "lat-min",       "lat-max",   "types",
+                                  "comment",   "text-length", "report",  "jobs",          "format",    "leave-out",
+                                  "waypoints", "help",        "version", "split-by-type", "proximity", "force"};
 
-const char* const kValues[] = {
-    "-180.0", "180.0", "5.9", "10.5", "-0.0000004", "5,9", "nan", "1E400", "1E308",
-    "1.7976931348623159E308", "", " 1", "1 ", "-.", ".", "40", "-3", "$7FFFFFFF", "x1F", "2147483648",
-    "4294967296", "\xC3\xA4", "1\xC3\xA4", "\xE2\x82\xAC", "\xE4\xB8\x80", "\xFF", "\xC3", "\xC2\x81",
-    "-5", "--", "-j", "-", "Trad,Mult", "Other", "found,archived", "waypoint,text", "ov2", "asc", "gpx",
-    "4", "64", "65", "0", "007"};
+const char* const kValues[] = {"-180.0",
+                               "180.0",
+                               "5.9",
+                               "10.5",
+                               "-0.0000004",
+                               "5,9",
+                               "nan",
+                               "1E400",
+                               "1E308",
+                               "1.7976931348623159E308",
+                               "",
+                               " 1",
+                               "1 ",
+                               "-.",
+                               ".",
+                               "40",
+                               "-3",
+                               "$7FFFFFFF",
+                               "x1F",
+                               "2147483648",
+                               "4294967296",
+                               "\xC3\xA4",
+                               "1\xC3\xA4",
+                               "\xE2\x82\xAC",
+                               "\xE4\xB8\x80",
+                               "\xFF",
+                               "\xC3",
+                               "\xC2\x81",
+                               "-5",
+                               "--",
+                               "-j",
+                               "-",
+                               "Trad,Mult",
+                               "Other",
+                               "found,archived",
+                               "waypoint,text",
+                               "ov2",
+                               "asc",
+                               "gpx",
+                               "4",
+                               "64",
+                               "65",
+                               "0",
+                               "007"};
 
 const char* const kTypeWords[] = {"Trad", "Mult", "Webc", "Even", "Virt", "Unkn", "Other", "trad", "Earth", ""};
 const char* const kLeaveOutWords[] = {"found", "disabled", "archived", "Found", "all", ""};
@@ -186,20 +223,38 @@ class TModel {
     }
     switch (kind % 12) {
       case 0:
-      case 1: TextOption(in); break;
-      case 2: ListOption(in); break;
-      case 3: Flag(in); break;
-      case 4: ValueOption(in, "jobs", 'j', Pick(in, kJobsValues)); break;
-      case 5: ValueOption(in, "output", 'o', Pick(in, kOutputValues)); break;
-      case 6: ValueOption(in, "format", 0, Pick(in, kFormatValues)); break;
+      case 1:
+        TextOption(in);
+        break;
+      case 2:
+        ListOption(in);
+        break;
+      case 3:
+        Flag(in);
+        break;
+      case 4:
+        ValueOption(in, "jobs", 'j', Pick(in, kJobsValues));
+        break;
+      case 5:
+        ValueOption(in, "output", 'o', Pick(in, kOutputValues));
+        break;
+      case 6:
+        ValueOption(in, "format", 0, Pick(in, kFormatValues));
+        break;
       case 7:
-      case 8: Input(Pick(in, kInputValues)); break;
+      case 8:
+        Input(Pick(in, kInputValues));
+        break;
       case 9:
         args.emplace_back("--");
         afterEnd_ = true;
         break;
-      case 10: ValueOption(in, "split-by-type", 0, Pick(in, kFolderValues)); break;
-      case 11: ProximityOption(in); break;
+      case 10:
+        ValueOption(in, "split-by-type", 0, Pick(in, kFolderValues));
+        break;
+      case 11:
+        ProximityOption(in);
+        break;
     }
   }
 
@@ -303,8 +358,12 @@ class TModel {
         const std::string list = ModelListText(in, kTypeWords);
         Push(in, "types", 0, list);
         if (!ApplyModelList(list,
-                            {{"Trad", &s.IncludeTraditional}, {"Mult", &s.IncludeMulti}, {"Webc", &s.IncludeWebcam},
-                             {"Even", &s.IncludeEvent}, {"Virt", &s.IncludeVirtual}, {"Unkn", &s.IncludeUnknown},
+                            {{"Trad", &s.IncludeTraditional},
+                             {"Mult", &s.IncludeMulti},
+                             {"Webc", &s.IncludeWebcam},
+                             {"Even", &s.IncludeEvent},
+                             {"Virt", &s.IncludeVirtual},
+                             {"Unkn", &s.IncludeUnknown},
                              {"Other", &s.IncludeOther}},
                             bad))
           return Refuse("unknown cache type '" + bad + "'");
@@ -313,10 +372,10 @@ class TModel {
       case 1: {
         const std::string list = ModelListText(in, kLeaveOutWords);
         Push(in, "leave-out", 0, list);
-        if (!ApplyModelList(list,
-                            {{"found", &s.LeaveOutFound}, {"disabled", &s.LeaveOutDisabled},
-                             {"archived", &s.LeaveOutArchived}},
-                            bad))
+        if (!ApplyModelList(
+                list,
+                {{"found", &s.LeaveOutFound}, {"disabled", &s.LeaveOutDisabled}, {"archived", &s.LeaveOutArchived}},
+                bad))
           return Refuse("unknown --leave-out choice '" + bad + "' (found, disabled or archived)");
         break;
       }
@@ -324,7 +383,9 @@ class TModel {
         const std::string list = ModelListText(in, kCommentWords);
         Push(in, "comment", 0, list);
         if (!ApplyModelList(list,
-                            {{"waypoint", &s.AddWaypointId}, {"type", &s.AddCacheType}, {"size", &s.AddCacheSize},
+                            {{"waypoint", &s.AddWaypointId},
+                             {"type", &s.AddCacheType},
+                             {"size", &s.AddCacheSize},
                              {"text", &s.AddText}},
                             bad))
           return Refuse("unknown comment part '" + bad + "'");
@@ -344,12 +405,22 @@ class TModel {
     }
     if (expected.refused) return;
     switch (which) {
-      case 0: expected.options.Report = true; break;
-      case 1: expected.options.Settings.KeepWaypoints = true; break;
+      case 0:
+        expected.options.Report = true;
+        break;
+      case 1:
+        expected.options.Settings.KeepWaypoints = true;
+        break;
       case 2:
-      case 5: expected.help = true; break;
-      case 3: expected.version = true; break;
-      case 4: expected.options.Force = true; break;
+      case 5:
+        expected.help = true;
+        break;
+      case 3:
+        expected.version = true;
+        break;
+      case 4:
+        expected.options.Force = true;
+        break;
     }
   }
 
@@ -362,8 +433,8 @@ class TModel {
       const std::string significant = digits ? value.substr(std::min(value.find_first_not_of('0'), value.size())) : "";
       const int workers = digits && significant.size() <= 2 ? std::stoi("0" + significant) : 0;
       if (workers < 1 || workers > MaxWorkers)
-        return Refuse("option '-j' needs a number of workers from 1 to " + std::to_string(MaxWorkers) + ": '" +
-                      value + "'");
+        return Refuse("option '-j' needs a number of workers from 1 to " + std::to_string(MaxWorkers) + ": '" + value +
+                      "'");
       if (!expected.refused) o.Workers = workers;
     } else if (n == "output") {
       if (value.empty()) return Refuse("the output file name is empty (\"-\" is standard output)");
@@ -447,14 +518,18 @@ std::string FreeArgument(TFuzzInput& in) {
     case 2: {
       const std::string name = Pick(in, kLongNames);
       switch ((kind >> 3) % 5) {
-        case 0: return "--" + name;
-        case 1: return "--" + name + "=" + Value(in);
-        case 2: return "--" + name.substr(0, in.Byte() % (name.size() + 1));
+        case 0:
+          return "--" + name;
+        case 1:
+          return "--" + name + "=" + Value(in);
+        case 2:
+          return "--" + name.substr(0, in.Byte() % (name.size() + 1));
         case 3: {
           const std::string cut = name.substr(0, in.Byte() % (name.size() + 1));
           return "--" + cut + "=" + Value(in);
         }
-        default: return "--" + name + RawText(in);
+        default:
+          return "--" + name + RawText(in);
       }
     }
     case 3: {
@@ -468,9 +543,12 @@ std::string FreeArgument(TFuzzInput& in) {
       return bundle;
     }
     case 4:
-    case 5: return Value(in);
-    case 6: return (kind & 0x10) ? "--" : "-";
-    default: return RawText(in);
+    case 5:
+      return Value(in);
+    case 6:
+      return (kind & 0x10) ? "--" : "-";
+    default:
+      return RawText(in);
   }
 }
 
@@ -492,8 +570,8 @@ std::string Show(const TParsedCommandLine& r) {
                  f.IncludeUnknown, f.IncludeOther, f.AddWaypointId, f.AddCacheType, f.AddCacheSize, f.AddText,
                  f.LeaveOutFound, f.LeaveOutDisabled, f.LeaveOutArchived, f.KeepWaypoints, o.Report})
     s += b ? '1' : '0';
-  s += " workers " + std::to_string(o.Workers) + " format " + std::to_string(static_cast<int>(o.Format)) +
-       " split [" + Printable(o.SplitFolder) + "]" + (o.Force ? " force" : "") + " proximity";
+  s += " workers " + std::to_string(o.Workers) + " format " + std::to_string(static_cast<int>(o.Format)) + " split [" +
+       Printable(o.SplitFolder) + "]" + (o.Force ? " force" : "") + " proximity";
   for (std::size_t i = 0; i < TProximities::kWords; ++i)
     s += " " + std::to_string(o.Proximity.Get(TProximities::Word(i)));
   return s;

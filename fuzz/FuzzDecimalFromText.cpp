@@ -42,12 +42,12 @@
 #include "convert/FormatFixed.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
-#include "tests/support/FixedText.h"
-#include "tests/support/Models.h"
-#include "tests/support/TextForms.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "tests/oracle/ExactNumbers.h"
+#include "tests/support/FixedText.h"
+#include "tests/support/Models.h"
+#include "tests/support/TextForms.h"
 
 namespace tarvik::fuzz {
 namespace {
@@ -74,9 +74,8 @@ TRead Read(std::string_view text, char separator) {
     FUZZ_CHECK(e.Message() == expected, "[" + Printable(text) + "] raised [" + Printable(e.Message()) + "]");
   }
   FUZZ_CHECK(tryAccepted == r.accepted && (!r.accepted || ExtendedBits(tried) == ExtendedBits(r.value)),
-             "[" + Printable(text) + "]: Try gives " + std::to_string(tryAccepted) + " " +
-                 ExtendedBits(tried) + ", the reader " + std::to_string(r.accepted) + " " +
-                 ExtendedBits(r.value));
+             "[" + Printable(text) + "]: Try gives " + std::to_string(tryAccepted) + " " + ExtendedBits(tried) +
+                 ", the reader " + std::to_string(r.accepted) + " " + ExtendedBits(r.value));
   return r;
 }
 
@@ -87,8 +86,7 @@ void CheckAgainstOracle(std::string_view text, char separator, const TRead& r,
   oracle::TSoftFloat exact;
   const bool exactAccepted = oracle::ExactDecimalFromText(text, separator, exact);
   FUZZ_CHECK(exactAccepted == r.accepted,
-             show() + ": accepted " + std::to_string(r.accepted) + ", the oracle " +
-                 std::to_string(exactAccepted));
+             show() + ": accepted " + std::to_string(r.accepted) + ", the oracle " + std::to_string(exactAccepted));
   if (!r.accepted) return;
   const std::string exactHex = oracle::HexExtended(oracle::ToExtendedBytes(exact));
   FUZZ_CHECK(ExtendedBits(r.value) == exactHex,
@@ -99,26 +97,26 @@ void CheckAgainstOracle(std::string_view text, char separator, const TRead& r,
   oracle::TSoftFloat exactDouble;
   const bool exactStored = oracle::ExactStoreAsDouble(exact, exactDouble);
   FUZZ_CHECK(stored == exactStored && (!stored || DoubleBitsOf(x) == oracle::ToDoubleBits(exactDouble)),
-             show() + " stored " + std::to_string(stored) + " " + DoubleBits(x) +
-                 ", the oracle " + std::to_string(exactStored) + " " +
-                 oracle::HexDouble(oracle::ToDoubleBits(exactDouble)));
+             show() + " stored " + std::to_string(stored) + " " + DoubleBits(x) + ", the oracle " +
+                 std::to_string(exactStored) + " " + oracle::HexDouble(oracle::ToDoubleBits(exactDouble)));
   if (!stored) return;
 
   const oracle::TEighteenDigits digits = oracle::ExactEighteenDigits(x);
   for (int d = 0; d <= 18; ++d) {
     const std::string fixed = testing_support::FixedText(x, d, separator);
     const std::string expected = oracle::ExactFixedText(digits, std::signbit(x), d, separator);
-    FUZZ_CHECK(fixed == expected, show() + " = " + DoubleBits(x) + " with " +
-                                      std::to_string(d) + " decimals is [" + fixed +
-                                      "], the oracle [" + expected + "]");
+    FUZZ_CHECK(fixed == expected, show() + " = " + DoubleBits(x) + " with " + std::to_string(d) + " decimals is [" +
+                                      fixed + "], the oracle [" + expected + "]");
   }
 }
 
 std::string Swapped(std::string_view text) {
   std::string out(text);
   for (char& c : out)
-    if (c == '.') c = ',';
-    else if (c == ',') c = '.';
+    if (c == '.')
+      c = ',';
+    else if (c == ',')
+      c = '.';
   return out;
 }
 
@@ -143,8 +141,7 @@ void FuzzOne(TFuzzInput& in) {
   const TRead r = Read(text, separator);
   CheckAgainstOracle(text, separator, r, show);
   const TRead other = Read(Swapped(text), separator == '.' ? ',' : '.');
-  FUZZ_CHECK(other.accepted == r.accepted &&
-                 (!r.accepted || ExtendedBits(other.value) == ExtendedBits(r.value)),
+  FUZZ_CHECK(other.accepted == r.accepted && (!r.accepted || ExtendedBits(other.value) == ExtendedBits(r.value)),
              show() + " and its swapped text read differently");
 
   const std::optional<TModelDecimal> syntax = ModelDecimalSyntax(text, separator);
@@ -154,36 +151,31 @@ void FuzzOne(TFuzzInput& in) {
   }
 
   const std::size_t firstDigit = syntax->digits.find_first_not_of('0');
-  const std::string digits =
-      firstDigit == std::string::npos ? std::string() : syntax->digits.substr(firstDigit);
+  const std::string digits = firstDigit == std::string::npos ? std::string() : syntax->digits.substr(firstDigit);
   const long long n = static_cast<long long>(syntax->exponent) - syntax->fractionDigits;
   const long long length = static_cast<long long>(digits.size());
   if (r.accepted) {
-    FUZZ_CHECK(SignBit(r.value) == syntax->negative && !IsNan(r.value),
-               show() + " reads as " + ExtendedBits(r.value));
+    FUZZ_CHECK(SignBit(r.value) == syntax->negative && !IsNan(r.value), show() + " reads as " + ExtendedBits(r.value));
     FUZZ_CHECK(length <= 4933 && (length == 0 || n <= 0 || length - 1 + n <= 4933),
-               show() + " accepted with " + std::to_string(length) + " digits, power " +
-                   std::to_string(n));
+               show() + " accepted with " + std::to_string(length) + " digits, power " + std::to_string(n));
   } else {
     FUZZ_CHECK(length >= 4932 || (n > 0 && length + n >= 4932),
-               show() + " rejected with " + std::to_string(length) + " digits, power " +
-                   std::to_string(n));
+               show() + " rejected with " + std::to_string(length) + " digits, power " + std::to_string(n));
     return;
   }
 
   if (digits.empty()) {
     FUZZ_CHECK(r.value == 0, show() + " reads as " + ExtendedBits(r.value));
-  } else if (length <= 20 && n >= -27 && n <= 27 &&
-             (length < 20 || digits <= "18446744073709551615")) {
+  } else if (length <= 20 && n >= -27 && n <= 27 && (length < 20 || digits <= "18446744073709551615")) {
 #if TARVIK_LONG_DOUBLE_IS_X87  // strtold rounds to the extended format
     const std::string exact = (syntax->negative ? "-" : "") + digits + "e" + std::to_string(n);
     const long double rounded = std::strtold(exact.c_str(), nullptr);
     TExtendedBits roundedBits{};
     std::memcpy(&roundedBits.significand, &rounded, 8);
     std::memcpy(&roundedBits.signExponent, reinterpret_cast<const char*>(&rounded) + 8, 2);
-    FUZZ_CHECK(ExtendedBits(roundedBits) == ExtendedBits(r.value),
-               show() + " reads as " + ExtendedBits(r.value) + ", " + exact + " rounds to " +
-                   ExtendedBits(roundedBits));
+    FUZZ_CHECK(
+        ExtendedBits(roundedBits) == ExtendedBits(r.value),
+        show() + " reads as " + ExtendedBits(r.value) + ", " + exact + " rounds to " + ExtendedBits(roundedBits));
 #endif
   }
 
@@ -195,7 +187,10 @@ void FuzzOne(TFuzzInput& in) {
     const double y = StoreAsDouble(r.value);
     FUZZ_CHECK(stored && DoubleBits(y) == DoubleBits(x), show());
   } catch (const EOverflow& e) {
-    FUZZ_CHECK(!stored && e.Message() == "Gleitkomma\xFC" "berlauf", show());
+    FUZZ_CHECK(!stored && e.Message() ==
+                              "Gleitkomma\xFC"
+                              "berlauf",
+               show());
   }
   if (!stored) return;
 
@@ -210,8 +205,7 @@ void FuzzOne(TFuzzInput& in) {
       std::string expected = RoundHalfAway(exact, d);
       for (char& c : expected)
         if (c == '.') c = separator;
-      FUZZ_CHECK(fixed == expected, show() + " = " + exact + " is written [" + fixed + "], not [" +
-                                        expected + "]");
+      FUZZ_CHECK(fixed == expected, show() + " = " + exact + " is written [" + fixed + "], not [" + expected + "]");
     }
   }
 }

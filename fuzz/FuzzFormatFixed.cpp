@@ -32,10 +32,10 @@
 #include "convert/FormatFixed.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
+#include "tests/oracle/ExactNumbers.h"
 #include "tests/support/FixedText.h"
 #include "tests/support/Models.h"
 #include "tests/support/TextForms.h"
-#include "tests/oracle/ExactNumbers.h"
 
 namespace tarvik::fuzz {
 namespace {
@@ -88,20 +88,17 @@ void FuzzOne(TFuzzInput& in) {
   const tarvik::oracle::TEighteenDigits digits = tarvik::oracle::ExactEighteenDigits(x);
   for (int k = 0; k <= 18; ++k) {
     const std::string fixed = testing_support::FixedText(x, k, separator);
-    const std::string expected =
-        tarvik::oracle::ExactFixedText(digits, std::signbit(x), k, separator);
-    FUZZ_CHECK(fixed == expected,
-               Case(x, k) + " gives [" + fixed + "], the oracle [" + expected + "]");
+    const std::string expected = tarvik::oracle::ExactFixedText(digits, std::signbit(x), k, separator);
+    FUZZ_CHECK(fixed == expected, Case(x, k) + " gives [" + fixed + "], the oracle [" + expected + "]");
   }
 
   std::string text = testing_support::FixedText(x, d, '.');
 
   const bool exponentForm = text.find('E') != std::string::npos;
   FUZZ_CHECK(exponentForm ? IsExponentForm(text, '.') && std::fabs(x) >= 1e17
-                           : IsFixedForm(text, d, '.') && std::fabs(x) < 1e19,
+                          : IsFixedForm(text, d, '.') && std::fabs(x) < 1e19,
              Case(x, d) + " gives [" + text + "]");
-  FUZZ_CHECK((text[0] == '-') == (std::signbit(x) && HasNonZeroDigit(text)),
-             Case(x, d) + " gives [" + text + "]");
+  FUZZ_CHECK((text[0] == '-') == (std::signbit(x) && HasNonZeroDigit(text)), Case(x, d) + " gives [" + text + "]");
 
   const std::string negated = testing_support::FixedText(-x, d, '.');
   const std::string unsignedText = text[0] == '-' ? text.substr(1) : text;
@@ -117,8 +114,7 @@ void FuzzOne(TFuzzInput& in) {
     const std::string all = testing_support::FixedText(x, 18, '.');
     const std::string expected = RoundHalfAway(all, d);
     FUZZ_CHECK(Swapped(text, ',', '.') == expected,
-               Case(x, d) + " gives [" + text + "], 18 decimals [" + all + "] round to [" +
-                   expected + "]");
+               Case(x, d) + " gives [" + text + "], 18 decimals [" + all + "] round to [" + expected + "]");
   }
 
   const double magnitude = std::fabs(x);

@@ -37,9 +37,9 @@
 
 #include "convert/GpxLineFields.h"
 #include "convert/SplitCacheLine.h"
-#include "inputs/GpxCacheReader.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
+#include "inputs/GpxCacheReader.h"
 #include "platform/Exceptions.h"
 #include "platform/Windows1252.h"
 #include "tests/support/GpxLines.h"
@@ -142,8 +142,8 @@ std::size_t CheckLines(const std::string& lines) {
     std::string again;
     for (int i = 0; i < fields.Count(); ++i) {
       again += (i > 0 ? "," : "") + Quoted(fields[i]);
-      FUZZ_CHECK(fields[i].size() <= kLimit, "field " + std::to_string(i) + " of " +
-                                                 std::to_string(fields[i].size()) + " bytes in [" + Printable(line) + "]");
+      FUZZ_CHECK(fields[i].size() <= kLimit, "field " + std::to_string(i) + " of " + std::to_string(fields[i].size()) +
+                                                 " bytes in [" + Printable(line) + "]");
       FUZZ_CHECK(fields[i].find_first_of("\r\n") == std::string_view::npos, "a break in [" + Printable(line) + "]");
     }
     FUZZ_CHECK(again == line, "not sixteen quoted fields: [" + Printable(line) + "]");
@@ -178,9 +178,10 @@ void FuzzFile(TFuzzInput& in) {
     FUZZ_CHECK(pieces.count == count, std::to_string(pieces.count) + " counted, " + std::to_string(count) + " lines");
   } else {
     // Each line break has a CR or LF byte, also in UTF-16.
-    const long breaks = static_cast<long>(std::count(gpx.begin(), gpx.end(), '\n') + std::count(gpx.begin(), gpx.end(), '\r'));
-    FUZZ_CHECK(whole.line >= 1 && whole.line <= breaks + 1, Show(whole) + " in a file of at most " +
-                                                                 std::to_string(breaks + 1) + " lines");
+    const long breaks =
+        static_cast<long>(std::count(gpx.begin(), gpx.end(), '\n') + std::count(gpx.begin(), gpx.end(), '\r'));
+    FUZZ_CHECK(whole.line >= 1 && whole.line <= breaks + 1,
+               Show(whole) + " in a file of at most " + std::to_string(breaks + 1) + " lines");
   }
 }
 
@@ -192,8 +193,23 @@ bool IsUtf16(TEncoding e) { return e == TEncoding::Utf16Le || e == TEncoding::Ut
 
 // The texts of one waypoint, by index in the input.
 enum TText : int {
-  kCode, kName, kOwner, kPlacedBy, kTime, kType, kContainer, kLat, kLon,
-  kDifficulty, kTerrain, kDesc, kSym, kWptType, kUserFound, kParent, kTextCount
+  kCode,
+  kName,
+  kOwner,
+  kPlacedBy,
+  kTime,
+  kType,
+  kContainer,
+  kLat,
+  kLon,
+  kDifficulty,
+  kTerrain,
+  kDesc,
+  kSym,
+  kWptType,
+  kUserFound,
+  kParent,
+  kTextCount
 };
 
 // Status attribute values, chosen by three bits; "absent" writes none.
@@ -202,13 +218,14 @@ const char* const kStatusValues[8] = {nullptr, "true", "false", "", " true", "Tr
 struct TPoint {
   bool cache = false, hasOwner = false, gsak = false;
   std::optional<std::string> available, archived;  // the attributes' values
-  std::string text[kTextCount];     // Windows-1252
+  std::string text[kTextCount];                    // Windows-1252
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // A word with the case of its letters drawn.
@@ -262,8 +279,8 @@ std::string ExpectedLine(const TPoint& p) {
   if (p.cache) {
     const bool available = p.available && SameIgnoringCase(*p.available, "true");
     const std::string status(p.archived && SameIgnoringCase(*p.archived, "true") ? kArchivedStatus
-                             : p.available && !available                          ? kDisabledStatus
-                                                                                  : kAvailableStatus);
+                             : p.available && !available                         ? kDisabledStatus
+                                                                                 : kAvailableStatus);
     const bool found = SameIgnoringCase(t[kSym], "Geocache Found") || (p.gsak && !t[kUserFound].empty());
     const std::string owner = p.hasOwner && !t[kOwner].empty() ? t[kOwner] : t[kPlacedBy];
     return Line({t[kCode], t[kName], owner, date, available ? "Y" : "N", t[kLat], t[kLon], t[kType], t[kContainer],
@@ -342,9 +359,12 @@ class TWriter {
   // Whether the encoding holds c as it is.
   bool Holds(char32_t c) const {
     switch (encoding_) {
-      case TEncoding::Latin1: return c <= 0xFF;
-      case TEncoding::Ascii: return c < 0x80;
-      default: return true;  // every character here is a Windows-1252 one
+      case TEncoding::Latin1:
+        return c <= 0xFF;
+      case TEncoding::Ascii:
+        return c < 0x80;
+      default:
+        return true;  // every character here is a Windows-1252 one
     }
   }
 
@@ -353,18 +373,28 @@ class TWriter {
     std::string name;
     switch (encoding_) {
       case TEncoding::Utf8:
-      case TEncoding::Utf8Bom: name = Pick(3) == 0 ? "" : any("utf-8"); break;
-      case TEncoding::Utf8Bare: return "";
-      case TEncoding::Windows1252: name = any("windows-1252"); break;
-      case TEncoding::Latin1: name = any("iso-8859-1"); break;
-      case TEncoding::Ascii: name = any("us-ascii"); break;
+      case TEncoding::Utf8Bom:
+        name = Pick(3) == 0 ? "" : any("utf-8");
+        break;
+      case TEncoding::Utf8Bare:
+        return "";
+      case TEncoding::Windows1252:
+        name = any("windows-1252");
+        break;
+      case TEncoding::Latin1:
+        name = any("iso-8859-1");
+        break;
+      case TEncoding::Ascii:
+        name = any("us-ascii");
+        break;
       case TEncoding::Utf16Le:
       case TEncoding::Utf16Be:
         if (bom_ && Coin()) return "";
         name = any("utf-16");
     }
     const char q = Coin() ? '"' : '\'';
-    return std::string("<?xml version=") + q + "1.0" + q + (name.empty() ? "" : std::string(" encoding=") + q + name + q) +
+    return std::string("<?xml version=") + q + "1.0" + q +
+           (name.empty() ? "" : std::string(" encoding=") + q + name + q) +
            (Pick(3) == 0 ? " standalone=\"yes\"" : "") + "?>" + between_;
   }
 
@@ -372,9 +402,12 @@ class TWriter {
   std::string Encoded(const std::string& utf8) {
     std::string out;
     switch (encoding_) {
-      case TEncoding::Utf8: return utf8;
-      case TEncoding::Utf8Bom: return "\xEF\xBB\xBF" + utf8;
-      case TEncoding::Utf8Bare: return utf8;
+      case TEncoding::Utf8:
+        return utf8;
+      case TEncoding::Utf8Bom:
+        return "\xEF\xBB\xBF" + utf8;
+      case TEncoding::Utf8Bare:
+        return utf8;
       case TEncoding::Windows1252:
         Utf8ToWindows1252Exactly(utf8, out);
         return out;
@@ -421,20 +454,28 @@ class TWriter {
     const char32_t c = Windows1252ToUnicode(b);
     if (IsControl(b)) return std::string(1, static_cast<char>(b));  // a reference to it is not XML
     switch (c) {
-      case '<': return Coin() ? "&lt;" : Reference(c);
-      case '&': return Coin() ? "&amp;" : Reference(c);
-      case '>': return Coin() ? "&gt;" : Reference(c);  // never "]]>"
-      case '"': return Pick(3) == 0 ? "&quot;" : "\"";
-      case '\'': return Pick(3) == 0 ? "&apos;" : "'";
-      case '\r': return Reference(c);  // a literal one would join a CR LF
-      default: return !Holds(c) || Pick(4) == 0 ? Reference(c) : Utf8(c);
+      case '<':
+        return Coin() ? "&lt;" : Reference(c);
+      case '&':
+        return Coin() ? "&amp;" : Reference(c);
+      case '>':
+        return Coin() ? "&gt;" : Reference(c);  // never "]]>"
+      case '"':
+        return Pick(3) == 0 ? "&quot;" : "\"";
+      case '\'':
+        return Pick(3) == 0 ? "&apos;" : "'";
+      case '\r':
+        return Reference(c);  // a literal one would join a CR LF
+      default:
+        return !Holds(c) || Pick(4) == 0 ? Reference(c) : Utf8(c);
     }
   }
 
   // Whether text can be a CDATA section.
   bool CdataTakes(std::string_view text) const {
     if (text.find('\r') != std::string_view::npos || text.find("]]>") != std::string_view::npos) return false;
-    return std::all_of(text.begin(), text.end(), [&](char b) { return Holds(Windows1252ToUnicode(static_cast<unsigned char>(b))); });
+    return std::all_of(text.begin(), text.end(),
+                       [&](char b) { return Holds(Windows1252ToUnicode(static_cast<unsigned char>(b))); });
   }
 
   // Character data holding the Windows-1252 text: stretches of characters
@@ -465,7 +506,9 @@ class TWriter {
       if (IsControl(b))
         out += ch;
       else if (c == '<' || c == '&' || c == static_cast<unsigned char>(quote) || c == '\t' || c == '\r' || c == '\n')
-        out += c == '&' && Coin() ? "&amp;" : c == '<' && Coin() ? "&lt;" : Reference(c);  // whitespace would be a blank
+        out += c == '&' && Coin()   ? "&amp;"
+               : c == '<' && Coin() ? "&lt;"
+                                    : Reference(c);  // whitespace would be a blank
       else
         out += !Holds(c) || Pick(4) == 0 ? Reference(c) : Utf8(c);
     }
@@ -477,9 +520,12 @@ class TWriter {
     std::string out = Gap();
     if (!text.empty()) return out + "<" + name + ">" + Content(text) + "</" + name + ">";
     switch (Pick(3)) {
-      case 0: return out;
-      case 1: return out + "<" + name + "/>";
-      default: return out + "<" + name + "></" + name + ">";
+      case 0:
+        return out;
+      case 1:
+        return out + "<" + name + "/>";
+      default:
+        return out + "<" + name + "></" + name + ">";
     }
   }
 
@@ -487,21 +533,23 @@ class TWriter {
     std::vector<std::string> attributes = {"id=\"" + std::to_string(Pick(100000)) + "\""};
     if (p.available) attributes.push_back(Attribute("available", *p.available));
     if (p.archived) attributes.push_back(Attribute("archived", *p.archived));
-    if (!gs_.empty()) attributes.push_back("xmlns:" + gs_.substr(0, gs_.size() - 1) + "=\"http://www.groundspeak.com/cache/1/0/1\"");
+    if (!gs_.empty())
+      attributes.push_back("xmlns:" + gs_.substr(0, gs_.size() - 1) + "=\"http://www.groundspeak.com/cache/1/0/1\"");
     Shuffle(attributes);
     std::string out = Gap() + "<" + gs_ + "cache";
     for (const std::string& a : attributes) out += " " + a;
     out += ">";
     std::vector<std::string> children = {
-        Element(gs_ + "name", p.text[kName]),       Element(gs_ + "placed_by", p.text[kPlacedBy]),
-        Element(gs_ + "type", p.text[kType]),       Element(gs_ + "container", p.text[kContainer]),
+        Element(gs_ + "name", p.text[kName]), Element(gs_ + "placed_by", p.text[kPlacedBy]),
+        Element(gs_ + "type", p.text[kType]), Element(gs_ + "container", p.text[kContainer]),
         Element(gs_ + "difficulty", p.text[kDifficulty]), Element(gs_ + "terrain", p.text[kTerrain]),
         // A log's type, name and owner are not the cache's.
         Gap() + "<" + gs_ + "logs>" + Gap() + "<" + gs_ + "log id=\"7\">" + Element(gs_ + "type", "Found it") +
-            Element(gs_ + "name", "log") + Element(gs_ + "owner", "finder") + Element(gs_ + "difficulty", "5") +
-            Gap() + "</" + gs_ + "log>" + Gap() + "</" + gs_ + "logs>",
+            Element(gs_ + "name", "log") + Element(gs_ + "owner", "finder") + Element(gs_ + "difficulty", "5") + Gap() +
+            "</" + gs_ + "log>" + Gap() + "</" + gs_ + "logs>",
         Gap() + "<" + gs_ + "travelbugs/>"};
-    if (p.hasOwner) children.push_back(Gap() + "<" + gs_ + "owner id=\"3\">" + Content(p.text[kOwner]) + "</" + gs_ + "owner>");
+    if (p.hasOwner)
+      children.push_back(Gap() + "<" + gs_ + "owner id=\"3\">" + Content(p.text[kOwner]) + "</" + gs_ + "owner>");
     Shuffle(children);
     for (const std::string& c : children) out += c;
     return out + Gap() + "</" + gs_ + "cache>";
@@ -509,8 +557,7 @@ class TWriter {
 
   std::string Gsak(const TPoint& p) {
     std::vector<std::string> children = {Element(gsak_ + "UserFound", p.text[kUserFound]),
-                                         Element(gsak_ + "Parent", p.text[kParent]),
-                                         Element(gsak_ + "Code", "x")};
+                                         Element(gsak_ + "Parent", p.text[kParent]), Element(gsak_ + "Code", "x")};
     Shuffle(children);
     std::string out = Gap() + "<" + gsak_ + "wptExtension>";
     for (const std::string& c : children) out += c;
@@ -522,9 +569,9 @@ class TWriter {
     Shuffle(attributes);
     std::string out = Gap() + "<" + gpx_ + "wpt " + attributes[0] + between_ + " " + attributes[1] + ">";
     std::vector<std::string> children = {
-        Element(gpx_ + "time", p.text[kTime]), Element(gpx_ + "name", p.text[kCode]),
-        Element(gpx_ + "desc", p.text[kDesc]), Element(gpx_ + "cmt", "a comment"),
-        Element(gpx_ + "sym", p.text[kSym]),   Element(gpx_ + "type", p.text[kWptType]),
+        Element(gpx_ + "time", p.text[kTime]),        Element(gpx_ + "name", p.text[kCode]),
+        Element(gpx_ + "desc", p.text[kDesc]),        Element(gpx_ + "cmt", "a comment"),
+        Element(gpx_ + "sym", p.text[kSym]),          Element(gpx_ + "type", p.text[kWptType]),
         Element(gpx_ + "url", "https://example.org/")};
     std::vector<std::string> extensions;
     if (p.cache) extensions.push_back(Cache(p));
@@ -588,9 +635,15 @@ void FuzzBuilt(TFuzzInput& in) {
     }
     if (a & 0x80) p.text[kSym] = AnyCase("Geocache Found", cases);
     switch (b >> 6) {
-      case 1: p.text[kWptType] = "Waypoint|" + p.text[kWptType]; break;
-      case 2: p.text[kWptType] = "Waypoint|Parking Area"; break;
-      case 3: p.text[kWptType] = "Geocache|" + p.text[kWptType]; break;
+      case 1:
+        p.text[kWptType] = "Waypoint|" + p.text[kWptType];
+        break;
+      case 2:
+        p.text[kWptType] = "Waypoint|Parking Area";
+        break;
+      case 3:
+        p.text[kWptType] = "Geocache|" + p.text[kWptType];
+        break;
     }
     // At most two long texts in a document, which keeps it small.
     if (const int longText = (b >> 2) & 0x0F; longText > 0 && !p.text[longText - 1].empty() && longTexts < 2) {

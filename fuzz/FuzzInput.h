@@ -11,8 +11,7 @@ namespace tarvik::fuzz {
 
 class TFuzzInput {
  public:
-  TFuzzInput(const std::uint8_t* data, std::size_t size)
-      : data_(reinterpret_cast<const char*>(data)), size_(size) {}
+  TFuzzInput(const std::uint8_t* data, std::size_t size) : data_(reinterpret_cast<const char*>(data)), size_(size) {}
 
   bool Empty() const { return pos_ >= size_; }
 

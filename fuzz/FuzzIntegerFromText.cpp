@@ -17,8 +17,8 @@
 #include "convert/IntegerText.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
-#include "tests/support/Models.h"
 #include "platform/Exceptions.h"
+#include "tests/support/Models.h"
 
 namespace tarvik::fuzz {
 namespace {
@@ -29,8 +29,7 @@ void CheckWritesBack(std::int32_t value) {
   std::snprintf(expected, sizeof expected, "%d", static_cast<int>(value));
   FUZZ_CHECK(text == expected, std::to_string(value) + " written as [" + text + "]");
   std::int32_t back = 0;
-  FUZZ_CHECK(TryIntegerFromText(text, back) && back == value,
-             "[" + text + "] reads back as " + std::to_string(back));
+  FUZZ_CHECK(TryIntegerFromText(text, back) && back == value, "[" + text + "] reads back as " + std::to_string(back));
 }
 
 }  // namespace
@@ -41,19 +40,16 @@ void FuzzOne(TFuzzInput& in) {
   const std::optional<std::int32_t> model = ModelIntegerFromText(text);
   std::int32_t tried = 0;
   const bool accepted = TryIntegerFromText(text, tried);
-  FUZZ_CHECK(accepted == model.has_value(),
-             "[" + Printable(text) + "] accepted " + std::to_string(accepted));
+  FUZZ_CHECK(accepted == model.has_value(), "[" + Printable(text) + "] accepted " + std::to_string(accepted));
   try {
     const std::int32_t value = IntegerFromText(text);
-    FUZZ_CHECK(model && value == *model && value == tried,
-               "[" + Printable(text) + "] read as " + std::to_string(value) + ", model " +
-                   (model ? std::to_string(*model) : "rejects"));
+    FUZZ_CHECK(model && value == *model && value == tried, "[" + Printable(text) + "] read as " +
+                                                               std::to_string(value) + ", model " +
+                                                               (model ? std::to_string(*model) : "rejects"));
     CheckWritesBack(value);
   } catch (const EConvertError& e) {
-    const std::string expected =
-        "'" + std::string(text) + "' ist kein g\xFCltiger Integerwert";
-    FUZZ_CHECK(!model && e.Message() == expected,
-               "[" + Printable(text) + "] raised [" + Printable(e.Message()) + "]");
+    const std::string expected = "'" + std::string(text) + "' ist kein g\xFCltiger Integerwert";
+    FUZZ_CHECK(!model && e.Message() == expected, "[" + Printable(text) + "] raised [" + Printable(e.Message()) + "]");
   }
 
   if (text.size() >= 4) {

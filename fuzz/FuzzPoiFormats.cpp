@@ -57,32 +57,74 @@
 #include <string_view>
 #include <vector>
 
-#include "files/ByteStreams.h"
 #include "cli/PoiFormatSink.h"
-#include "poi/PoiExport.h"
-#include "poi/PoiFormats.h"
-#include "poi/PoiProximity.h"
+#include "files/ByteStreams.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/Exceptions.h"
 #include "platform/Windows1252.h"
+#include "poi/PoiExport.h"
+#include "poi/PoiFormats.h"
+#include "poi/PoiProximity.h"
 
 namespace tarvik::fuzz {
 namespace {
 
-const char* const kCoordinates[] = {
-    "21474.83647", "-21474.83648", "21474.83648", "-21474.83649", "21474.836465", "21474.836475",
-    "-21474.836485", "-21474.836475", "21474.8364749999", "0.000005", "-0.000005", "0.0000049", "0.000015",
-    "179.9999950", "8.2500050", "-8.2500049", "8.2500000", "47.5000000", "-0.0000000", "10.5490200",
-    "12.4755600", "1.5E20", "1E18", "nan", "", "-", "-.", ".", "5.", ".5", "+5", " 5", "5 ", "0x10",
-    "000000000021474.83647", "99999999999", "2147483648", "4294967296.00000", "-00", "1.2.3", "1,5",
-    "90.0000000", "-90.0000001", "180.0000000", "-180.0000001", "180.0000049", "90.00000001", "0090", "-180"};
+const char* const kCoordinates[] = {"21474.83647",
+                                    "-21474.83648",
+                                    "21474.83648",
+                                    "-21474.83649",
+                                    "21474.836465",
+                                    "21474.836475",
+                                    "-21474.836485",
+                                    "-21474.836475",
+                                    "21474.8364749999",
+                                    "0.000005",
+                                    "-0.000005",
+                                    "0.0000049",
+                                    "0.000015",
+                                    "179.9999950",
+                                    "8.2500050",
+                                    "-8.2500049",
+                                    "8.2500000",
+                                    "47.5000000",
+                                    "-0.0000000",
+                                    "10.5490200",
+                                    "12.4755600",
+                                    "1.5E20",
+                                    "1E18",
+                                    "nan",
+                                    "",
+                                    "-",
+                                    "-.",
+                                    ".",
+                                    "5.",
+                                    ".5",
+                                    "+5",
+                                    " 5",
+                                    "5 ",
+                                    "0x10",
+                                    "000000000021474.83647",
+                                    "99999999999",
+                                    "2147483648",
+                                    "4294967296.00000",
+                                    "-00",
+                                    "1.2.3",
+                                    "1,5",
+                                    "90.0000000",
+                                    "-90.0000001",
+                                    "180.0000000",
+                                    "-180.0000001",
+                                    "180.0000049",
+                                    "90.00000001",
+                                    "0090",
+                                    "-180"};
 
-const char* const kIntegerParts[] = {"0",  "8",  "179", "21474", "21473", "21475", "99999", "214748", "0021474",
-                                     "90", "89", "91",  "180",   "181",   "00090"};
+const char* const kIntegerParts[] = {"0",       "8",  "179", "21474", "21473", "21475", "99999", "214748",
+                                     "0021474", "90", "89",  "91",    "180",   "181",   "00090"};
 
-const char* const kTypes[] = {"Traditional Cache", "Multi-cache", "Earthcache", "Parking Area",
-                              "",                  "Tra",         "Unknown Cache", "Wherigo Cache"};
+const char* const kTypes[] = {"Traditional Cache", "Multi-cache",  "Earthcache", "Parking Area", "", "Tra",
+                              "Unknown Cache",     "Wherigo Cache"};
 
 const std::uint32_t kDistances[] = {0, 1, 250, 32767};
 
@@ -235,9 +277,9 @@ void ModelOv2Block(std::vector<TModelRecord> records, std::string& out) {
     ModelOv2Block(std::vector<TModelRecord>(middle, records.end()), inner);
   }
   out += '\x01';
-  for (const std::uint32_t v : {static_cast<std::uint32_t>(21 + inner.size()), static_cast<std::uint32_t>(east),
-                                static_cast<std::uint32_t>(north), static_cast<std::uint32_t>(west),
-                                static_cast<std::uint32_t>(south)})
+  for (const std::uint32_t v :
+       {static_cast<std::uint32_t>(21 + inner.size()), static_cast<std::uint32_t>(east),
+        static_cast<std::uint32_t>(north), static_cast<std::uint32_t>(west), static_cast<std::uint32_t>(south)})
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
   out += inner;
 }
@@ -281,8 +323,8 @@ TOv2Record ReadOv2Record(std::string_view bytes, std::size_t& at) {
   r.lon = static_cast<std::int32_t>(LittleEndian32(bytes, at + 5));
   r.lat = static_cast<std::int32_t>(LittleEndian32(bytes, at + 9));
   const std::size_t nul = bytes.find('\0', at + 13);
-  FUZZ_CHECK(nul == at + length - 1, "the NUL at " + std::to_string(nul) + ", the record ends at " +
-                                         std::to_string(at + length));
+  FUZZ_CHECK(nul == at + length - 1,
+             "the NUL at " + std::to_string(nul) + ", the record ends at " + std::to_string(at + length));
   r.comment = std::string(bytes.substr(at + 13, nul - at - 13));
   at += length;
   return r;
@@ -295,8 +337,8 @@ TOv2Record ReadOv2Record(std::string_view bytes, std::size_t& at) {
 std::size_t ReadOv2Block(std::string_view bytes, std::size_t& at, std::vector<std::string>& records) {
   FUZZ_CHECK(bytes.size() - at >= 21 && bytes[at] == 1, "no skipper record at " + std::to_string(at));
   const std::size_t end = at + LittleEndian32(bytes, at + 1);
-  FUZZ_CHECK(end <= bytes.size() && end > at + 21, "a block of " + std::to_string(end - at) + " bytes at " +
-                                                       std::to_string(at));
+  FUZZ_CHECK(end <= bytes.size() && end > at + 21,
+             "a block of " + std::to_string(end - at) + " bytes at " + std::to_string(at));
   const auto edge = [&](std::size_t i) { return static_cast<std::int32_t>(LittleEndian32(bytes, at + 5 + 4 * i)); };
   const std::int32_t east = edge(0), north = edge(1), west = edge(2), south = edge(3);
   std::int32_t e = INT32_MIN, n = INT32_MIN, w = INT32_MAX, s = INT32_MAX;
@@ -505,9 +547,9 @@ void FuzzOne(TFuzzInput& in) {
                      " [" + Printable(r.comment) + "], expected " + std::to_string(*ModelUnits(p.lon)) + " " +
                      std::to_string(*ModelUnits(p.lat)) + " [" + Printable(p.comment) + "]");
     } catch (const ERangeError& e) {
-      FUZZ_CHECK(refused && e.Message() == *refused,
-                 "[" + Printable(line.poi) + "] refused with " + Printable(e.Message()) + ", expected " +
-                     (refused ? Printable(*refused) : "a record"));
+      FUZZ_CHECK(refused && e.Message() == *refused, "[" + Printable(line.poi) + "] refused with " +
+                                                         Printable(e.Message()) + ", expected " +
+                                                         (refused ? Printable(*refused) : "a record"));
       FUZZ_CHECK(out == "prefix", "[" + Printable(line.poi) + "] refused after appending [" + Printable(out) + "]");
       if (!refusal) refusal = e.Message();
     }

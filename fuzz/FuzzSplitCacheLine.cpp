@@ -48,8 +48,7 @@ std::string Quoted(std::string_view field) {
 bool PlainField(const std::string& f) {
   if (f.empty() || f[0] == '"') return false;
   for (char c : f)
-    if (c == ',' || (static_cast<unsigned char>(c) >= 1 && static_cast<unsigned char>(c) <= 32))
-      return false;
+    if (c == ',' || (static_cast<unsigned char>(c) >= 1 && static_cast<unsigned char>(c) <= 32)) return false;
   return true;
 }
 
@@ -63,18 +62,16 @@ void FuzzOne(TFuzzInput& in) {
   fields.Add("from before");
   const std::vector<std::string> got = Split(line, fields);
   const std::vector<std::string> model = ModelSplit(line);
-  FUZZ_CHECK(got == model, "line [" + Printable(line) + "]\n  got   " + Show(got) +
-                               "\n  model " + Show(model));
+  FUZZ_CHECK(got == model, "line [" + Printable(line) + "]\n  got   " + Show(got) + "\n  model " + Show(model));
 
   const int limit = static_cast<int>(line.size() % 13);
   TSplitNotes notes;
   SplitCacheLine(line, fields, limit, notes);
   std::vector<std::string> prefix;
   for (int i = 0; i < fields.Count(); ++i) prefix.emplace_back(fields[i]);
-  const std::vector<std::string> expected(got.begin(),
-                                          got.begin() + std::min<std::size_t>(got.size(), limit));
-  FUZZ_CHECK(prefix == expected, "line [" + Printable(line) + "] up to " + std::to_string(limit) +
-                                     " fields\n  got   " + Show(prefix) + "\n  whole " + Show(got));
+  const std::vector<std::string> expected(got.begin(), got.begin() + std::min<std::size_t>(got.size(), limit));
+  FUZZ_CHECK(prefix == expected, "line [" + Printable(line) + "] up to " + std::to_string(limit) + " fields\n  got   " +
+                                     Show(prefix) + "\n  whole " + Show(got));
 
   std::string quoted;
   bool plain = true;
@@ -84,15 +81,13 @@ void FuzzOne(TFuzzInput& in) {
     plain = plain && PlainField(got[i]);
   }
   const std::vector<std::string> again = Split(quoted, fields);
-  FUZZ_CHECK(again == got, "quoted [" + Printable(quoted) + "]\n  gives " + Show(again) +
-                               "\n  not   " + Show(got));
+  FUZZ_CHECK(again == got, "quoted [" + Printable(quoted) + "]\n  gives " + Show(again) + "\n  not   " + Show(got));
 
   if (plain) {
     std::string joined;
     for (std::size_t i = 0; i < got.size(); ++i) joined += (i ? "," : "") + got[i];
     const std::vector<std::string> back = Split(joined, fields);
-    FUZZ_CHECK(back == got, "joined [" + Printable(joined) + "]\n  gives " + Show(back) +
-                                "\n  not   " + Show(got));
+    FUZZ_CHECK(back == got, "joined [" + Printable(joined) + "]\n  gives " + Show(back) + "\n  not   " + Show(got));
   }
 }
 

@@ -44,15 +44,15 @@
 #include <utility>
 #include <vector>
 
-#include "files/ByteStreams.h"
-#include "stream/LineChunker.h"
-#include "stream/StreamConvert.h"
 #include "convert/ConvertCacheList.h"
+#include "files/ByteStreams.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "panes/MemoryPane.h"
 #include "panes/TextPane.h"
 #include "platform/DecimalSeparator.h"
+#include "stream/LineChunker.h"
+#include "stream/StreamConvert.h"
 #include "tests/support/Models.h"
 
 namespace tarvik::fuzz {
@@ -61,8 +61,17 @@ namespace {
 const char* const kBounds[] = {"-180.0", "180.0", "5.9", "10.5", "45.8", "47.8", "8.25", "47.5", "x", "1E400", ""};
 const char* const kLengths[] = {"40", "4", "0", "-3", "x"};
 const char* const kCodes[] = {"GC1", "GC2", "GC3", "GC4", "GC5"};
-const char* const kTypes[] = {"Traditional Cache", "Multi-cache", "Earthcache", "Wherigo Cache", "Unknown Cache",
-                              "Event Cache", "Virtual Cache", "Webcam Cache", "Mega-Event Cache", "Tra", ""};
+const char* const kTypes[] = {"Traditional Cache",
+                              "Multi-cache",
+                              "Earthcache",
+                              "Wherigo Cache",
+                              "Unknown Cache",
+                              "Event Cache",
+                              "Virtual Cache",
+                              "Webcam Cache",
+                              "Mega-Event Cache",
+                              "Tra",
+                              ""};
 const char* const kWaypointTypes[] = {"Parking Area", "Stage", "Trailhead", "Reference Point", "Waypoint", "Trad"};
 const char* const kStatus[] = {"Available", "Disabled", "Archived", "", "archived"};
 const char* const kLatitudes[] = {"47.5", "46.0", "45.7", "47.9", "-33.8688", "1E400", "x", "", "47.50000049"};
@@ -104,9 +113,22 @@ std::string WaypointLine(TFuzzInput& in) {
   const std::uint8_t a = in.Byte(), b = in.Byte();
   const std::string code = std::string((a & 1) ? "PK" : "ST") + std::to_string(a % 5 + 1);
   const std::string parent = (a & 0x80) ? "" : (a & 0x40) ? "GC9" : Pick(a >> 1, kCodes);
-  std::vector<std::string> fields = {code, Pick(b, kNames), "", "", "Y", Pick(b >> 2, kLatitudes),
-                                     Pick(b >> 4, kLongitudes), Pick(a >> 2, kWaypointTypes), "", code, "Waypoint",
-                                     "", "", "", "", parent};
+  std::vector<std::string> fields = {code,
+                                     Pick(b, kNames),
+                                     "",
+                                     "",
+                                     "Y",
+                                     Pick(b >> 2, kLatitudes),
+                                     Pick(b >> 4, kLongitudes),
+                                     Pick(a >> 2, kWaypointTypes),
+                                     "",
+                                     code,
+                                     "Waypoint",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     parent};
   if ((b & 0xC0) == 0xC0) fields.pop_back();  // fifteen fields: no GPX line
   return Join(fields, true);
 }
@@ -126,11 +148,19 @@ std::string ListText(TFuzzInput& in) {
     switch (op % 8) {
       case 0:
       case 1:
-      case 2: text += CacheLine(in); break;
+      case 2:
+        text += CacheLine(in);
+        break;
       case 3:
-      case 4: text += WaypointLine(in); break;
-      case 5: text += LegacyLine(in); break;
-      case 6: text += in.Text(); break;
+      case 4:
+        text += WaypointLine(in);
+        break;
+      case 5:
+        text += LegacyLine(in);
+        break;
+      case 6:
+        text += in.Text();
+        break;
       default:
         switch ((op >> 3) % 4) {
           case 0: {
@@ -140,10 +170,15 @@ std::string ListText(TFuzzInput& in) {
             text += line.substr(0, 20) + std::string(4096 * (1 + n % 2) + (n >> 1), 'W') + line.substr(20);
             break;
           }
-          case 1: text += '\0'; break;
-          case 2: break;  // an empty line
-          default: text += Join({"GC1", "A", "", "", "Y", "47.5", "8.25", "Earthcache", "", "GC1", "Cache",
-                                 "Available", "", "", "", "", "extra"}, true);
+          case 1:
+            text += '\0';
+            break;
+          case 2:
+            break;  // an empty line
+          default:
+            text += Join({"GC1", "A", "", "", "Y", "47.5", "8.25", "Earthcache", "", "GC1", "Cache", "Available", "",
+                          "", "", "", "extra"},
+                         true);
         }
     }
     text += kBreaks[(op >> 5) % std::size(kBreaks)];
@@ -248,9 +283,8 @@ bool Same(const TResult& a, const TResult& b) {
   const TLeftOutCounts& y = b.leftOut;
   return a.bytes == b.bytes && a.counters.Records == b.counters.Records && a.counters.Size == b.counters.Size &&
          a.counters.Errors == b.counters.Errors && a.failures == b.failures && a.filtered == b.filtered &&
-         a.kept == b.kept &&
-         a.keptLines == b.keptLines && x.OtherTypes == y.OtherTypes &&
-         x.Found == y.Found && x.Disabled == y.Disabled && x.Archived == y.Archived && x.Waypoints == y.Waypoints &&
+         a.kept == b.kept && a.keptLines == b.keptLines && x.OtherTypes == y.OtherTypes && x.Found == y.Found &&
+         x.Disabled == y.Disabled && x.Archived == y.Archived && x.Waypoints == y.Waypoints &&
          x.OfLeftOutCaches == y.OfLeftOutCaches;
 }
 
@@ -266,8 +300,8 @@ TResult WholePane(const std::string& text, const TFilterSettings& settings, cons
   r.bytes = out.Text();
   collect.MoveTo(r);
   if (output.empty())
-    FUZZ_CHECK(r.keptLines == r.bytes, "the kept lines [" + Printable(r.keptLines) + "], the output [" +
-                                           Printable(r.bytes) + "]");
+    FUZZ_CHECK(r.keptLines == r.bytes,
+               "the kept lines [" + Printable(r.keptLines) + "], the output [" + Printable(r.bytes) + "]");
   return r;
 }
 
@@ -389,8 +423,8 @@ void FuzzOne(TFuzzInput& in) {
   const std::size_t fewChunks = std::max(chunkBytes, text.size() / 32);
   if (workers > 1) {
     const TResult many = Streamed(text, s, piece, fewChunks, workers, true);
-    FUZZ_CHECK(Same(many, whole), std::to_string(workers) + " workers " + Show(many) + "\n  whole pane " +
-                                      Show(whole) + "\n  of [" + Printable(text.substr(0, 600)) + "]");
+    FUZZ_CHECK(Same(many, whole), std::to_string(workers) + " workers " + Show(many) + "\n  whole pane " + Show(whole) +
+                                      "\n  of [" + Printable(text.substr(0, 600)) + "]");
   }
   // The window's Convert, after an output that ends with a line break or
   // not, as the read size picks.
@@ -398,8 +432,8 @@ void FuzzOne(TFuzzInput& in) {
   const TResult before = output.empty() ? whole : WholePane(text, s, output);
   const TResult panes = Panes(text, s, output, workers > 1 ? fewChunks : chunkBytes, workers);
   FUZZ_CHECK(Same(panes, before), "the window's Convert on " + std::to_string(workers) + " workers " + Show(panes) +
-                                      "\n  whole pane " + Show(before) + "\n  of [" +
-                                      Printable(text.substr(0, 600)) + "]");
+                                      "\n  whole pane " + Show(before) + "\n  of [" + Printable(text.substr(0, 600)) +
+                                      "]");
 }
 
 }  // namespace tarvik::fuzz

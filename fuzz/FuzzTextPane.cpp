@@ -30,10 +30,10 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
-#include "tests/support/Models.h"
 #include "panes/LineBreaks.h"
 #include "panes/MemoryPane.h"
 #include "platform/Exceptions.h"
+#include "tests/support/Models.h"
 
 namespace tarvik::fuzz {
 namespace {
@@ -41,8 +41,8 @@ namespace {
 void CheckNormalise(std::string_view text) {
   const std::string got = NormaliseLineBreaks(text);
   const std::string model = ModelNormalise(text);
-  FUZZ_CHECK(got == model, "[" + Printable(text) + "] gives [" + Printable(got) + "], model [" +
-                               Printable(model) + "]");
+  FUZZ_CHECK(got == model,
+             "[" + Printable(text) + "] gives [" + Printable(got) + "], model [" + Printable(model) + "]");
   FUZZ_CHECK(!ModelHasLoneBreak(got), "[" + Printable(text) + "] gives [" + Printable(got) + "]");
   FUZZ_CHECK(NormaliseLineBreaks(got) == got, "[" + Printable(got) + "] is not kept");
   FUZZ_CHECK(ModelWithoutBreaks(got) == ModelWithoutBreaks(text),
@@ -66,14 +66,19 @@ class TPaneScript {
     }
     bool refused = false;
     try {
-      if (take) pane_.TakePaneText(std::string(text));
-      else pane_.SetPaneText(text);
+      if (take)
+        pane_.TakePaneText(std::string(text));
+      else
+        pane_.SetPaneText(text);
     } catch (const EInvalidOperation& e) {
       refused = true;
-      FUZZ_CHECK(e.Message() == "Text \xFC" "berschreitet Memo-Kapazit\xE4t", Printable(e.Message()));
+      FUZZ_CHECK(e.Message() ==
+                     "Text \xFC"
+                     "berschreitet Memo-Kapazit\xE4t",
+                 Printable(e.Message()));
     }
-    FUZZ_CHECK(refused == refuse, "[" + Printable(text) + "] refused " + std::to_string(refused) +
-                                      " with capacity " + std::to_string(capacity_));
+    FUZZ_CHECK(refused == refuse, "[" + Printable(text) + "] refused " + std::to_string(refused) + " with capacity " +
+                                      std::to_string(capacity_));
   }
 
   void Append(std::string_view line) {
@@ -109,8 +114,8 @@ class TPaneScript {
     std::string buffer(LineReadLimit + 10, '#');  // other bytes, which no line may show
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string_view line = pane_.ViewLineAt(static_cast<int>(i), buffer);
-      FUZZ_CHECK(line == lines[i], "line " + std::to_string(i) + " [" + Printable(line) +
-                                         "], model [" + Printable(lines[i]) + "]");
+      FUZZ_CHECK(line == lines[i],
+                 "line " + std::to_string(i) + " [" + Printable(line) + "], model [" + Printable(lines[i]) + "]");
     }
   }
 
@@ -124,9 +129,8 @@ class TPaneScript {
 
 void FuzzOne(TFuzzInput& in) {
   const std::uint8_t capacityByte = in.Byte();
-  const std::size_t capacity = capacityByte < 128
-                                   ? static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
-                                   : static_cast<std::size_t>(capacityByte - 128) * 8;
+  const std::size_t capacity = capacityByte < 128 ? static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
+                                                  : static_cast<std::size_t>(capacityByte - 128) * 8;
   TPaneScript script(capacity);
   script.Check();
   while (!in.Empty()) {

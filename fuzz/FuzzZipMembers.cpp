@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "inputs/ZipMembers.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
+#include "inputs/ZipMembers.h"
 #include "platform/Exceptions.h"
 
 namespace tarvik::fuzz {

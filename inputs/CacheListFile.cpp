@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "convert/SplitCacheLine.h"
-#include "inputs/ZipMembers.h"
 #include "files/ByteSource.h"
-#include "inputs/CacheListSource.h"
 #include "files/FileText.h"
+#include "inputs/CacheListSource.h"
+#include "inputs/ZipMembers.h"
 #include "panes/MemoryPane.h"
 #include "platform/Exceptions.h"
 
@@ -26,7 +26,8 @@ constexpr int kCodeField = 9;
 // The head already read, then the rest of the descriptor.
 class THeadThenDescriptor : public TByteSource {
  public:
-  THeadThenDescriptor(std::string_view head, int fd, std::string_view name) : head_(head), rest_(fd, std::string(name)) {}
+  THeadThenDescriptor(std::string_view head, int fd, std::string_view name)
+      : head_(head), rest_(fd, std::string(name)) {}
   std::size_t ReadSome(char* buffer, std::size_t size) override {
     if (head_.empty()) return rest_.ReadSome(buffer, size);
     const std::size_t n = std::min(size, head_.size());

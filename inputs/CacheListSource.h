@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "inputs/InputKind.h"
 #include "files/ByteSource.h"
+#include "inputs/InputKind.h"
 
 namespace tarvik {
 
@@ -62,16 +62,16 @@ class TCacheListSource : public TByteSource {
   std::unique_ptr<TByteSource> input_;
   std::string name_;
   TKind kind_ = TKind::Undecided;
-  std::string pending_;          // bytes to hand out before reading on
-  std::size_t handedOut_ = 0;    // of pending_
-  std::vector<char> piece_;      // what the input or a zip member is read into
+  std::string pending_;        // bytes to hand out before reading on
+  std::size_t handedOut_ = 0;  // of pending_
+  std::vector<char> piece_;    // what the input or a zip member is read into
   std::unique_ptr<TGpxCacheReader> reader_;
-  std::size_t lines_ = 0;        // given by the readers that have ended
+  std::size_t lines_ = 0;  // given by the readers that have ended
   bool ended_ = false;
 
-  std::string zip_;              // the whole zip
+  std::string zip_;  // the whole zip
   std::unique_ptr<TZipMembers> members_;
-  std::size_t member_ = 0;       // the next member to open
+  std::size_t member_ = 0;  // the next member to open
 };
 
 }  // namespace tarvik

@@ -39,9 +39,7 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }
 
 // An attribute's value compared with word in any case; false when absent.
-bool AttributeIs(const XML_Char* value, std::string_view word) {
-  return value && EqualsIgnoringAsciiCase(value, word);
-}
+bool AttributeIs(const XML_Char* value, std::string_view word) { return value && EqualsIgnoringAsciiCase(value, word); }
 
 TGpxFault FaultOf(XML_Error error) {
   switch (error) {
@@ -50,20 +48,28 @@ TGpxFault FaultOf(XML_Error error) {
     case XML_ERROR_PARTIAL_CHAR:
     case XML_ERROR_UNCLOSED_CDATA_SECTION:
       return TGpxFault::EndsEarly;
-    case XML_ERROR_TAG_MISMATCH: return TGpxFault::TagMismatch;
-    case XML_ERROR_INVALID_TOKEN: return TGpxFault::InvalidCharacter;
-    case XML_ERROR_UNDEFINED_ENTITY: return TGpxFault::UndefinedEntity;
-    case XML_ERROR_BAD_CHAR_REF: return TGpxFault::BadCharacterReference;
-    case XML_ERROR_DUPLICATE_ATTRIBUTE: return TGpxFault::DuplicateAttribute;
-    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT: return TGpxFault::TextAfterRoot;
+    case XML_ERROR_TAG_MISMATCH:
+      return TGpxFault::TagMismatch;
+    case XML_ERROR_INVALID_TOKEN:
+      return TGpxFault::InvalidCharacter;
+    case XML_ERROR_UNDEFINED_ENTITY:
+      return TGpxFault::UndefinedEntity;
+    case XML_ERROR_BAD_CHAR_REF:
+      return TGpxFault::BadCharacterReference;
+    case XML_ERROR_DUPLICATE_ATTRIBUTE:
+      return TGpxFault::DuplicateAttribute;
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+      return TGpxFault::TextAfterRoot;
     case XML_ERROR_XML_DECL:
     case XML_ERROR_MISPLACED_XML_PI:
       return TGpxFault::BadDeclaration;
     case XML_ERROR_UNKNOWN_ENCODING:
     case XML_ERROR_INCORRECT_ENCODING:
       return TGpxFault::UnknownEncoding;
-    case XML_ERROR_NO_MEMORY: return TGpxFault::OutOfMemory;
-    default: return TGpxFault::NotWellFormed;
+    case XML_ERROR_NO_MEMORY:
+      return TGpxFault::OutOfMemory;
+    default:
+      return TGpxFault::NotWellFormed;
   }
 }
 
@@ -89,9 +95,21 @@ bool LooksLikeUtf16(std::string_view head) {
 
 // The fields a waypoint's texts go to while it is read.
 enum TText : int {
-  kCode, kTime, kDesc, kCmt, kSym, kWptType,                                       // the wpt's own
-  kName, kOwner, kPlacedBy, kCacheType, kContainer, kDifficulty, kTerrain,          // its cache's
-  kUserFound, kParent,                                                              // GSAK's
+  kCode,
+  kTime,
+  kDesc,
+  kCmt,
+  kSym,
+  kWptType,  // the wpt's own
+  kName,
+  kOwner,
+  kPlacedBy,
+  kCacheType,
+  kContainer,
+  kDifficulty,
+  kTerrain,  // its cache's
+  kUserFound,
+  kParent,  // GSAK's
   kTextCount
 };
 
@@ -235,9 +253,8 @@ class TGpxCacheReader::TImpl {
     // A file that ends early is reported at its last line, where it ends
     // (the parser names the start of the unfinished part); a final line
     // break opens no line of its own.
-    const long line = fault == TGpxFault::EndsEarly && !utf16_
-                          ? breaks_ + (atLineStart_ && breaks_ > 0 ? 0 : 1)
-                          : static_cast<long>(XML_GetCurrentLineNumber(parser_));
+    const long line = fault == TGpxFault::EndsEarly && !utf16_ ? breaks_ + (atLineStart_ && breaks_ > 0 ? 0 : 1)
+                                                               : static_cast<long>(XML_GetCurrentLineNumber(parser_));
     throw EGpxError(path_, line, fault);
   }
 
@@ -291,12 +308,18 @@ class TGpxCacheReader::TImpl {
       return;
     }
     if (depth_ == wptDepth_ + 1) {
-      if (local == "name") Capture(kCode);
-      else if (local == "time") Capture(kTime);
-      else if (local == "desc") Capture(kDesc);
-      else if (local == "cmt") Capture(kCmt);
-      else if (local == "sym") Capture(kSym);
-      else if (local == "type") Capture(kWptType);
+      if (local == "name")
+        Capture(kCode);
+      else if (local == "time")
+        Capture(kTime);
+      else if (local == "desc")
+        Capture(kDesc);
+      else if (local == "cmt")
+        Capture(kCmt);
+      else if (local == "sym")
+        Capture(kSym);
+      else if (local == "type")
+        Capture(kWptType);
     }
     if (cacheDepth_ == 0 && gsakDepth_ == 0) {
       if (local == "cache" && !isCache_) {
@@ -310,16 +333,25 @@ class TGpxCacheReader::TImpl {
         gsakDepth_ = depth_;
       }
     } else if (cacheDepth_ != 0 && depth_ == cacheDepth_ + 1) {
-      if (local == "name") Capture(kName);
-      else if (local == "owner") Capture(kOwner);
-      else if (local == "placed_by") Capture(kPlacedBy);
-      else if (local == "type") Capture(kCacheType);
-      else if (local == "container") Capture(kContainer);
-      else if (local == "difficulty") Capture(kDifficulty);
-      else if (local == "terrain") Capture(kTerrain);
+      if (local == "name")
+        Capture(kName);
+      else if (local == "owner")
+        Capture(kOwner);
+      else if (local == "placed_by")
+        Capture(kPlacedBy);
+      else if (local == "type")
+        Capture(kCacheType);
+      else if (local == "container")
+        Capture(kContainer);
+      else if (local == "difficulty")
+        Capture(kDifficulty);
+      else if (local == "terrain")
+        Capture(kTerrain);
     } else if (gsakDepth_ != 0 && depth_ == gsakDepth_ + 1) {
-      if (local == "UserFound") Capture(kUserFound);
-      else if (local == "Parent") Capture(kParent);
+      if (local == "UserFound")
+        Capture(kUserFound);
+      else if (local == "Parent")
+        Capture(kParent);
     }
   }
 
@@ -340,7 +372,10 @@ class TGpxCacheReader::TImpl {
     if (depth_ == cacheDepth_) cacheDepth_ = 0;
     if (depth_ == gsakDepth_) gsakDepth_ = 0;
     if (depth_ == wptDepth_) {
-      if (isCache_) AppendCache(); else AppendWaypoint();
+      if (isCache_)
+        AppendCache();
+      else
+        AppendWaypoint();
       wptDepth_ = 0;
     }
     if (--depth_ == 0) rootClosed_ = true;
@@ -353,15 +388,25 @@ class TGpxCacheReader::TImpl {
 
   void AppendCache() {
     const bool found = EqualsIgnoringAsciiCase(texts_[kSym], "Geocache Found") || !texts_[kUserFound].empty();
-    const std::string_view status = archived_                    ? kArchivedStatus
+    const std::string_view status = archived_                      ? kArchivedStatus
                                     : hasAvailable_ && !available_ ? kDisabledStatus
                                                                    : kAvailableStatus;
     const std::string_view owner = texts_[kOwner].empty() ? texts_[kPlacedBy] : texts_[kOwner];
-    const TGpxLineFields fields = {texts_[kCode],       texts_[kName],      owner,
-                                   Date(),              available_ ? "Y" : "N", lat_,
-                                   lon_,                texts_[kCacheType], texts_[kContainer],
-                                   texts_[kCode],       kCacheKind,         status,
-                                   found ? kFoundMark : "", texts_[kDifficulty], texts_[kTerrain],
+    const TGpxLineFields fields = {texts_[kCode],
+                                   texts_[kName],
+                                   owner,
+                                   Date(),
+                                   available_ ? "Y" : "N",
+                                   lat_,
+                                   lon_,
+                                   texts_[kCacheType],
+                                   texts_[kContainer],
+                                   texts_[kCode],
+                                   kCacheKind,
+                                   status,
+                                   found ? kFoundMark : "",
+                                   texts_[kDifficulty],
+                                   texts_[kTerrain],
                                    ""};
     AppendGpxLine(*lines_, fields);
     ++lineCount_;
@@ -378,14 +423,14 @@ class TGpxCacheReader::TImpl {
     if (parent.empty() && wptType.substr(0, bar) == "Waypoint" && bar != std::string_view::npos) {
       // The code after its first two characters (UTF-8 here).
       std::size_t at = 0;
-      for (int chars = 0; chars < 2 && at < code.size(); ++chars)
-        do ++at;
+      for (int chars = 0; chars < 2 && at < code.size(); ++chars) do
+          ++at;
         while (at < code.size() && (static_cast<unsigned char>(code[at]) & 0xC0) == 0x80);
       if (at < code.size()) parent = "GC" + std::string(code.substr(at));
     }
     const std::string_view name = !texts_[kDesc].empty() ? texts_[kDesc] : code;
-    const TGpxLineFields fields = {code, name, "", Date(), "Y", lat_, lon_, type, "", code,
-                                   kWaypointKind, "", "", "", "", parent};
+    const TGpxLineFields fields = {code, name,          "", Date(), "Y", lat_, lon_,  type, "",
+                                   code, kWaypointKind, "", "",     "",  "",   parent};
     AppendGpxLine(*lines_, fields);
     ++lineCount_;
   }
@@ -397,20 +442,20 @@ class TGpxCacheReader::TImpl {
   bool stopped_ = false;
   TGpxFault stoppedFault_ = TGpxFault::NotWellFormed;
   long stoppedLine_ = 0;
-  std::size_t fed_ = 0;       // bytes given to the parser
-  std::size_t mark_ = 0;      // where the last thing it told of began
-  std::string head_;          // a first byte, until the encoding's kind is told
+  std::size_t fed_ = 0;   // bytes given to the parser
+  std::size_t mark_ = 0;  // where the last thing it told of began
+  std::string head_;      // a first byte, until the encoding's kind is told
   bool decided_ = false;
-  bool utf16_ = false;        // bytes go to the parser untouched, lines counted by it
-  long breaks_ = 0;           // line breaks in the bytes so far
+  bool utf16_ = false;  // bytes go to the parser untouched, lines counted by it
+  long breaks_ = 0;     // line breaks in the bytes so far
   bool afterCr_ = false;
   bool atLineStart_ = false;  // the last byte so far was a line break
 
-  int depth_ = 0;        // of the element open now; the root is 1
+  int depth_ = 0;  // of the element open now; the root is 1
   bool rootClosed_ = false;
-  int wptDepth_ = 0;     // of the waypoint open now, 0 outside one
-  int cacheDepth_ = 0;   // of its cache element open now, 0 outside it
-  int gsakDepth_ = 0;    // of its GSAK extension open now, 0 outside it
+  int wptDepth_ = 0;               // of the waypoint open now, 0 outside one
+  int cacheDepth_ = 0;             // of its cache element open now, 0 outside it
+  int gsakDepth_ = 0;              // of its GSAK extension open now, 0 outside it
   std::string* target_ = nullptr;  // the field the text goes to, if any
   bool targetCut_ = false;         // its text has been cut
   int targetDepth_ = 0;

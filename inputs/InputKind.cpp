@@ -10,8 +10,7 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-         c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
 }
 
 enum class TFound { No, Yes, Undecided };
@@ -149,9 +148,12 @@ TInputKind InputKindOf(std::string_view head, bool end, TInputScan& scan) {
   if (found == TFound::Undecided && (end || head.size() > kMostUndecidedHead))
     found = !end && scan.inside != 0 ? TFound::Yes : TFound::No;
   switch (found) {
-    case TFound::Yes: return TInputKind::Gpx;
-    case TFound::No: return TInputKind::List;
-    case TFound::Undecided: break;
+    case TFound::Yes:
+      return TInputKind::Gpx;
+    case TFound::No:
+      return TInputKind::List;
+    case TFound::Undecided:
+      break;
   }
   return TInputKind::Undecided;
 }

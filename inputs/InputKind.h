@@ -32,9 +32,9 @@ enum class TInputKind {
 // Where the scan of a growing head stands, so that each byte is looked at
 // once however the head grows.
 struct TInputScan {
-  std::size_t lead = 0;   // bytes known to be the mark, blanks and whole comments or instructions
-  int inside = 0;         // 0, or the construct begun at lead whose end is not yet there
-  std::size_t from = 0;   // where the search for that end goes on
+  std::size_t lead = 0;  // bytes known to be the mark, blanks and whole comments or instructions
+  int inside = 0;        // 0, or the construct begun at lead whose end is not yet there
+  std::size_t from = 0;  // where the search for that end goes on
 };
 
 // The most bytes of comments and instructions before a decision: a head

@@ -142,7 +142,8 @@ TNormalisedSize NormalisedSize(std::string_view text) {
   for (; i + 16 <= n; i += 16) {
     unsigned cr, lf;
     BreakMasks(s + i, cr, lf);
-    for (unsigned mask = cr | lf; mask != 0; mask &= mask - 1) breakAt(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+    for (unsigned mask = cr | lf; mask != 0; mask &= mask - 1)
+      breakAt(i + static_cast<std::size_t>(__builtin_ctz(mask)));
   }
 #endif
   for (; i < n; ++i)

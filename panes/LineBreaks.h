@@ -55,9 +55,9 @@ class TTextNormaliser {
 
   bool cutLines_;
   bool ended_ = false;
-  bool afterCr_ = false;     // the last byte taken was a CR, written as CR LF
-  std::size_t column_ = 0;   // characters of the line in progress so far (with LinesAsRead)
-  std::string rest_;         // AddInPlace: the part from where it changes
+  bool afterCr_ = false;    // the last byte taken was a CR, written as CR LF
+  std::size_t column_ = 0;  // characters of the line in progress so far (with LinesAsRead)
+  std::string rest_;        // AddInPlace: the part from where it changes
 };
 
 // text with its line breaks normalised, every other byte (NUL included)

@@ -16,8 +16,7 @@ void AppendAsRead(std::string& line, std::string_view piece) {
 }  // namespace
 
 bool TStoredPane::EndsWithBreakOrEmpty() const {
-  return tail_.empty() ? StoredLastPieceEmpty()
-                      : !tailPieceStarts_.empty() && tailPieceStarts_.back() == tail_.size();
+  return tail_.empty() ? StoredLastPieceEmpty() : !tailPieceStarts_.empty() && tailPieceStarts_.back() == tail_.size();
 }
 
 int TStoredPane::LineCount() const {
@@ -109,7 +108,8 @@ void TStoredPane::SetPaneText(std::string_view text) {
   TNormalisedSize size{kept.size(), kept.size()};
   if (lone) size = NormalisedSize(kept);
   if (static_cast<std::int64_t>(size.Length) > capacity_.Text) throw EInvalidOperation();
-  if (static_cast<std::int64_t>(size.LongestPiece) > capacity_.Line && !lone) size.LongestPiece = LongestPieceLength(kept);
+  if (static_cast<std::int64_t>(size.LongestPiece) > capacity_.Line && !lone)
+    size.LongestPiece = LongestPieceLength(kept);
   if (static_cast<std::int64_t>(size.LongestPiece) > capacity_.Line) throw EInvalidOperation();
   FlushTail();
   // A text that held a NUL is never equal to a pane's text, which holds none.

@@ -14,33 +14,55 @@ namespace {
 // \xE4 a-umlaut.
 constexpr std::string_view kNotAFloat = "' ist kein g\xFCltiger Gleitkommawert";
 constexpr std::string_view kNotAnInteger = "' ist kein g\xFCltiger Integerwert";
-constexpr std::string_view kListIndex = "Der Index der Liste \xFC" "berschreitet das Maximum (";
-constexpr std::string_view kOverflow = "Gleitkomma\xFC" "berlauf";
+constexpr std::string_view kListIndex =
+    "Der Index der Liste \xFC"
+    "berschreitet das Maximum (";
+constexpr std::string_view kOverflow =
+    "Gleitkomma\xFC"
+    "berlauf";
 constexpr std::string_view kFileWord = "Datei ";
-constexpr std::string_view kCannotOpen = " kann nicht ge\xF6" "ffnet werden";
+constexpr std::string_view kCannotOpen =
+    " kann nicht ge\xF6"
+    "ffnet werden";
 constexpr std::string_view kCannotCreate = " kann nicht erstellt werden";
 constexpr std::string_view kWriteError = "Stream-Write-Fehler";
-constexpr std::string_view kMemoCapacity = "Text \xFC" "berschreitet Memo-Kapazit\xE4t";
+constexpr std::string_view kMemoCapacity =
+    "Text \xFC"
+    "berschreitet Memo-Kapazit\xE4t";
 constexpr std::string_view kGpxFileWord = "GPX-Datei ";
 constexpr std::string_view kGpxAtLine = " ist fehlerhaft in Zeile ";
 
 // What is wrong with a GPX file, as Windows-1252 bytes.
 std::string_view GpxFaultText(TGpxFault fault) {
   switch (fault) {
-    case TGpxFault::EndsEarly: return "die Datei endet vorzeitig";
-    case TGpxFault::TagMismatch: return "das End-Tag passt nicht zum Start-Tag";
-    case TGpxFault::InvalidCharacter: return "ung\xFCltiges Zeichen";
-    case TGpxFault::UndefinedEntity: return "unbekannte Entit\xE4t";
-    case TGpxFault::BadCharacterReference: return "ung\xFCltiger Zeichenverweis";
-    case TGpxFault::DuplicateAttribute: return "doppeltes Attribut";
-    case TGpxFault::TextAfterRoot: return "Text nach dem Wurzelelement";
-    case TGpxFault::BadDeclaration: return "fehlerhafte XML-Deklaration";
-    case TGpxFault::UnknownEncoding: return "unbekannte oder falsche Zeichenkodierung";
-    case TGpxFault::DtdRefused: return "eine Dokumenttyp-Deklaration (DTD) ist nicht erlaubt";
-    case TGpxFault::NotGpx: return "das Wurzelelement ist nicht gpx";
-    case TGpxFault::MarkupTooLong: return "ein Tag oder Kommentar ist l\xE4nger als 64 MiB";
-    case TGpxFault::OutOfMemory: return "nicht genug Speicher";
-    case TGpxFault::NotWellFormed: break;
+    case TGpxFault::EndsEarly:
+      return "die Datei endet vorzeitig";
+    case TGpxFault::TagMismatch:
+      return "das End-Tag passt nicht zum Start-Tag";
+    case TGpxFault::InvalidCharacter:
+      return "ung\xFCltiges Zeichen";
+    case TGpxFault::UndefinedEntity:
+      return "unbekannte Entit\xE4t";
+    case TGpxFault::BadCharacterReference:
+      return "ung\xFCltiger Zeichenverweis";
+    case TGpxFault::DuplicateAttribute:
+      return "doppeltes Attribut";
+    case TGpxFault::TextAfterRoot:
+      return "Text nach dem Wurzelelement";
+    case TGpxFault::BadDeclaration:
+      return "fehlerhafte XML-Deklaration";
+    case TGpxFault::UnknownEncoding:
+      return "unbekannte oder falsche Zeichenkodierung";
+    case TGpxFault::DtdRefused:
+      return "eine Dokumenttyp-Deklaration (DTD) ist nicht erlaubt";
+    case TGpxFault::NotGpx:
+      return "das Wurzelelement ist nicht gpx";
+    case TGpxFault::MarkupTooLong:
+      return "ein Tag oder Kommentar ist l\xE4nger als 64 MiB";
+    case TGpxFault::OutOfMemory:
+      return "nicht genug Speicher";
+    case TGpxFault::NotWellFormed:
+      break;
   }
   return "kein wohlgeformtes XML";
 }
@@ -57,21 +79,29 @@ constexpr std::string_view kZipFileWord = "ZIP-Datei ";
 // after "ZIP-Datei PATH" (a member's faults name the member first).
 std::string_view ZipFaultText(TZipFault fault, bool ofMember) {
   switch (fault) {
-    case TZipFault::Damaged: return ofMember ? " ist besch\xE4" "digt" : " ist besch\xE4" "digt oder keine ZIP-Datei";
-    case TZipFault::Encrypted: return " ist verschl\xFCsselt";
-    case TZipFault::UnknownMethod: return " ist mit einem nicht unterst\xFCtzten Verfahren gepackt";
-    case TZipFault::TooLarge: return " ist entpackt zu gro\xDF";
-    case TZipFault::Bomb: return " ist verd\xE4" "chtig dicht gepackt (Zip-Bombe)";
-    case TZipFault::NoGpx: break;
+    case TZipFault::Damaged:
+      return ofMember ? " ist besch\xE4"
+                        "digt"
+                      : " ist besch\xE4"
+                        "digt oder keine ZIP-Datei";
+    case TZipFault::Encrypted:
+      return " ist verschl\xFCsselt";
+    case TZipFault::UnknownMethod:
+      return " ist mit einem nicht unterst\xFCtzten Verfahren gepackt";
+    case TZipFault::TooLarge:
+      return " ist entpackt zu gro\xDF";
+    case TZipFault::Bomb:
+      return " ist verd\xE4"
+             "chtig dicht gepackt (Zip-Bombe)";
+    case TZipFault::NoGpx:
+      break;
   }
   return " enth\xE4lt keine GPX-Datei";
 }
 
 // Message around a file path: the path keeps its own bytes in both forms.
-std::pair<std::string, std::string> PathMessage(std::string_view path,
-                                                std::string_view tail) {
-  return {Join({kFileWord, path, tail}),
-          Join({Windows1252ToUtf8(kFileWord), path, Windows1252ToUtf8(tail)})};
+std::pair<std::string, std::string> PathMessage(std::string_view path, std::string_view tail) {
+  return {Join({kFileWord, path, tail}), Join({Windows1252ToUtf8(kFileWord), path, Windows1252ToUtf8(tail)})};
 }
 
 // Appends Windows-1252 text in the encoding asked for: runs below 0x80 are the
@@ -113,12 +143,9 @@ void AppendListIndexMessage(int index, TMessageEncoding encoding, std::string& o
   out += ')';
 }
 
-void AppendOverflowMessage(TMessageEncoding encoding, std::string& out) {
-  AppendText(kOverflow, encoding, out);
-}
+void AppendOverflowMessage(TMessageEncoding encoding, std::string& out) { AppendText(kOverflow, encoding, out); }
 
-Exception::Exception(std::string message)
-    : message_(std::move(message)), display_(Windows1252ToUtf8(message_)) {}
+Exception::Exception(std::string message) : message_(std::move(message)), display_(Windows1252ToUtf8(message_)) {}
 
 Exception::Exception(std::string message, std::string display)
     : message_(std::move(message)), display_(std::move(display)) {}
@@ -145,12 +172,10 @@ EStringListError::EStringListError(int index)
 EOverflow::EOverflow() : Exception(std::string(kOverflow)) {}
 
 EFOpenError::EFOpenError(std::string_view path)
-    : Exception(PathMessage(path, kCannotOpen).first,
-                PathMessage(path, kCannotOpen).second) {}
+    : Exception(PathMessage(path, kCannotOpen).first, PathMessage(path, kCannotOpen).second) {}
 
 EFCreateError::EFCreateError(std::string_view path)
-    : Exception(PathMessage(path, kCannotCreate).first,
-                PathMessage(path, kCannotCreate).second) {}
+    : Exception(PathMessage(path, kCannotCreate).first, PathMessage(path, kCannotCreate).second) {}
 
 EWriteError::EWriteError() : Exception(std::string(kWriteError)) {}
 
@@ -161,8 +186,8 @@ ERangeError::ERangeError(std::string_view coordinate)
 
 EGpxError::EGpxError(std::string_view path, long line, TGpxFault fault)
     : Exception(Join({kGpxFileWord, path, kGpxAtLine, std::to_string(line), ": ", GpxFaultText(fault)}),
-                Join({Windows1252ToUtf8(kGpxFileWord), path, Windows1252ToUtf8(kGpxAtLine),
-                      std::to_string(line), ": ", Windows1252ToUtf8(GpxFaultText(fault))})),
+                Join({Windows1252ToUtf8(kGpxFileWord), path, Windows1252ToUtf8(kGpxAtLine), std::to_string(line), ": ",
+                      Windows1252ToUtf8(GpxFaultText(fault))})),
       line_(line),
       fault_(fault) {}
 
@@ -189,16 +214,20 @@ EFolderError::EFolderError(std::string_view path)
                 Join({"Ordner ", path, " kann nicht angelegt werden"})) {}
 
 EGpsBabelMissing::EGpsBabelMissing()
-    : Exception("GPI-Dateien schreibt GPSBabel, das nicht installiert ist "
-                "(Debian-Paket gpsbabel: sudo apt-get install gpsbabel)") {}
+    : Exception(
+          "GPI-Dateien schreibt GPSBabel, das nicht installiert ist "
+          "(Debian-Paket gpsbabel: sudo apt-get install gpsbabel)") {}
 
 namespace {
 
 std::string_view GpsBabelHowText(EGpsBabelFailed::THow how) {
   switch (how) {
-    case EGpsBabelFailed::THow::Exited: return "GPSBabel endete mit Status ";
-    case EGpsBabelFailed::THow::Signalled: return "GPSBabel wurde durch Signal ";
-    case EGpsBabelFailed::THow::NotStarted: break;
+    case EGpsBabelFailed::THow::Exited:
+      return "GPSBabel endete mit Status ";
+    case EGpsBabelFailed::THow::Signalled:
+      return "GPSBabel wurde durch Signal ";
+    case EGpsBabelFailed::THow::NotStarted:
+      break;
   }
   return "GPSBabel kann nicht gestartet werden";
 }
@@ -220,7 +249,8 @@ namespace {
 std::pair<std::string, std::string> IncompleteMessage(const Exception& cause, const std::vector<std::string>& written) {
   std::string files;
   for (const std::string& path : written) files += (files.empty() ? "" : ", ") + path;
-  return {cause.Message() + "; geschrieben sind nur " + files, cause.DisplayMessage() + "; geschrieben sind nur " + files};
+  return {cause.Message() + "; geschrieben sind nur " + files,
+          cause.DisplayMessage() + "; geschrieben sind nur " + files};
 }
 
 }  // namespace

@@ -92,20 +92,20 @@ class ERangeError : public Exception {
 
 // What is wrong with a GPX file, by kind.
 enum class TGpxFault {
-  EndsEarly,          // the file ends inside the document
-  TagMismatch,        // an end tag that closes another element
-  InvalidCharacter,   // a character or token that XML does not allow there
-  UndefinedEntity,    // a reference to an entity that is not declared
+  EndsEarly,         // the file ends inside the document
+  TagMismatch,       // an end tag that closes another element
+  InvalidCharacter,  // a character or token that XML does not allow there
+  UndefinedEntity,   // a reference to an entity that is not declared
   BadCharacterReference,
   DuplicateAttribute,
-  TextAfterRoot,      // anything but comments after the root element
-  BadDeclaration,     // a malformed or misplaced XML declaration
-  UnknownEncoding,    // an encoding that is not supported, or bytes not in it
-  DtdRefused,         // a document type declaration (entities could expand)
-  NotGpx,             // the root element is not gpx
-  MarkupTooLong,      // one tag, comment or instruction past the reader's bound
+  TextAfterRoot,    // anything but comments after the root element
+  BadDeclaration,   // a malformed or misplaced XML declaration
+  UnknownEncoding,  // an encoding that is not supported, or bytes not in it
+  DtdRefused,       // a document type declaration (entities could expand)
+  NotGpx,           // the root element is not gpx
+  MarkupTooLong,    // one tag, comment or instruction past the reader's bound
   OutOfMemory,
-  NotWellFormed,      // any other fault of XML syntax
+  NotWellFormed,  // any other fault of XML syntax
 };
 
 // "GPX-Datei %s ist fehlerhaft in Zeile %d: %s", %s the path as given, %d

@@ -299,8 +299,7 @@ TSoftExtended operator/(TSoftExtended a, TSoftExtended b) {
 TSoftExtended::TOrder TSoftExtended::Compare(TSoftExtended a, TSoftExtended b) {
   const TExtendedBits ab = a.Bits(), bb = b.Bits();
   const TKind ka = KindOf(ab), kb = KindOf(bb);
-  if (ka == TKind::Nan || ka == TKind::Invalid || kb == TKind::Nan || kb == TKind::Invalid)
-    return TOrder::Unordered;
+  if (ka == TKind::Nan || ka == TKind::Invalid || kb == TKind::Nan || kb == TKind::Invalid) return TOrder::Unordered;
   if (ka == TKind::Zero && kb == TKind::Zero) return TOrder::Equal;
   const bool aNegative = ka != TKind::Zero && Negative(ab);
   const bool bNegative = kb != TKind::Zero && Negative(bb);

@@ -47,8 +47,7 @@ constexpr TWide MultiplyWide(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t highLow = aHigh * bLow, highHigh = aHigh * bHigh;
   // The middle column: below 3 * 2^32, no overflow.
   const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFFu) + (highLow & 0xFFFFFFFFu);
-  return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
-          middle << 32 | (lowLow & 0xFFFFFFFFu)};
+  return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32), middle << 32 | (lowLow & 0xFFFFFFFFu)};
 }
 
 // floor(n / d) for n.high < d (so the quotient fits in 64 bits), and the

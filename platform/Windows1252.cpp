@@ -12,10 +12,9 @@ namespace {
 
 // Code points of the bytes 0x80 to 0x9F; every other byte is its own code point.
 constexpr char32_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 // The code point of the UTF-8 sequence at utf8[i], stepping i past it; -1
@@ -128,13 +127,10 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-char32_t Windows1252ToUnicode(unsigned char byte) {
-  return (byte >= 0x80 && byte < 0xA0) ? kHigh[byte - 0x80] : byte;
-}
+char32_t Windows1252ToUnicode(unsigned char byte) { return (byte >= 0x80 && byte < 0xA0) ? kHigh[byte - 0x80] : byte; }
 
 int UnicodeToWindows1252(char32_t codePoint) {
-  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
-    return static_cast<int>(codePoint);
+  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<int>(codePoint);
   for (int i = 0; i < 32; ++i)
     if (kHigh[i] == codePoint) return 0x80 + i;
   return -1;
@@ -157,8 +153,8 @@ std::size_t AsciiPrefixLength(std::string_view text) {
   // 16 bytes at a time, their high bits as a mask; without SSE2 the byte
   // loop below takes the whole text.
   for (; i + 16 <= text.size(); i += 16) {
-    const auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i))));
+    const auto mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i))));
     if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
   }
 #endif
@@ -204,8 +200,6 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
 
 void AppendUtf8AsWindows1252(std::string_view utf8, std::string& out) { AppendConvertedUtf8(utf8, out, '?'); }
 
-bool Utf8ToWindows1252Exactly(std::string_view utf8, std::string& out) {
-  return ConvertUtf8(utf8, out, 0);
-}
+bool Utf8ToWindows1252Exactly(std::string_view utf8, std::string& out) { return ConvertUtf8(utf8, out, 0); }
 
 }  // namespace tarvik

@@ -8,14 +8,14 @@
 #include <set>
 #include <utility>
 
-#include "poi/GpsBabel.h"
-#include "poi/PoiFormats.h"
-#include "poi/PoiIcons.h"
 #include "files/FileText.h"
 #include "panes/LineBreaks.h"
 #include "panes/MemoryPane.h"
 #include "platform/Exceptions.h"
 #include "platform/Windows1252.h"
+#include "poi/GpsBabel.h"
+#include "poi/PoiFormats.h"
+#include "poi/PoiIcons.h"
 
 namespace tarvik {
 
@@ -85,8 +85,7 @@ std::string GpxBytes(const TPoiExportPlan& plan, const TPoiFile& file, bool& any
 // Tells the caller's listener what it asks for, and keeps the kept lines.
 class TKeptPoiCollector : public TLineListener {
  public:
-  explicit TKeptPoiCollector(TLineListener* lines)
-      : lines_(lines), asked_(lines ? lines->Reports() : TLineReports{}) {}
+  explicit TKeptPoiCollector(TLineListener* lines) : lines_(lines), asked_(lines ? lines->Reports() : TLineReports{}) {}
   TLineReports Reports() const override {
     TLineReports reports = asked_;
     reports.Kept = true;
@@ -116,7 +115,8 @@ std::string PoiFileBaseName(std::string_view type) {
   std::string name;
   for (const char byte : type) {
     const char32_t c = Windows1252ToUnicode(static_cast<unsigned char>(byte));
-    const bool refused = c < 0x20 || (c >= 0x7F && c <= 0x9F) || std::string_view("/\\:*?\"<>|").find(byte) != std::string_view::npos;
+    const bool refused =
+        c < 0x20 || (c >= 0x7F && c <= 0x9F) || std::string_view("/\\:*?\"<>|").find(byte) != std::string_view::npos;
     if (refused)
       name += '_';
     else
@@ -291,9 +291,8 @@ TPoiExportSummary WritePoiExport(const TPoiExportPlan& plan, TPoiExportListener&
   return summary;
 }
 
-TPoiExportSummary ExportPois(const TTextPane& input, const TFilterSettings& settings,
-                             const TPoiExportChoices& choices, TPoiExportListener& listener,
-                             TLineListener* lines) {
+TPoiExportSummary ExportPois(const TTextPane& input, const TFilterSettings& settings, const TPoiExportChoices& choices,
+                             TPoiExportListener& listener, TLineListener* lines) {
   TMemoryPane output;
   TKeptPoiCollector collector(lines);
   TLeftOutCounts leftOut;

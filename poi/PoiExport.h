@@ -31,18 +31,18 @@
 
 #include "convert/ConvertCacheList.h"
 #include "convert/FilterSettings.h"
+#include "panes/TextPane.h"
 #include "poi/PoiFormats.h"
 #include "poi/PoiProximity.h"
-#include "panes/TextPane.h"
 
 namespace tarvik {
 
 // A line the conversion kept.
 struct TKeptPoi {
-  std::int64_t Line = 0;   // the input line it was made from, counted from 0
-  bool Waypoint = false;   // a waypoint line of a GPX file (GpxLineKindOf)
-  std::string Type;        // its type field (field 7), tool text
-  std::string PoiLine;     // as the conversion made it, without CR LF
+  std::int64_t Line = 0;  // the input line it was made from, counted from 0
+  bool Waypoint = false;  // a waypoint line of a GPX file (GpxLineKindOf)
+  std::string Type;       // its type field (field 7), tool text
+  std::string PoiLine;    // as the conversion made it, without CR LF
 };
 
 struct TPoiExportChoices {
@@ -73,9 +73,9 @@ struct TPoiFile {
   // The name a device shows the POIs under (the GPI category): the base
   // name of the file, "Tarvik" for a file without a name.
   std::string Category;
-  std::string Type;          // the type it holds (tool text); "" for the file of all types
-  bool Waypoint = false;     // a waypoint type
-  std::uint32_t Proximity = 0;  // its type's distance (one file per type), else 0
+  std::string Type;               // the type it holds (tool text); "" for the file of all types
+  bool Waypoint = false;          // a waypoint type
+  std::uint32_t Proximity = 0;    // its type's distance (one file per type), else 0
   std::vector<std::size_t> Pois;  // its POIs, indices into TPoiExportPlan::Pois, in input order
 };
 
@@ -134,8 +134,8 @@ struct TWrittenFile {
 };
 
 struct TPoiExportSummary {
-  bool Cancelled = false;              // the listener kept the files it was asked about
-  std::vector<TWrittenFile> Written;   // in the order written: each file, then its icon
+  bool Cancelled = false;             // the listener kept the files it was asked about
+  std::vector<TWrittenFile> Written;  // in the order written: each file, then its icon
   std::vector<TLeftOutPoi> LeftOut;
   // ExportPois only: the conversion's counters (of its own output pane,
   // which starts empty) and what its choices left out.
@@ -158,8 +158,7 @@ TPoiExportSummary WritePoiExport(const TPoiExportPlan& plan, TPoiExportListener&
 // "." for the POI lines to read as coordinates), telling lines of each
 // failed and filtered line when given, then plans and writes the files as
 // WritePoiExport does.
-TPoiExportSummary ExportPois(const TTextPane& input, const TFilterSettings& settings,
-                             const TPoiExportChoices& choices, TPoiExportListener& listener,
-                             TLineListener* lines = nullptr);
+TPoiExportSummary ExportPois(const TTextPane& input, const TFilterSettings& settings, const TPoiExportChoices& choices,
+                             TPoiExportListener& listener, TLineListener* lines = nullptr);
 
 }  // namespace tarvik

@@ -20,10 +20,18 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 void AppendEscaped(std::string& out, std::string_view utf8) {
   for (const char c : utf8) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
           out += '?';
@@ -67,8 +75,10 @@ std::uint64_t ArrangeOv2Block(TOv2Poi* begin, TOv2Poi* end) {
     for (const TOv2Poi* p = begin; p != end; ++p) length += p->length;
     return length;
   }
-  const auto [lonMin, lonMax] = std::minmax_element(begin, end, [](const TOv2Poi& a, const TOv2Poi& b) { return a.lon < b.lon; });
-  const auto [latMin, latMax] = std::minmax_element(begin, end, [](const TOv2Poi& a, const TOv2Poi& b) { return a.lat < b.lat; });
+  const auto [lonMin, lonMax] =
+      std::minmax_element(begin, end, [](const TOv2Poi& a, const TOv2Poi& b) { return a.lon < b.lon; });
+  const auto [latMin, latMax] =
+      std::minmax_element(begin, end, [](const TOv2Poi& a, const TOv2Poi& b) { return a.lat < b.lat; });
   const std::int64_t lonSpan = std::int64_t{lonMax->lon} - lonMin->lon;
   const std::int64_t latSpan = std::int64_t{latMax->lat} - latMin->lat;
   if (latSpan > lonSpan)
@@ -101,7 +111,8 @@ void AppendOv2Block(std::string& out, const TOv2Poi* begin, const TOv2Poi* end, 
   }
   // The block's length: all that was appended since its type byte.
   const std::uint32_t blockLength = static_cast<std::uint32_t>(out.size() - lengthAt + 1);
-  for (int i = 0; i < 4; ++i) out[lengthAt + static_cast<std::size_t>(i)] = static_cast<char>((blockLength >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    out[lengthAt + static_cast<std::size_t>(i)] = static_cast<char>((blockLength >> (8 * i)) & 0xFF);
 }
 
 }  // namespace

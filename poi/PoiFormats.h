@@ -20,10 +20,14 @@ enum class TPoiFormat { Asc, Ov2, Gpx, Gpi };
 // The file name extension of a format, without the dot: "asc", "ov2", ...
 constexpr std::string_view PoiFormatExtension(TPoiFormat format) {
   switch (format) {
-    case TPoiFormat::Asc: return "asc";
-    case TPoiFormat::Ov2: return "ov2";
-    case TPoiFormat::Gpx: return "gpx";
-    case TPoiFormat::Gpi: break;
+    case TPoiFormat::Asc:
+      return "asc";
+    case TPoiFormat::Ov2:
+      return "ov2";
+    case TPoiFormat::Gpx:
+      return "gpx";
+    case TPoiFormat::Gpi:
+      break;
   }
   return "gpi";
 }

@@ -88,28 +88,28 @@ struct TKnownType {
 };
 
 constexpr TKnownType kKnownTypes[] = {
-    {"Trad", false, 'T', {34, 139, 34}},     // Traditional Cache
-    {"Mult", false, 'M', {240, 140, 0}},     // Multi-cache
-    {"Unkn", false, '?', {30, 90, 200}},     // Unknown Cache
-    {"Myst", false, '?', {30, 90, 200}},     // Mystery Cache, its other name
-    {"Even", false, 'E', {210, 40, 40}},     // Event Cache
-    {"Mega", false, '!', {170, 20, 110}},    // Mega-Event Cache
-    {"Giga", false, 'G', {110, 10, 30}},     // Giga-Event Cache
-    {"Cach", false, 'C', {95, 125, 30}},     // Cache In Trash Out Event
-    {"Comm", false, 'C', {220, 90, 150}},    // Community Celebration Event
-    {"Virt", false, 'V', {0, 150, 150}},     // Virtual Cache
-    {"Webc", false, '@', {105, 105, 105}},   // Webcam Cache
-    {"Eart", false, '=', {150, 95, 45}},     // Earthcache
-    {"Lett", false, 'L', {70, 85, 120}},     // Letterbox Hybrid
-    {"Wher", false, 'W', {25, 165, 220}},    // Wherigo Cache
-    {"Park", true, 'P', {30, 100, 200}},     // Parking Area
-    {"Stag", true, 'S', {240, 140, 0}},      // Stages of a Multicache
-    {"Phys", true, 'S', {240, 140, 0}},      // Physical Stage, their other name
-    {"Virt", true, 'V', {0, 150, 150}},      // Virtual Stage
-    {"Ques", true, '?', {125, 60, 180}},     // Question to Answer
-    {"Fina", true, 'F', {210, 40, 40}},      // Final Location
-    {"Refe", true, 'R', {110, 110, 110}},    // Reference Point
-    {"Trai", true, 'H', {120, 90, 40}},      // Trailhead
+    {"Trad", false, 'T', {34, 139, 34}},    // Traditional Cache
+    {"Mult", false, 'M', {240, 140, 0}},    // Multi-cache
+    {"Unkn", false, '?', {30, 90, 200}},    // Unknown Cache
+    {"Myst", false, '?', {30, 90, 200}},    // Mystery Cache, its other name
+    {"Even", false, 'E', {210, 40, 40}},    // Event Cache
+    {"Mega", false, '!', {170, 20, 110}},   // Mega-Event Cache
+    {"Giga", false, 'G', {110, 10, 30}},    // Giga-Event Cache
+    {"Cach", false, 'C', {95, 125, 30}},    // Cache In Trash Out Event
+    {"Comm", false, 'C', {220, 90, 150}},   // Community Celebration Event
+    {"Virt", false, 'V', {0, 150, 150}},    // Virtual Cache
+    {"Webc", false, '@', {105, 105, 105}},  // Webcam Cache
+    {"Eart", false, '=', {150, 95, 45}},    // Earthcache
+    {"Lett", false, 'L', {70, 85, 120}},    // Letterbox Hybrid
+    {"Wher", false, 'W', {25, 165, 220}},   // Wherigo Cache
+    {"Park", true, 'P', {30, 100, 200}},    // Parking Area
+    {"Stag", true, 'S', {240, 140, 0}},     // Stages of a Multicache
+    {"Phys", true, 'S', {240, 140, 0}},     // Physical Stage, their other name
+    {"Virt", true, 'V', {0, 150, 150}},     // Virtual Stage
+    {"Ques", true, '?', {125, 60, 180}},    // Question to Answer
+    {"Fina", true, 'F', {210, 40, 40}},     // Final Location
+    {"Refe", true, 'R', {110, 110, 110}},   // Reference Point
+    {"Trai", true, 'H', {120, 90, 40}},     // Trailhead
 };
 
 // A colour from a type's name: a hue from its bytes (FNV-1a), at a
@@ -124,12 +124,24 @@ TColour ColourOfName(std::string_view name) {
   const double falling = v - (v - low) * f, rising = low + (v - low) * f;
   double r, g, b;
   switch (sector) {
-    case 0: r = v, g = rising, b = low; break;
-    case 1: r = falling, g = v, b = low; break;
-    case 2: r = low, g = v, b = rising; break;
-    case 3: r = low, g = falling, b = v; break;
-    case 4: r = rising, g = low, b = v; break;
-    default: r = v, g = low, b = falling; break;
+    case 0:
+      r = v, g = rising, b = low;
+      break;
+    case 1:
+      r = falling, g = v, b = low;
+      break;
+    case 2:
+      r = low, g = v, b = rising;
+      break;
+    case 3:
+      r = low, g = falling, b = v;
+      break;
+    case 4:
+      r = rising, g = low, b = v;
+      break;
+    default:
+      r = v, g = low, b = falling;
+      break;
   }
   return {static_cast<std::uint8_t>(std::lround(r)), static_cast<std::uint8_t>(std::lround(g)),
           static_cast<std::uint8_t>(std::lround(b))};
@@ -145,9 +157,7 @@ char SignOfName(std::string_view name) {
 }
 
 // Black on a light badge, white on a dark one.
-TColour SignColourOn(TColour badge) {
-  return 299 * badge.r + 587 * badge.g + 114 * badge.b > 160000 ? kBlack : kWhite;
-}
+TColour SignColourOn(TColour badge) { return 299 * badge.r + 587 * badge.g + 114 * badge.b > 160000 ? kBlack : kWhite; }
 
 void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);

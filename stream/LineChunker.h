@@ -37,8 +37,8 @@ class TLineChunker {
   TByteSource& source_;
   std::size_t chunkBytes_;
   TTextNormaliser text_{TTextNormaliser::LinesAsRead};
-  std::string carry_;     // the start of the line the last chunk could not end
-  bool ended_ = false;    // the source is used up, or a NUL was met
+  std::string carry_;   // the start of the line the last chunk could not end
+  bool ended_ = false;  // the source is used up, or a NUL was met
   bool lastReadShort_ = false;
 };
 

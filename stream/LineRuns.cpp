@@ -59,8 +59,7 @@ void TLineRuns::Append(int first, int count, std::uint32_t text, std::uint8_t ta
 
 std::vector<TLineRuns::TRun>::const_iterator TLineRuns::EndingAfter(int line) const {
   // Runs are disjoint and in line order, so their ends ascend too.
-  return std::upper_bound(runs_.begin(), runs_.end(), line,
-                          [](int l, const TRun& run) { return l < EndOf(run); });
+  return std::upper_bound(runs_.begin(), runs_.end(), line, [](int l, const TRun& run) { return l < EndOf(run); });
 }
 
 std::string_view TLineRuns::TextAt(int line) const {
@@ -98,8 +97,8 @@ int TLineRuns::Next(int line) const {
 int TLineRuns::Previous(int line) const {
   if (runs_.empty()) return -1;
   // The last run that starts before line.
-  const auto after = std::lower_bound(runs_.begin(), runs_.end(), line,
-                                      [](const TRun& run, int l) { return run.first < l; });
+  const auto after =
+      std::lower_bound(runs_.begin(), runs_.end(), line, [](const TRun& run, int l) { return run.first < l; });
   if (after == runs_.begin()) return EndOf(runs_.back()) - 1;
   return std::min(EndOf(*std::prev(after)) - 1, line - 1);
 }

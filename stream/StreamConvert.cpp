@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "stream/LineChunker.h"
-#include "stream/LineRuns.h"
 #include "convert/ConvertCacheList.h"
 #include "panes/MemoryPane.h"
+#include "stream/LineChunker.h"
+#include "stream/LineRuns.h"
 
 namespace tarvik {
 
@@ -102,7 +102,7 @@ class TGatheredLines : public TLineListener {
 struct TChunkResult {
   TMemoryPane input;
   TMemoryPane output;
-  std::int64_t lines = 0;   // the chunk's input lines
+  std::int64_t lines = 0;  // the chunk's input lines
   std::int64_t errors = 0;
   TLeftOutCounts leftOut;
   TGatheredLines told;  // for the listener, when there is one
@@ -191,8 +191,11 @@ class TParallelConversion {
  public:
   TParallelConversion(TLineChunker& chunker, const TFilterSettings& settings, bool listened, TLineReports reports,
                       int workers)
-      : chunker_(chunker), settings_(settings), listened_(listened),
-        slots_(2 * static_cast<std::size_t>(workers) + 2, TSlot(reports)), workers_(workers) {}
+      : chunker_(chunker),
+        settings_(settings),
+        listened_(listened),
+        slots_(2 * static_cast<std::size_t>(workers) + 2, TSlot(reports)),
+        workers_(workers) {}
 
   void Run(TOrderedOutput& output) {
     std::vector<std::thread> threads;
@@ -279,10 +282,10 @@ class TParallelConversion {
 
   std::mutex mutex_;
   std::condition_variable changed_;  // a slot freed, the reading free, the input ended, a failure
-  std::uint64_t read_ = 0;     // chunks read
-  std::uint64_t written_ = 0;  // chunks passed on
-  bool reading_ = false;       // a worker reads a chunk
-  bool passing_ = false;       // a worker passes chunks on
+  std::uint64_t read_ = 0;           // chunks read
+  std::uint64_t written_ = 0;        // chunks passed on
+  bool reading_ = false;             // a worker reads a chunk
+  bool passing_ = false;             // a worker passes chunks on
   bool inputEnded_ = false;
   std::exception_ptr failure_;
 };

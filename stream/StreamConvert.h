@@ -21,16 +21,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "files/ByteStreams.h"
 #include "convert/ConvertCacheList.h"
 #include "convert/FilterSettings.h"
+#include "files/ByteStreams.h"
 #include "panes/TextPane.h"
 
 namespace tarvik {
 
 struct TStreamOptions {
-  int Workers = 1;                      // 1: everything on the caller's thread
-  std::size_t ChunkBytes = 1 << 18;     // the size a chunk of lines aims at
+  int Workers = 1;                   // 1: everything on the caller's thread
+  std::size_t ChunkBytes = 1 << 18;  // the size a chunk of lines aims at
 };
 
 // The most workers a run takes.

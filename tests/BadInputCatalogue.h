@@ -77,8 +77,7 @@ struct TPaneFigures {
 };
 inline TPaneFigures FiguresOf(const std::string& paneText) {
   TPaneFigures f;
-  for (std::size_t at = paneText.find("\r\n"); at != std::string::npos; at = paneText.find("\r\n", at + 2))
-    ++f.lines;
+  for (std::size_t at = paneText.find("\r\n"); at != std::string::npos; at = paneText.find("\r\n", at + 2)) ++f.lines;
   const bool endsWithBreak = paneText.size() >= 2 && paneText.compare(paneText.size() - 2, 2, "\r\n") == 0;
   if (!paneText.empty() && !endsWithBreak) ++f.lines;
   f.length = static_cast<std::int64_t>(paneText.size());
@@ -106,8 +105,7 @@ inline void MakeLongLine(const std::string& path, std::uint64_t size) {
   TFileBuilder(path).Add(kLongLineHead).Repeat('W', size - kLongLineHead.size());
 }
 inline std::string LongLinePoi() {
-  return "8.2500000,47.5000000,\"" + std::string(4096 - kLongLineHead.size(), 'W') +
-         ";Trad;Smal;Mill, old\"\r\n";
+  return "8.2500000,47.5000000,\"" + std::string(4096 - kLongLineHead.size(), 'W') + ";Trad;Smal;Mill, old\"\r\n";
 }
 
 struct TBadInput {
@@ -127,8 +125,7 @@ struct TBadInput {
 };
 
 // A case made of given bytes: the pane's text and figures follow from them.
-inline TBadInput FromBytes(std::string name, const std::string& bytes, std::string output, int records,
-                           int errors) {
+inline TBadInput FromBytes(std::string name, const std::string& bytes, std::string output, int records, int errors) {
   TBadInput c;
   c.name = std::move(name);
   c.make = [bytes](const std::string& path) { TFileBuilder(path).Add(bytes); };
@@ -151,7 +148,9 @@ inline TBadInput OpenError(std::string name, std::function<void(const std::strin
 // The message of a file that cannot be opened, as the error box and the
 // command show it (with the full stop of the error box text rule), in UTF-8.
 inline std::string OpenErrorText(const std::string& path) {
-  return "Datei " + path + " kann nicht ge\xC3\xB6" "ffnet werden.";
+  return "Datei " + path +
+         " kann nicht ge\xC3\xB6"
+         "ffnet werden.";
 }
 
 // The catalogue; longLine is the size of the single long line (the command
@@ -227,8 +226,11 @@ inline std::vector<TBadInput> Catalogue(std::uint64_t longLine) {
   // read; both lines convert, their UTF-8 bytes unchanged.
   c.push_back(FromBytes("Utf8WithByteOrderMark",
                         "\xEF\xBB\xBF" + kMill + "\r\n" +
-                            "GC2,\"Br\xC3\xBC" "cke\",o,d,x,-33.8688,151.2093,Multi-cache,Regular,GC2\r\n",
-                        kMillPoiLine + "151.2093000,-33.8688000,\"GC2;Mult;Regu;Br\xC3\xBC" "cke\"\r\n", 2, 0));
+                            "GC2,\"Br\xC3\xBC"
+                            "cke\",o,d,x,-33.8688,151.2093,Multi-cache,Regular,GC2\r\n",
+                        kMillPoiLine + "151.2093000,-33.8688000,\"GC2;Mult;Regu;Br\xC3\xBC"
+                                       "cke\"\r\n",
+                        2, 0));
 
   // Lines of 100,000 fields, each read to its first 4096 characters: a
   // cache line followed by 99,990 more fields still holds its ten fields and
@@ -250,7 +252,8 @@ inline std::vector<TBadInput> Catalogue(std::uint64_t longLine) {
     c.push_back(FromBytes(
         "LinesOf100000Fields",
         kMill + extra + "\r\n" + ones + "\r\n" + empties + "\r\n" + cutWaypoint + "\r\n" + kMill + extra + "\r\n",
-        kMillPoiLine + "8.2500000,47.5000000,\"W12;Trad;Smal;" + longText.substr(0, 40) + "\"\r\n" + kMillPoiLine, 3, 1));
+        kMillPoiLine + "8.2500000,47.5000000,\"W12;Trad;Smal;" + longText.substr(0, 40) + "\"\r\n" + kMillPoiLine, 3,
+        1));
   }
 
   // A quote never closed runs its field to the end of the line: the first

@@ -98,8 +98,8 @@ void BadInputWindowTest::ReadAndConvert() {
   QCOMPARE(Counters(w), QString("%1/%2/0").arg(c.records + 1).arg(c.output.size() + kMillPoiLine.size()));
   QCOMPARE(w.Memo2->PaneText(), c.output + kMillPoiLine);
   QCOMPARE(f.boxes.size(), std::size_t{c.opens ? 0u : 1u});
-  qInfo("%s: Read %lld ms, Convert %lld ms, then a good list %lld ms", c.name.c_str(),
-        static_cast<long long>(readMs), static_cast<long long>(convertMs), static_cast<long long>(goodMs));
+  qInfo("%s: Read %lld ms, Convert %lld ms, then a good list %lld ms", c.name.c_str(), static_cast<long long>(readMs),
+        static_cast<long long>(convertMs), static_cast<long long>(goodMs));
 }
 
 }  // namespace tarvik

@@ -8,8 +8,8 @@
 #include <thread>
 #include <utility>
 
-#include "inputs/GpxCacheReader.h"
 #include "inputs/CacheListFile.h"
+#include "inputs/GpxCacheReader.h"
 #include "platform/Exceptions.h"
 #include "tests/support/Files.h"
 #include "tests/support/GpxLines.h"
@@ -55,7 +55,9 @@ TEST(GpxRead, InPartsGivesWhatOneScanGives) {
   const std::string faulty = gpx.substr(0, late) + "&bad;" + gpx.substr(late);
   for (const std::string* text : {&std::as_const(gpx), &faulty}) {
     const std::string expected = LinesOrMessage(*text);
-    const std::string begins = text == &gpx ? "\"GC0\",\"M\xFC" "hle GC0\",\"\"," : "GPX-Datei q.gpx ist fehlerhaft";
+    const std::string begins = text == &gpx ? "\"GC0\",\"M\xFC"
+                                              "hle GC0\",\"\","
+                                            : "GPX-Datei q.gpx ist fehlerhaft";
     ASSERT_EQ(expected.rfind(begins, 0), 0u) << expected.substr(0, 80);
 
     TTempDir dir;

@@ -25,8 +25,7 @@ namespace {
 using namespace testing_support;
 
 const std::string kCommand = TARVIK_CONVERT_COMMAND;
-const std::string kHint =
-    "Usage: tarvik-convert [options] INPUT... (tarvik-convert --help lists the options)\n";
+const std::string kHint = "Usage: tarvik-convert [options] INPUT... (tarvik-convert --help lists the options)\n";
 
 TCommandResult Convert(const std::vector<std::string>& args, const std::string& in = "") {
   return RunCommand(kCommand, args, in);
@@ -44,7 +43,8 @@ std::string MixedCacheList() {
   return std::string(
              "Name,Text,Owner,Date,DT,Lat,Lon,Type,Size,Waypoint\r\n"
              "GC1,\"Mill, old\",o,d,x,47.5,8.25,Traditional,Small,GC1\n"
-             "GC2,\"Br\xFC" "cke \"\"alt\"\"\",o,d,x,-33.8688,151.2093,Multi-cache,Regular,GC2\r"
+             "GC2,\"Br\xFC"
+             "cke \"\"alt\"\"\",o,d,x,-33.8688,151.2093,Multi-cache,Regular,GC2\r"
              "GC3,\"\xB0\x80\xFF;\",o,d,x,12.475555,10.5490195,Unknown,Micro,GC3\r\n"
              "\r\n"
              "GC4,x,o,d,x,179.9999995,-0.0000006,Traditional,Small,GC4\n\r"
@@ -62,8 +62,7 @@ struct TWindowRun {
 
 // Read, Convert and Write as the window runs them (what its Read and Write
 // commands do once their dialogs are confirmed), from a fresh start.
-TWindowRun RunWindow(const std::string& listPath, const std::string& poiPath,
-                     const TFilterSettings& settings) {
+TWindowRun RunWindow(const std::string& listPath, const std::string& poiPath, const TFilterSettings& settings) {
   SetDecimalSeparator('.');
   TMemoryPane Memo1, Memo2;
   LoadCacheListFromFile(Memo1, listPath);
@@ -100,10 +99,15 @@ TEST_P(SameBytesAsTheWindow, InAFileOnStandardOutputAndFromStandardInput) {
   ASSERT_FALSE(window.bytes.empty());
 
   std::vector<std::string> toFile = GetParam().args;
-  toFile.insert(toFile.end(), {"-o", dir.File("D\xC2\xB0" "command.asc"), list});
+  toFile.insert(toFile.end(), {"-o",
+                               dir.File("D\xC2\xB0"
+                                        "command.asc"),
+                               list});
   const TCommandResult file = Convert(toFile);
   EXPECT_EQ(file.exitCode, 0);
-  EXPECT_EQ(ReadBytes(dir.File("D\xC2\xB0" "command.asc")), window.bytes);
+  EXPECT_EQ(ReadBytes(dir.File("D\xC2\xB0"
+                               "command.asc")),
+            window.bytes);
   EXPECT_EQ(file.out, "");
   EXPECT_EQ(file.err, CountersLine(window.counters));
 
@@ -122,20 +126,22 @@ TEST_P(SameBytesAsTheWindow, InAFileOnStandardOutputAndFromStandardInput) {
   EXPECT_EQ(in.err, CountersLine(window.counters));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, SameBytesAsTheWindow,
-    testing::Values(SameBytesCase{"Defaults", {}, TFilterSettings{}},
-                    SameBytesCase{"Narrowed",
-                                  {"--lon-min", "8", "--types=Trad,Mult,Unkn", "--comment", "type,text",
-                                   "--text-length=4"},
-                                  Narrowed()}),
-    [](const testing::TestParamInfo<SameBytesCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, SameBytesAsTheWindow,
+                         testing::Values(SameBytesCase{"Defaults", {}, TFilterSettings{}},
+                                         SameBytesCase{"Narrowed",
+                                                       {"--lon-min", "8", "--types=Trad,Mult,Unkn", "--comment",
+                                                        "type,text", "--text-length=4"},
+                                                       Narrowed()}),
+                         [](const testing::TestParamInfo<SameBytesCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(ConvertCommand, WritesTheExpectedPoiLinesOfTheMixedList) {
   // An independent check of what the shared run gives for the mixed list.
   const std::string poi =
       "8.2500000,47.5000000,\"GC1;Trad;Smal;Mill, old\"\r\n"
-      "151.2093000,-33.8688000,\"GC2;Mult;Regu;Br\xFC" "cke \"alt\"\"\r\n"
+      "151.2093000,-33.8688000,\"GC2;Mult;Regu;Br\xFC"
+      "cke \"alt\"\"\r\n"
       "10.5490200,12.4755600,\"GC3;Unkn;Micr;\xB0\x80\xFF;\"\r\n"
       "-0.0000010,180.0000000,\"GC4;Trad;Smal;x\"\r\n"
       "47.1000000,47.1000000,\"GC6;Even;Larg;Ende\"\r\n"
@@ -145,10 +151,14 @@ TEST(ConvertCommand, WritesTheExpectedPoiLinesOfTheMixedList) {
   EXPECT_EQ(r.out, poi);
   EXPECT_EQ(r.err,
             "line 1: 'Lat' ist kein g\xC3\xBCltiger Gleitkommawert\n"
-            "line 5: Der Index der Liste \xC3\xBC" "berschreitet das Maximum (5)\n"
-            "line 7: Der Index der Liste \xC3\xBC" "berschreitet das Maximum (5)\n"
-            "line 8: Gleitkomma\xC3\xBC" "berlauf\n"
-            "Records: 6  Size: " + std::to_string(poi.size()) + "  Errors: 4\n");
+            "line 5: Der Index der Liste \xC3\xBC"
+            "berschreitet das Maximum (5)\n"
+            "line 7: Der Index der Liste \xC3\xBC"
+            "berschreitet das Maximum (5)\n"
+            "line 8: Gleitkomma\xC3\xBC"
+            "berlauf\n"
+            "Records: 6  Size: " +
+                std::to_string(poi.size()) + "  Errors: 4\n");
 }
 
 // --- Options -----------------------------------------------------------
@@ -160,7 +170,7 @@ struct OptionCase {
   std::vector<std::string> args;  // before INPUT "-"
   std::string out;                // the POI bytes
   int errors;
-  std::string report;             // the lines before the counters
+  std::string report;  // the lines before the counters
 };
 void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
 
@@ -187,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"Defaults", {}, kKept, 0, ""},
         OptionCase{"TextLength4", {"--text-length", "4"}, "8.2500000,47.5000000,\"W1;Trad;Smal;Mill\"\r\n", 0, ""},
         OptionCase{"TypeAndText", {"--comment=type,text"}, "8.2500000,47.5000000,\"Trad;Mill, old\"\r\n", 0, ""},
-        OptionCase{"PartsInTheirOwnOrder", {"--comment", "text,waypoint"},
-                   "8.2500000,47.5000000,\"W1;Mill, old\"\r\n", 0, ""},
+        OptionCase{
+            "PartsInTheirOwnOrder", {"--comment", "text,waypoint"}, "8.2500000,47.5000000,\"W1;Mill, old\"\r\n", 0, ""},
         OptionCase{"NoComment", {"--comment="}, "8.2500000,47.5000000,\"\"\r\n", 0, ""},
         OptionCase{"NoTypes", {"--types="}, "", 0, ""},
         OptionCase{"OtherTypes", {"--types", "Mult,Webc,Even,Virt,Unkn"}, "", 0, ""},
@@ -199,10 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"BoundsThatReadAsZero", {"--lon-min=-.", "--lat-min", "."}, kKept, 0, ""},
         OptionCase{"BoundWithSpacesSignAndExponent", {"--lon-max= +1e3 "}, kKept, 0, ""},
         OptionCase{"LargestBoundThatFitsADouble", {"--lat-max=1" + std::string(308, '0')}, kKept, 0, ""},
-        OptionCase{"NegativeLengthGivesNoText", {"--text-length=-5"}, "8.2500000,47.5000000,\"W1;Trad;Smal;\"\r\n",
-                   0, ""},
-        OptionCase{"HexadecimalLength", {"--text-length", "$4"}, "8.2500000,47.5000000,\"W1;Trad;Smal;Mill\"\r\n",
-                   0, ""},
+        OptionCase{
+            "NegativeLengthGivesNoText", {"--text-length=-5"}, "8.2500000,47.5000000,\"W1;Trad;Smal;\"\r\n", 0, ""},
+        OptionCase{
+            "HexadecimalLength", {"--text-length", "$4"}, "8.2500000,47.5000000,\"W1;Trad;Smal;Mill\"\r\n", 0, ""},
         OptionCase{"ReportWithoutFailures", {"--report"}, kKept, 0, ""},
         OptionCase{"DashOutputIsStandardOutput", {"-o", "-"}, kKept, 0, ""},
         OptionCase{"LastValueCounts", {"--text-length=1", "--text-length", "40"}, kKept, 0, ""}),
@@ -262,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
     Usage, BadUsageTable,
     testing::Values(
         UsageCase{"MissingInput", {}, "missing INPUT"},
-        UsageCase{"UnknownLeaveOut", {"--leave-out", "found,lost", "-"},
+        UsageCase{"UnknownLeaveOut",
+                  {"--leave-out", "found,lost", "-"},
                   "unknown --leave-out choice 'lost' (found, disabled or archived)"},
         UsageCase{"OtherIsAWordOfItsOwn", {"--types", "Trad,Othe", "-"}, "unknown cache type 'Othe'"},
         UsageCase{"EmptyItemBesideOther", {"--types", "Other,", "-"}, "unknown cache type ''"},
@@ -276,28 +287,39 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownType", {"--types=Trad,trad", "-"}, "unknown cache type 'trad'"},
         UsageCase{"EmptyTypeItem", {"--types=Trad,", "-"}, "unknown cache type ''"},
         UsageCase{"UnknownPart", {"--comment", "waypoint,name", "-"}, "unknown comment part 'name'"},
-        UsageCase{"TextOutsideWindows1252", {"--lon-min", "\xE4\xB8\x80", "-"},
+        UsageCase{"TextOutsideWindows1252",
+                  {"--lon-min", "\xE4\xB8\x80", "-"},
                   "option '--lon-min': the text is not UTF-8 or has a character outside Windows-1252"},
-        UsageCase{"TextNotUtf8", {"--text-length=\xB0", "-"},
+        UsageCase{"TextNotUtf8",
+                  {"--text-length=\xB0", "-"},
                   "option '--text-length': the text is not UTF-8 or has a character outside Windows-1252"},
         UsageCase{"EmptyOutputName", {"-o", "", "-"}, "the output file name is empty (\"-\" is standard output)"},
-        UsageCase{"EmptyOutputNameAfterEquals", {"--output=", "-"},
+        UsageCase{"EmptyOutputNameAfterEquals",
+                  {"--output=", "-"},
                   "the output file name is empty (\"-\" is standard output)"},
         // Texts the window's fields refuse when the focus leaves them, with
         // the field's message as the error box shows it.
-        UsageCase{"CommaInABound", {"--lon-min", "5,9", "-"},
+        UsageCase{"CommaInABound",
+                  {"--lon-min", "5,9", "-"},
                   "option '--lon-min': '5,9' ist kein g\xC3\xBCltiger Gleitkommawert."},
-        UsageCase{"NanBound", {"--lat-max=nan", "-"}, "option '--lat-max': 'nan' ist kein g\xC3\xBCltiger Gleitkommawert."},
+        UsageCase{
+            "NanBound", {"--lat-max=nan", "-"}, "option '--lat-max': 'nan' ist kein g\xC3\xBCltiger Gleitkommawert."},
         UsageCase{"EmptyBound", {"--lon-max=", "-"}, "option '--lon-max': '' ist kein g\xC3\xBCltiger Gleitkommawert."},
-        UsageCase{"BoundTooLargeForADouble", {"--lat-min=1" + std::string(309, '0'), "-"},
-                  "option '--lat-min': Gleitkomma\xC3\xBC" "berlauf."},
-        UsageCase{"BoundShownInUtf8", {"--lat-min=\xC2\xB0 5", "-"},
+        UsageCase{"BoundTooLargeForADouble",
+                  {"--lat-min=1" + std::string(309, '0'), "-"},
+                  "option '--lat-min': Gleitkomma\xC3\xBC"
+                  "berlauf."},
+        UsageCase{"BoundShownInUtf8",
+                  {"--lat-min=\xC2\xB0 5", "-"},
                   "option '--lat-min': '\xC2\xB0 5' ist kein g\xC3\xBCltiger Gleitkommawert."},
-        UsageCase{"FirstRefusedFieldCounts", {"--text-length=x", "--lat-max=y", "-"},
+        UsageCase{"FirstRefusedFieldCounts",
+                  {"--text-length=x", "--lat-max=y", "-"},
                   "option '--lat-max': 'y' ist kein g\xC3\xBCltiger Gleitkommawert."},
-        UsageCase{"LengthBeyond32Bits", {"--text-length", "2147483648", "-"},
+        UsageCase{"LengthBeyond32Bits",
+                  {"--text-length", "2147483648", "-"},
                   "option '--text-length': '2147483648' ist kein g\xC3\xBCltiger Integerwert."},
-        UsageCase{"LengthWithTrailingSpace", {"--text-length=40 ", "--comment=waypoint", "-"},
+        UsageCase{"LengthWithTrailingSpace",
+                  {"--text-length=40 ", "--comment=waypoint", "-"},
                   "option '--text-length': '40 ' ist kein g\xC3\xBCltiger Integerwert."}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
@@ -310,7 +332,9 @@ TEST(ConvertCommand, AnInputThatCannotBeReadKeepsTheOutputFile) {
   for (const std::string& input : {dir.File("missing \xC3\xA4.db"), dir.File("folder")}) {
     const TCommandResult r = Convert({input, "-o", dir.File("poi.asc")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Datei " + input + " kann nicht ge\xC3\xB6" "ffnet werden.\n");
+    EXPECT_EQ(r.err, "Datei " + input +
+                         " kann nicht ge\xC3\xB6"
+                         "ffnet werden.\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(ReadBytes(dir.File("poi.asc")), "kept");
   }
@@ -364,12 +388,24 @@ TEST(ConvertCommand, TheInputIsNeverTheOutput) {
     std::vector<std::string> args;
     std::string reason;
   } cases[] = {
-      {"SameName", {"-c", shell + "-o '" + list + "' '" + list + "'"}, "the output '" + list + "' is the same file as the input '" + list + "'"},
-      {"ThroughALink", {"-c", shell + "-o '" + link + "' '" + list + "'"}, "the output '" + link + "' is the same file as the input '" + list + "'"},
-      {"ThroughDevFd", {"-c", shell + "-o /dev/fd/3 '" + list + "' 3>>'" + list + "'"}, "the output '/dev/fd/3' is the same file as the input '" + list + "'"},
-      {"StandardOutput", {"-c", shell + "'" + list + "' >>'" + list + "'"}, "standard output is the same file as the input '" + list + "'"},
-      {"StandardInput", {"-c", shell + "-o '" + list + "' - <'" + list + "'"}, "the output '" + list + "' is the same file as the input '-'"},
-      {"SecondInput", {"-c", shell + "-o '" + list + "' - '" + list + "' </dev/null"}, "the output '" + list + "' is the same file as the input '" + list + "'"},
+      {"SameName",
+       {"-c", shell + "-o '" + list + "' '" + list + "'"},
+       "the output '" + list + "' is the same file as the input '" + list + "'"},
+      {"ThroughALink",
+       {"-c", shell + "-o '" + link + "' '" + list + "'"},
+       "the output '" + link + "' is the same file as the input '" + list + "'"},
+      {"ThroughDevFd",
+       {"-c", shell + "-o /dev/fd/3 '" + list + "' 3>>'" + list + "'"},
+       "the output '/dev/fd/3' is the same file as the input '" + list + "'"},
+      {"StandardOutput",
+       {"-c", shell + "'" + list + "' >>'" + list + "'"},
+       "standard output is the same file as the input '" + list + "'"},
+      {"StandardInput",
+       {"-c", shell + "-o '" + list + "' - <'" + list + "'"},
+       "the output '" + list + "' is the same file as the input '-'"},
+      {"SecondInput",
+       {"-c", shell + "-o '" + list + "' - '" + list + "' </dev/null"},
+       "the output '" + list + "' is the same file as the input '" + list + "'"},
   };
   for (const auto& c : cases) {
     const TCommandResult r = RunCommand("/bin/sh", c.args);

@@ -51,16 +51,16 @@ std::string ExceptionMessageInUtf8(const TLineFailure& f) {
   return "not a failure of the line";
 }
 
-const std::string kIndex5 = "error: Der Index der Liste \xFC" "berschreitet das Maximum (5)";
+const std::string kIndex5 =
+    "error: Der Index der Liste \xFC"
+    "berschreitet das Maximum (5)";
 std::string IndexError(int i) {
-  return "error: Der Index der Liste \xFC" "berschreitet das Maximum (" + std::to_string(i) + ")";
+  return "error: Der Index der Liste \xFC"
+         "berschreitet das Maximum (" +
+         std::to_string(i) + ")";
 }
-std::string FloatError(const std::string& t) {
-  return "error: '" + t + "' ist kein g\xFCltiger Gleitkommawert";
-}
-std::string IntegerError(const std::string& t) {
-  return "error: '" + t + "' ist kein g\xFCltiger Integerwert";
-}
+std::string FloatError(const std::string& t) { return "error: '" + t + "' ist kein g\xFCltiger Gleitkommawert"; }
+std::string IntegerError(const std::string& t) { return "error: '" + t + "' ist kein g\xFCltiger Integerwert"; }
 
 struct LineCase {
   const char* name;
@@ -81,9 +81,7 @@ TEST_P(ConvertLineTable, GivesTheLineOrTheFailure) {
 }
 
 auto Set(std::function<void(TFilterSettings&)> f) { return f; }
-auto NoComment = [](TFilterSettings& s) {
-  s.AddWaypointId = s.AddCacheType = s.AddCacheSize = s.AddText = false;
-};
+auto NoComment = [](TFilterSettings& s) { s.AddWaypointId = s.AddCacheType = s.AddCacheSize = s.AddText = false; };
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ConvertLineTable,
@@ -92,60 +90,58 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"AllFlags", kMill, nullptr, "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\""},
         LineCase{"TextLength4", kMill, Set([](auto& s) { s.TextLengthText = "4"; }),
                  "8.2500000,47.5000000,\"W1;Trad;Smal;Mill\""},
-        LineCase{"TypeAndText", kMill,
-                 Set([](auto& s) { s.AddWaypointId = s.AddCacheSize = false; }),
+        LineCase{"TypeAndText", kMill, Set([](auto& s) { s.AddWaypointId = s.AddCacheSize = false; }),
                  "8.2500000,47.5000000,\"Trad;Mill, old\""},
-        LineCase{"OnlyWaypoint", kMill,
-                 Set([](auto& s) { s.AddCacheType = s.AddCacheSize = s.AddText = false; }),
+        LineCase{"OnlyWaypoint", kMill, Set([](auto& s) { s.AddCacheType = s.AddCacheSize = s.AddText = false; }),
                  "8.2500000,47.5000000,\"W1;\""},
         LineCase{"NoComment", kMill, NoComment, "8.2500000,47.5000000,\"\""},
         LineCase{"TypeOff", kMill, Set([](auto& s) { s.IncludeTraditional = false; }), "filtered"},
         LineCase{"OnTheLowerBound", kMill, Set([](auto& s) { s.LonMinText = "8.25"; }), "filtered"},
-        LineCase{"EmptyTextLength", kMill, Set([](auto& s) { s.TextLengthText = ""; }),
-                 IntegerError("")},
+        LineCase{"EmptyTextLength", kMill, Set([](auto& s) { s.TextLengthText = ""; }), IntegerError("")},
         // Failures in the order a line meets them.
-        LineCase{"EmptyLine", "", nullptr, kIndex5},
-        LineCase{"Blanks", "    ", nullptr, kIndex5},
+        LineCase{"EmptyLine", "", nullptr, kIndex5}, LineCase{"Blanks", "    ", nullptr, kIndex5},
         LineCase{"Heading", "Code,Name,a,b,c,Lat,Lon,Type,Size,WP", nullptr, FloatError("Lat")},
         LineCase{"LatTooLarge", "a,b,c,d,e,1E400,8", nullptr,
-                 "error: Gleitkomma\xFC" "berlauf"},
+                 "error: Gleitkomma\xFC"
+                 "berlauf"},
         LineCase{"LonTooLarge", "a,b,c,d,e,8,-1E400", nullptr,
-                 "error: Gleitkomma\xFC" "berlauf"},
+                 "error: Gleitkomma\xFC"
+                 "berlauf"},
         LineCase{"SixFields", "a,b,c,d,e,47.5", nullptr, IndexError(6)},
         LineCase{"LonNotANumber", "a,b,c,d,e,47.5,east", nullptr, FloatError("east")},
         LineCase{"SevenFieldsInside", "a,b,c,d,e,47.5,8.25", nullptr, IndexError(7)},
         LineCase{"SevenFieldsOutside", "a,b,c,d,e,47.5,180", nullptr, "filtered"},
         LineCase{"EightFieldsWaypointOn", "a,b,c,d,e,47.5,8.25,Trad", nullptr, IndexError(9)},
-        LineCase{"EightFieldsSizeOn", "a,b,c,d,e,47.5,8.25,Trad",
-                 Set([](auto& s) { s.AddWaypointId = false; }), IndexError(8)},
+        LineCase{"EightFieldsSizeOn", "a,b,c,d,e,47.5,8.25,Trad", Set([](auto& s) { s.AddWaypointId = false; }),
+                 IndexError(8)},
         LineCase{"EightFieldsBothOff", "a,b,c,d,e,47.5,8.25,Trad",
-                 Set([](auto& s) { s.AddWaypointId = s.AddCacheSize = false; }),
-                 "8.2500000,47.5000000,\"Trad;b\""},
+                 Set([](auto& s) { s.AddWaypointId = s.AddCacheSize = false; }), "8.2500000,47.5000000,\"Trad;b\""},
         LineCase{"NineFieldsWaypointOff", "a,b,c,d,e,47.5,8.25,Trad,Micro",
-                 Set([](auto& s) { s.AddWaypointId = false; }),
-                 "8.2500000,47.5000000,\"Trad;Micr;b\""},
+                 Set([](auto& s) { s.AddWaypointId = false; }), "8.2500000,47.5000000,\"Trad;Micr;b\""},
         LineCase{"UntickedTypeNeverLacksFields", "a,b,c,d,e,47.5,8.25,Multi",
                  Set([](auto& s) { s.IncludeMulti = false; }), "filtered"},
         // Bounds.
         LineCase{"LonOn180", "a,b,c,d,e,47.5,180.0,Trad,S,W", nullptr, "filtered"},
         LineCase{"LatOnMinus180", "a,b,c,d,e,-180,8,Trad,S,W", nullptr, "filtered"},
-        LineCase{"LonMinAboveItsDouble", "a,b,c,d,e,1,8.1,Trad,S,W",
-                 Set([](auto& s) { s.LonMinText = "8.1"; }), "filtered"},
-        LineCase{"LonMaxAboveItsDouble", "a,b,c,d,e,1,8.1,Trad,S,W",
-                 Set([](auto& s) { s.LonMaxText = "8.1"; }), "8.1000000,1.0000000,\"W;Trad;S;b\""},
-        LineCase{"LonMinBelowItsDouble", "a,b,c,d,e,1,47.1,Trad,S,W",
-                 Set([](auto& s) { s.LonMinText = "47.1"; }), "47.1000000,1.0000000,\"W;Trad;S;b\""},
+        LineCase{"LonMinAboveItsDouble", "a,b,c,d,e,1,8.1,Trad,S,W", Set([](auto& s) { s.LonMinText = "8.1"; }),
+                 "filtered"},
+        LineCase{"LonMaxAboveItsDouble", "a,b,c,d,e,1,8.1,Trad,S,W", Set([](auto& s) { s.LonMaxText = "8.1"; }),
+                 "8.1000000,1.0000000,\"W;Trad;S;b\""},
+        LineCase{"LonMinBelowItsDouble", "a,b,c,d,e,1,47.1,Trad,S,W", Set([](auto& s) { s.LonMinText = "47.1"; }),
+                 "47.1000000,1.0000000,\"W;Trad;S;b\""},
         // Bounds at zero, at the ends of the double range and past them.
-        LineCase{"LonMinMinusZeroAboveZero", "a,b,c,d,e,1,0,Trad,S,W",
-                 Set([](auto& s) { s.LonMinText = "-0"; }), "filtered"},
+        LineCase{"LonMinMinusZeroAboveZero", "a,b,c,d,e,1,0,Trad,S,W", Set([](auto& s) { s.LonMinText = "-0"; }),
+                 "filtered"},
         LineCase{"LonMinTinyNegativeBelowMinusZero", "a,b,c,d,e,1,-0,Trad,S,W",
                  Set([](auto& s) { s.LonMinText = "-1E-400"; }), "0.0000000,1.0000000,\"W;Trad;S;b\""},
-        LineCase{"LonMaxTinyAboveMinusZero", "a,b,c,d,e,1,-0,Trad,S,W",
-                 Set([](auto& s) { s.LonMaxText = "1E-400"; }), "0.0000000,1.0000000,\"W;Trad;S;b\""},
-        LineCase{"LonMaxZeroNotAboveMinusZero", "a,b,c,d,e,1,-0,Trad,S,W",
-                 Set([](auto& s) { s.LonMaxText = "0"; }), "filtered"},
-        LineCase{"LonMinPastTheLargestDouble", "a,b,c,d,e,1,1.7976931348623157E308,Trad,S,W",
-                 Set([](auto& s) { s.LonMinText = "1.7976931348623158E308"; s.LonMaxText = "1E400"; }),
+        LineCase{"LonMaxTinyAboveMinusZero", "a,b,c,d,e,1,-0,Trad,S,W", Set([](auto& s) { s.LonMaxText = "1E-400"; }),
+                 "0.0000000,1.0000000,\"W;Trad;S;b\""},
+        LineCase{"LonMaxZeroNotAboveMinusZero", "a,b,c,d,e,1,-0,Trad,S,W", Set([](auto& s) { s.LonMaxText = "0"; }),
+                 "filtered"},
+        LineCase{"LonMinPastTheLargestDouble", "a,b,c,d,e,1,1.7976931348623157E308,Trad,S,W", Set([](auto& s) {
+                   s.LonMinText = "1.7976931348623158E308";
+                   s.LonMaxText = "1E400";
+                 }),
                  "filtered"},
         LineCase{"LonMinBelowTheLowestDouble", "a,b,c,d,e,1,-1.7976931348623157E308,Trad,S,W",
                  Set([](auto& s) { s.LonMinText = "-1.7976931348623158E308"; }),
@@ -156,57 +152,64 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LatMaxJustBelowTheLargestDouble", "a,b,c,d,e,1.7976931348623157E308,1,Trad,S,W",
                  Set([](auto& s) { s.LatMaxText = "1.7976931348623157E308"; }), "filtered"},
         LineCase{"LatMaxHugeNegative", kMill, Set([](auto& s) { s.LatMaxText = "-1E400"; }), "filtered"},
-        LineCase{"LowerNotBelowUpper", kMill,
-                 Set([](auto& s) { s.LatMinText = "50"; s.LatMaxText = "40"; }), "filtered"},
+        LineCase{"LowerNotBelowUpper", kMill, Set([](auto& s) {
+                   s.LatMinText = "50";
+                   s.LatMaxText = "40";
+                 }),
+                 "filtered"},
         LineCase{"HugeBoundWorks", kMill, Set([](auto& s) { s.LonMaxText = "1E400"; }),
                  "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\""},
-        LineCase{"LonMinNotANumber", kMill, Set([](auto& s) { s.LonMinText = "west"; }),
-                 FloatError("west")},
-        LineCase{"LonMaxNotANumberBelowMin", "a,b,c,d,e,1,-10,Trad,S,W",
-                 Set([](auto& s) { s.LonMinText = "0"; s.LonMaxText = "x"; }), "filtered"},
-        LineCase{"LonMaxNotANumberAboveMin", kMill, Set([](auto& s) { s.LonMaxText = " 1 2"; }),
-                 FloatError(" 1 2")},
-        LineCase{"LatMaxNotANumberAfterLatMin", kMill,
-                 Set([](auto& s) { s.LatMinText = "50"; s.LatMaxText = ""; }), "filtered"},
+        LineCase{"LonMinNotANumber", kMill, Set([](auto& s) { s.LonMinText = "west"; }), FloatError("west")},
+        LineCase{"LonMaxNotANumberBelowMin", "a,b,c,d,e,1,-10,Trad,S,W", Set([](auto& s) {
+                   s.LonMinText = "0";
+                   s.LonMaxText = "x";
+                 }),
+                 "filtered"},
+        LineCase{"LonMaxNotANumberAboveMin", kMill, Set([](auto& s) { s.LonMaxText = " 1 2"; }), FloatError(" 1 2")},
+        LineCase{"LatMaxNotANumberAfterLatMin", kMill, Set([](auto& s) {
+                   s.LatMinText = "50";
+                   s.LatMaxText = "";
+                 }),
+                 "filtered"},
         // Types and comments.
         LineCase{"ShortType", "a,b,c,d,e,1,2,Tra,S,W", nullptr, "filtered"},
         LineCase{"LowerCaseType", "a,b,c,d,e,1,2,traditional,S,W", nullptr, "filtered"},
         LineCase{"OtherType", "a,b,c,d,e,1,2,Letterbox,S,W", nullptr, "filtered"},
         LineCase{"BlankInTypeShiftsFields", "a,b,c,d,e,1,2,Unknown Cache,S,W", nullptr,
                  "2.0000000,1.0000000,\"S;Unkn;Cach;b\""},
-        LineCase{"UnknownType", "a,b,c,d,e,1,2,\"Unknown Cache\",S,W", nullptr,
-                 "2.0000000,1.0000000,\"W;Unkn;S;b\""},
+        LineCase{"UnknownType", "a,b,c,d,e,1,2,\"Unknown Cache\",S,W", nullptr, "2.0000000,1.0000000,\"W;Unkn;S;b\""},
         LineCase{"TextLengthZero", kMill, Set([](auto& s) { s.TextLengthText = "0"; }),
                  "8.2500000,47.5000000,\"W1;Trad;Smal;\""},
         LineCase{"TextLengthNegative", kMill, Set([](auto& s) { s.TextLengthText = "-3"; }),
                  "8.2500000,47.5000000,\"W1;Trad;Smal;\""},
-        LineCase{"TextLengthZeroAlone", kMill,
-                 Set([](auto& s) { NoComment(s); s.AddText = true; s.TextLengthText = "0"; }),
+        LineCase{"TextLengthZeroAlone", kMill, Set([](auto& s) {
+                   NoComment(s);
+                   s.AddText = true;
+                   s.TextLengthText = "0";
+                 }),
                  "8.2500000,47.5000000,\"\""},
         LineCase{"TextLengthHex", kMill, Set([](auto& s) { s.TextLengthText = "$3"; }),
                  "8.2500000,47.5000000,\"W1;Trad;Smal;Mil\""},
-        LineCase{"BadTextLengthIgnoredWhenOff", kMill,
-                 Set([](auto& s) { s.AddText = false; s.TextLengthText = "40 "; }),
+        LineCase{"BadTextLengthIgnoredWhenOff", kMill, Set([](auto& s) {
+                   s.AddText = false;
+                   s.TextLengthText = "40 ";
+                 }),
                  "8.2500000,47.5000000,\"W1;Trad;Smal;\""},
-        LineCase{"QuotesCopied", "a,\"say \"\"hi\"\", ok;\",c,d,e,1,2,Webcam,\"x,y\",\"W\"\"1\"",
-                 nullptr, "2.0000000,1.0000000,\"W\"1;Webc;x,y;say \"hi\", ok;\""},
+        LineCase{"QuotesCopied", "a,\"say \"\"hi\"\", ok;\",c,d,e,1,2,Webcam,\"x,y\",\"W\"\"1\"", nullptr,
+                 "2.0000000,1.0000000,\"W\"1;Webc;x,y;say \"hi\", ok;\""},
         LineCase{"HighBytes", "a,\xE4\xF6\xFC\xDF,c,d,e,1,2,Event,\xB0\xB0,W", nullptr,
                  "2.0000000,1.0000000,\"W;Even;\xB0\xB0;\xE4\xF6\xFC\xDF\""},
         LineCase{"QuotedCoordinateWithSpaces", "a,b,c,d,e,\" 47.5 \",8,Virtual,S,W", nullptr,
                  "8.0000000,47.5000000,\"W;Virt;S;b\""},
-        LineCase{"QuotedCoordinateWithTab", "a,b,c,d,e,\"\t47.5\",8,Virtual,S,W", nullptr,
-                 FloatError("\t47.5")},
+        LineCase{"QuotedCoordinateWithTab", "a,b,c,d,e,\"\t47.5\",8,Virtual,S,W", nullptr, FloatError("\t47.5")},
         // Digits.
-        LineCase{"NegativeToZero", "a,b,c,d,e,1,-0.0000004,Trad,S,W", nullptr,
-                 "0.0000000,1.0000000,\"W;Trad;S;b\""},
-        LineCase{"NegativeSmall", "a,b,c,d,e,1,-0.0000006,Trad,S,W", nullptr,
-                 "-0.0000010,1.0000000,\"W;Trad;S;b\""},
-        LineCase{"LatCarry", "a,b,c,d,e,179.9999995,1,Trad,S,W", nullptr,
-                 "1.0000000,180.0000000,\"W;Trad;S;b\""},
+        LineCase{"NegativeToZero", "a,b,c,d,e,1,-0.0000004,Trad,S,W", nullptr, "0.0000000,1.0000000,\"W;Trad;S;b\""},
+        LineCase{"NegativeSmall", "a,b,c,d,e,1,-0.0000006,Trad,S,W", nullptr, "-0.0000010,1.0000000,\"W;Trad;S;b\""},
+        LineCase{"LatCarry", "a,b,c,d,e,179.9999995,1,Trad,S,W", nullptr, "1.0000000,180.0000000,\"W;Trad;S;b\""},
         LineCase{"TwoRoundings", "a,b,c,d,e,12.475555,10.5490195,Trad,S,W", nullptr,
                  "10.5490200,12.4755600,\"W;Trad;S;b\""},
-        LineCase{"HugeLongitude", "a,b,c,d,e,1,1.5E20,Trad,S,W",
-                 Set([](auto& s) { s.LonMaxText = "1E30"; }), "1.5E200,1.0000000,\"W;Trad;S;b\""}),
+        LineCase{"HugeLongitude", "a,b,c,d,e,1,1.5E20,Trad,S,W", Set([](auto& s) { s.LonMaxText = "1E30"; }),
+                 "1.5E200,1.0000000,\"W;Trad;S;b\""}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 class ConvertListTest : public testing::Test {
@@ -219,63 +222,65 @@ class ConvertListTest : public testing::Test {
 // Lines a GPX file gives: sixteen fields, the kind in field 10. The new
 // choices act on them alone; a legacy line with more fields, even ones that
 // read like a GPX line's, is taken as ever.
-const std::string kGpxCache = "\"GC1\",\"Rocks\",\"o\",\"\",\"Y\",\"1\",\"2\",\"Earthcache\",\"Other\",\"GC1\","
-                              "\"Cache\",\"Available\",\"\",\"2\",\"3\",\"\"";
+const std::string kGpxCache =
+    "\"GC1\",\"Rocks\",\"o\",\"\",\"Y\",\"1\",\"2\",\"Earthcache\",\"Other\",\"GC1\","
+    "\"Cache\",\"Available\",\"\",\"2\",\"3\",\"\"";
 std::string GpxCache(const std::string& type, const std::string& status, const std::string& found) {
   return "GC1,Rocks,o,,Y,1,2,\"" + type + "\",Small,GC1,Cache," + status + ",\"" + found + "\",1,1,\"\"";
 }
-const std::string kGpxWaypoint = "PK1,Parking,\"\",\"\",Y,1,2,\"Parking Area\",\"\",PK1,Waypoint,\"\",\"\",\"\",\"\",GC1";
+const std::string kGpxWaypoint =
+    "PK1,Parking,\"\",\"\",Y,1,2,\"Parking Area\",\"\",PK1,Waypoint,\"\",\"\",\"\",\"\",GC1";
 
 INSTANTIATE_TEST_SUITE_P(
     GpxChoices, ConvertLineTable,
-    testing::Values(
-        LineCase{"OtherTypeLeftOutAtStart", kGpxCache, nullptr, "filtered"},
-        LineCase{"OtherTypeKeptByOther", kGpxCache, Set([](auto& s) { s.IncludeOther = true; }),
-                 "2.0000000,1.0000000,\"GC1;Eart;Othe;Rocks\""},
-        // Other keeps no type of the six whose box is not ticked.
-        LineCase{"OtherDoesNotKeepAnUntickedSix", GpxCache("Traditional Cache", "Available", ""),
-                 Set([](auto& s) { s.IncludeOther = true, s.IncludeTraditional = false; }), "filtered"},
-        // A legacy list line of another type: Other keeps it too.
-        LineCase{"OtherKeepsALegacyLine", "a,b,c,d,e,1,2,Wherigo,S,W", Set([](auto& s) { s.IncludeOther = true; }),
-                 "2.0000000,1.0000000,\"W;Wher;S;b\""},
-        LineCase{"FoundKeptAtStart", GpxCache("Multi-cache", "Available", "Found"), nullptr,
-                 "2.0000000,1.0000000,\"GC1;Mult;Smal;Rocks\""},
-        LineCase{"FoundLeftOut", GpxCache("Multi-cache", "Available", "Found"),
-                 Set([](auto& s) { s.LeaveOutFound = true; }), "filtered"},
-        LineCase{"DisabledLeftOut", GpxCache("Multi-cache", "Disabled", ""),
-                 Set([](auto& s) { s.LeaveOutDisabled = true; }), "filtered"},
-        LineCase{"DisabledNotArchived", GpxCache("Multi-cache", "Disabled", ""),
-                 Set([](auto& s) { s.LeaveOutArchived = true; }), "2.0000000,1.0000000,\"GC1;Mult;Smal;Rocks\""},
-        LineCase{"ArchivedLeftOut", GpxCache("Multi-cache", "Archived", ""),
-                 Set([](auto& s) { s.LeaveOutArchived = true; }), "filtered"},
-        LineCase{"WaypointLeftOutAtStart", kGpxWaypoint, nullptr, "filtered"},
-        LineCase{"WaypointKept", kGpxWaypoint, Set([](auto& s) { s.KeepWaypoints = true; }),
-                 "2.0000000,1.0000000,\"PK1;Park;;Parking\""},
-        // No type box acts on a waypoint.
-        LineCase{"WaypointWithNoTypeTicked", kGpxWaypoint,
-                 Set([](auto& s) {
-                   s.KeepWaypoints = true;
-                   s.IncludeTraditional = s.IncludeMulti = s.IncludeWebcam = s.IncludeEvent = s.IncludeVirtual =
-                       s.IncludeUnknown = false;
-                 }),
-                 "2.0000000,1.0000000,\"PK1;Park;;Parking\""},
-        // A waypoint is still tested against the box first.
-        LineCase{"WaypointOutsideTheBox", kGpxWaypoint,
-                 Set([](auto& s) { s.KeepWaypoints = true, s.LatMaxText = "0.5"; }), "filtered"},
-        // Seventeen fields, or a kind that is neither: a legacy line.
-        LineCase{"SeventeenFieldsAreALegacyLine", kGpxWaypoint + ",x", Set([](auto& s) { s.IncludeOther = true; }),
-                 "2.0000000,1.0000000,\"PK1;Park;;Parking\""},
-        LineCase{"UnknownKindIsALegacyLine", GpxCache("Multi-cache", "Archived", "Found").replace(43, 5, "Cachx"),
-                 Set([](auto& s) { s.LeaveOutArchived = s.LeaveOutFound = true; }),
-                 "2.0000000,1.0000000,\"GC1;Mult;Smal;Rocks\""}),
+    testing::Values(LineCase{"OtherTypeLeftOutAtStart", kGpxCache, nullptr, "filtered"},
+                    LineCase{"OtherTypeKeptByOther", kGpxCache, Set([](auto& s) { s.IncludeOther = true; }),
+                             "2.0000000,1.0000000,\"GC1;Eart;Othe;Rocks\""},
+                    // Other keeps no type of the six whose box is not ticked.
+                    LineCase{"OtherDoesNotKeepAnUntickedSix", GpxCache("Traditional Cache", "Available", ""),
+                             Set([](auto& s) { s.IncludeOther = true, s.IncludeTraditional = false; }), "filtered"},
+                    // A legacy list line of another type: Other keeps it too.
+                    LineCase{"OtherKeepsALegacyLine", "a,b,c,d,e,1,2,Wherigo,S,W",
+                             Set([](auto& s) { s.IncludeOther = true; }), "2.0000000,1.0000000,\"W;Wher;S;b\""},
+                    LineCase{"FoundKeptAtStart", GpxCache("Multi-cache", "Available", "Found"), nullptr,
+                             "2.0000000,1.0000000,\"GC1;Mult;Smal;Rocks\""},
+                    LineCase{"FoundLeftOut", GpxCache("Multi-cache", "Available", "Found"),
+                             Set([](auto& s) { s.LeaveOutFound = true; }), "filtered"},
+                    LineCase{"DisabledLeftOut", GpxCache("Multi-cache", "Disabled", ""),
+                             Set([](auto& s) { s.LeaveOutDisabled = true; }), "filtered"},
+                    LineCase{"DisabledNotArchived", GpxCache("Multi-cache", "Disabled", ""),
+                             Set([](auto& s) { s.LeaveOutArchived = true; }),
+                             "2.0000000,1.0000000,\"GC1;Mult;Smal;Rocks\""},
+                    LineCase{"ArchivedLeftOut", GpxCache("Multi-cache", "Archived", ""),
+                             Set([](auto& s) { s.LeaveOutArchived = true; }), "filtered"},
+                    LineCase{"WaypointLeftOutAtStart", kGpxWaypoint, nullptr, "filtered"},
+                    LineCase{"WaypointKept", kGpxWaypoint, Set([](auto& s) { s.KeepWaypoints = true; }),
+                             "2.0000000,1.0000000,\"PK1;Park;;Parking\""},
+                    // No type box acts on a waypoint.
+                    LineCase{"WaypointWithNoTypeTicked", kGpxWaypoint, Set([](auto& s) {
+                               s.KeepWaypoints = true;
+                               s.IncludeTraditional = s.IncludeMulti = s.IncludeWebcam = s.IncludeEvent =
+                                   s.IncludeVirtual = s.IncludeUnknown = false;
+                             }),
+                             "2.0000000,1.0000000,\"PK1;Park;;Parking\""},
+                    // A waypoint is still tested against the box first.
+                    LineCase{"WaypointOutsideTheBox", kGpxWaypoint,
+                             Set([](auto& s) { s.KeepWaypoints = true, s.LatMaxText = "0.5"; }), "filtered"},
+                    // Seventeen fields, or a kind that is neither: a legacy line.
+                    LineCase{"SeventeenFieldsAreALegacyLine", kGpxWaypoint + ",x",
+                             Set([](auto& s) { s.IncludeOther = true; }), "2.0000000,1.0000000,\"PK1;Park;;Parking\""},
+                    LineCase{"UnknownKindIsALegacyLine",
+                             GpxCache("Multi-cache", "Archived", "Found").replace(43, 5, "Cachx"),
+                             Set([](auto& s) { s.LeaveOutArchived = s.LeaveOutFound = true; }),
+                             "2.0000000,1.0000000,\"GC1;Mult;Smal;Rocks\""}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 // A waypoint goes with its cache when the choices leave the cache out, in
 // whichever order the two come; the run counts what its choices left out.
 TEST_F(ConvertListTest, AWaypointGoesWithItsCache) {
   const std::string otherWaypoint = "PK2,P,\"\",\"\",Y,1,2,\"Parking Area\",\"\",PK2,Waypoint,\"\",\"\",\"\",\"\",GC2";
-  input.SetPaneText(kGpxWaypoint + "\r\n" + otherWaypoint + "\r\n" + GpxCache("Multi-cache", "Archived", "") +
-                    "\r\n" + "GC2,R,o,,Y,1,2,\"Lab Cache\",S,GC2,Cache,Available,\"\",1,1,\"\"\r\n");
+  input.SetPaneText(kGpxWaypoint + "\r\n" + otherWaypoint + "\r\n" + GpxCache("Multi-cache", "Archived", "") + "\r\n" +
+                    "GC2,R,o,,Y,1,2,\"Lab Cache\",S,GC2,Cache,Available,\"\",1,1,\"\"\r\n");
   settings.KeepWaypoints = true;
   settings.LeaveOutArchived = true;
   TLeftOutCounts leftOut;
@@ -301,9 +306,7 @@ TEST_F(ConvertListTest, AppendsKeptLinesAndCountsFailures) {
                     "a,b,c,d,e,1,2,Trad\r\n"
                     "a,b,c,d,e,1,200,Trad\r\n");
   TConvertCounters c = ConvertCacheList(input, settings, output);
-  const std::string expected =
-      kMillPoi + "\r\n" +
-      "2.0000000,1.0000000,\"GC2;Mult;Regu;b\"\r\n";
+  const std::string expected = kMillPoi + "\r\n" + "2.0000000,1.0000000,\"GC2;Mult;Regu;b\"\r\n";
   EXPECT_EQ(output.PaneText(), expected);
   EXPECT_EQ(c.Records, 2);
   EXPECT_EQ(c.Size, static_cast<std::int32_t>(expected.size()));
@@ -373,7 +376,8 @@ TEST_F(ConvertListTest, LinesBeyondTheOutputCapacityCountAsErrors) {
   EXPECT_EQ(c.Records, 2);
   EXPECT_EQ(c.Errors, 2);  // the heading, and the third kept line
   ASSERT_EQ(report.seen.size(), 2u);
-  EXPECT_EQ(report.seen[1], std::make_pair(3, std::string("Text \xC3\xBC" "berschreitet Memo-Kapazit\xC3\xA4t")));
+  EXPECT_EQ(report.seen[1], std::make_pair(3, std::string("Text \xC3\xBC"
+                                                          "berschreitet Memo-Kapazit\xC3\xA4t")));
 }
 
 TEST_F(ConvertListTest, TellsAListenerOfEachFailureInUtf8) {
@@ -396,9 +400,11 @@ TEST_F(ConvertListTest, ListenerMessagesAreTheExceptionMessagesInUtf8) {
     std::function<void(TFilterSettings&)> adjust;
   };
   const Case cases[] = {
-      {"", nullptr},                                                // missing field 5
-      {"a,b,c,d,e,1,2,Trad,S", nullptr},                            // missing field 9
-      {"a,b,c,d,e,\xFC" "ber,2", nullptr},                           // not a number, high byte
+      {"", nullptr},                      // missing field 5
+      {"a,b,c,d,e,1,2,Trad,S", nullptr},  // missing field 9
+      {"a,b,c,d,e,\xFC"
+       "ber,2",
+       nullptr},                                                    // not a number, high byte
       {"a,b,c,d,e,1E400,2", nullptr},                               // overflow
       {kMill, [](TFilterSettings& s) { s.LonMinText = "\xB0W"; }},  // a bound
       {kMill, [](TFilterSettings& s) { s.TextLengthText = "vierzig\xE4"; }},

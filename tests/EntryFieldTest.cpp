@@ -84,14 +84,30 @@ void EntryFieldTest::TypedCharacters_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("text");
-  QTest::newRow("bound: digits, sign, point") << "Edit2" << "-12.5" << "-12.5";
-  QTest::newRow("bound: letters, blank") << "Edit2" << "a1 b2+e" << "12";
-  QTest::newRow("bound: a comma is a point") << "Edit1" << "5,9" << "5.9";
-  QTest::newRow("bound: every comma") << "Edit4" << ",,-1," << "..-1.";
-  QTest::newRow("bound: anywhere, any number") << "Edit3" << "--1..2-" << "--1..2-";
-  QTest::newRow("Edit4 too") << "Edit4" << "x9" << "9";
-  QTest::newRow("integer: digits") << "Edit5" << "0040" << "0040";
-  QTest::newRow("integer: no sign, no point, no comma") << "Edit5" << "-1.5,x" << "15";
+  QTest::newRow("bound: digits, sign, point") << "Edit2"
+                                              << "-12.5"
+                                              << "-12.5";
+  QTest::newRow("bound: letters, blank") << "Edit2"
+                                         << "a1 b2+e"
+                                         << "12";
+  QTest::newRow("bound: a comma is a point") << "Edit1"
+                                             << "5,9"
+                                             << "5.9";
+  QTest::newRow("bound: every comma") << "Edit4"
+                                      << ",,-1,"
+                                      << "..-1.";
+  QTest::newRow("bound: anywhere, any number") << "Edit3"
+                                               << "--1..2-"
+                                               << "--1..2-";
+  QTest::newRow("Edit4 too") << "Edit4"
+                             << "x9"
+                             << "9";
+  QTest::newRow("integer: digits") << "Edit5"
+                                   << "0040"
+                                   << "0040";
+  QTest::newRow("integer: no sign, no point, no comma") << "Edit5"
+                                                        << "-1.5,x"
+                                                        << "15";
 }
 
 void EntryFieldTest::TypedCharacters() {
@@ -114,10 +130,18 @@ void EntryFieldTest::ComposedCharacters_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("committed");
   QTest::addColumn<QString>("text");
-  QTest::newRow("bound: comma a point") << "Edit1" << "5,9" << "5.9";
-  QTest::newRow("bound: as it is") << "Edit2" << "-1.5" << "-1.5";
-  QTest::newRow("bound: a letter drops all") << "Edit3" << "5a" << "";
-  QTest::newRow("integer: a comma drops all") << "Edit5" << "4,2" << "";
+  QTest::newRow("bound: comma a point") << "Edit1"
+                                        << "5,9"
+                                        << "5.9";
+  QTest::newRow("bound: as it is") << "Edit2"
+                                   << "-1.5"
+                                   << "-1.5";
+  QTest::newRow("bound: a letter drops all") << "Edit3"
+                                             << "5a"
+                                             << "";
+  QTest::newRow("integer: a comma drops all") << "Edit5"
+                                              << "4,2"
+                                              << "";
 }
 
 void EntryFieldTest::ComposedCharacters() {
@@ -244,7 +268,8 @@ void EntryFieldTest::LeavingByTab_data() {
   bound("pasted comma", "1,5", kNotAFloat.arg("1,5"));
   bound("pasted hex", "$1F", kNotAFloat.arg("$1F"));
   bound("pasted degree", QString::fromUtf8("5°"), kNotAFloat.arg(QString::fromUtf8("5°")));
-  QTest::newRow("Edit4 checks too") << "Edit4" << "1.2.3" << kNotAFloat.arg("1.2.3");
+  QTest::newRow("Edit4 checks too") << "Edit4"
+                                    << "1.2.3" << kNotAFloat.arg("1.2.3");
   auto integer = [](const char* tag, const QString& text, const QString& message) {
     QTest::newRow(tag) << "Edit5" << text << message;
   };

@@ -3,8 +3,6 @@
 // definition; on x86 only, whichever type Extended is), its powers of ten against the table the number code uses, and
 // its readings and writings against the known examples of the legacy behaviour.
 
-#include "tests/oracle/ExactNumbers.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -16,6 +14,7 @@
 
 #include "platform/Extended.h"
 #include "platform/PowersOfTen.h"
+#include "tests/oracle/ExactNumbers.h"
 #include "tests/support/ShowValues.h"
 
 namespace tarvik::oracle {
@@ -79,17 +78,14 @@ TEST(SoftFloat, EachOperationRoundsAsTheX87Does) {
     const long double b = RandomExtended(rng);
     const TSoftFloat sa = FromExtendedBytes(HardwareBytesOf(a));
     const TSoftFloat sb = FromExtendedBytes(HardwareBytesOf(b));
-    ASSERT_EQ(HexExtended(ToExtendedBytes(Multiply(sa, sb, kExtendedFormat))),
-              HexExtended(HardwareBytesOf(a * b)))
+    ASSERT_EQ(HexExtended(ToExtendedBytes(Multiply(sa, sb, kExtendedFormat))), HexExtended(HardwareBytesOf(a * b)))
         << HexExtended(HardwareBytesOf(a)) << " * " << HexExtended(HardwareBytesOf(b));
     if (b != 0) {
-      ASSERT_EQ(HexExtended(ToExtendedBytes(Divide(sa, sb, kExtendedFormat))),
-                HexExtended(HardwareBytesOf(a / b)))
+      ASSERT_EQ(HexExtended(ToExtendedBytes(Divide(sa, sb, kExtendedFormat))), HexExtended(HardwareBytesOf(a / b)))
           << HexExtended(HardwareBytesOf(a)) << " / " << HexExtended(HardwareBytesOf(b));
     }
     if (std::signbit(a) == std::signbit(b)) {
-      ASSERT_EQ(HexExtended(ToExtendedBytes(Add(sa, sb, kExtendedFormat))),
-                HexExtended(HardwareBytesOf(a + b)))
+      ASSERT_EQ(HexExtended(ToExtendedBytes(Add(sa, sb, kExtendedFormat))), HexExtended(HardwareBytesOf(a + b)))
           << HexExtended(HardwareBytesOf(a)) << " + " << HexExtended(HardwareBytesOf(b));
     }
     ASSERT_EQ(HexExtended(ToExtendedBytes(RoundToInteger(sa, kExtendedFormat))),
@@ -110,15 +106,12 @@ TEST(SoftFloat, RoundsHalfwayToEvenAndOverflowsAtTheRangeEnd) {
   // 2^64 + 1 and 2^64 + 3 lie halfway between neighbours 2 apart.
   const BigInt two64 = BigInt(1) << 64;
   BigInt n = two64;
-  EXPECT_EQ(RoundExact(false, n.AddSmall(1), 0, false, kExtendedFormat).significand,
-            std::uint64_t{1} << 63);
+  EXPECT_EQ(RoundExact(false, n.AddSmall(1), 0, false, kExtendedFormat).significand, std::uint64_t{1} << 63);
   n = two64;
-  EXPECT_EQ(RoundExact(false, n.AddSmall(3), 0, false, kExtendedFormat).significand,
-            (std::uint64_t{1} << 63) + 2);
+  EXPECT_EQ(RoundExact(false, n.AddSmall(3), 0, false, kExtendedFormat).significand, (std::uint64_t{1} << 63) + 2);
   // Just above halfway: the sticky fraction decides.
   n = two64;
-  EXPECT_EQ(RoundExact(false, n.AddSmall(1), 0, true, kExtendedFormat).significand,
-            (std::uint64_t{1} << 63) + 1);
+  EXPECT_EQ(RoundExact(false, n.AddSmall(1), 0, true, kExtendedFormat).significand, (std::uint64_t{1} << 63) + 1);
   // The largest double plus half its last step is a tie that rounds to 2^1024.
   BigInt halfAbove = (BigInt((std::uint64_t{1} << 54) - 1)) << 970;
   EXPECT_TRUE(RoundExact(false, halfAbove, 0, false, kDoubleFormat).infinite);
@@ -130,25 +123,21 @@ TEST(SoftFloat, RoundsHalfwayToEvenAndOverflowsAtTheRangeEnd) {
 
 TEST(PowersOfTen, EveryEntryIsTheRoundedBigInteger) {
   for (int i = 0; i < 32; ++i) {
-    EXPECT_EQ(HexExtended(BytesOf(kPow10Small[i])), HexExtended(ToExtendedBytes(ExtendedPowerOfTen(i))))
-        << "1e" << i;
+    EXPECT_EQ(HexExtended(BytesOf(kPow10Small[i])), HexExtended(ToExtendedBytes(ExtendedPowerOfTen(i)))) << "1e" << i;
     EXPECT_EQ(HexExtended(BytesOf(Pow10Small(i))), HexExtended(BytesOf(kPow10Small[i]))) << "1e" << i;
   }
   for (int i = 0; i < 16; ++i)
-    EXPECT_EQ(HexExtended(BytesOf(kPow10Mid[i])),
-              HexExtended(ToExtendedBytes(ExtendedPowerOfTen(32 * i))))
+    EXPECT_EQ(HexExtended(BytesOf(kPow10Mid[i])), HexExtended(ToExtendedBytes(ExtendedPowerOfTen(32 * i))))
         << "1e" << 32 * i;
   for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(HexExtended(BytesOf(kPow10Large[i])),
-              HexExtended(ToExtendedBytes(ExtendedPowerOfTen(512 * i))))
+    EXPECT_EQ(HexExtended(BytesOf(kPow10Large[i])), HexExtended(ToExtendedBytes(ExtendedPowerOfTen(512 * i))))
         << "1e" << 512 * i;
 }
 
 TEST(PowersOfTen, ExactUpTo1e27AndRoundedBeyond) {
   for (int i = 0; i <= 40; ++i) {
     const TSoftFloat p = ExtendedPowerOfTen(i);
-    EXPECT_EQ(Magnitude(p, std::min(p.exponent, 0)) == (BigInt::PowerOfTen(i) << std::max(-p.exponent, 0)),
-              i <= 27)
+    EXPECT_EQ(Magnitude(p, std::min(p.exponent, 0)) == (BigInt::PowerOfTen(i) << std::max(-p.exponent, 0)), i <= 27)
         << "1e" << i;
   }
 }
@@ -164,14 +153,13 @@ TEST(PowersOfTen, DividePow10IsTheIntegerDivisionBelow2To60) {
     const std::uint64_t lastQuotient = (kLimit - 1) / divisor;
     std::vector<std::uint64_t> values = {0, 1, kLimit - 1, kLimit - 2, divisor - 1, divisor};
     for (int i = 0; i < 20000; ++i) {
-      const std::uint64_t q = i < 100 ? lastQuotient - static_cast<std::uint64_t>(i) % (lastQuotient + 1)
-                                      : rng() % (lastQuotient + 1);
+      const std::uint64_t q =
+          i < 100 ? lastQuotient - static_cast<std::uint64_t>(i) % (lastQuotient + 1) : rng() % (lastQuotient + 1);
       values.push_back(q * divisor);
       if (q != 0) values.push_back(q * divisor - 1);
       values.push_back(rng() % kLimit);
     }
-    for (std::uint64_t v : values)
-      ASSERT_EQ(DividePow10(v, n), v / divisor) << v << " / 1e" << n;
+    for (std::uint64_t v : values) ASSERT_EQ(DividePow10(v, n), v / divisor) << v << " / 1e" << n;
   }
 }
 
@@ -186,14 +174,12 @@ TEST(ExactDecimalFromText, FollowsTheKnownExamples) {
     const char* text;
     double value;  // exact in a double
   } accepted[] = {
-      {".", 0.0},       {"-.", -0.0},      {"+.5", 0.5},      {"5.", 5.0},
-      {"1E", 1.0},      {"1E-", 1.0},      {"1e+3", 1000.0},  {"2.5E-1", 0.25},
-      {"  12  ", 12.0}, {"1E-4999", 0.0},  {"8.25", 8.25},    {"-180.0", -180.0},
+      {".", 0.0},       {"-.", -0.0},     {"+.5", 0.5},     {"5.", 5.0},      {"1E", 1.0},    {"1E-", 1.0},
+      {"1e+3", 1000.0}, {"2.5E-1", 0.25}, {"  12  ", 12.0}, {"1E-4999", 0.0}, {"8.25", 8.25}, {"-180.0", -180.0},
   };
-  for (const auto& c : accepted)
-    EXPECT_EQ(OracleReading(c.text), HexExtended(BytesOf(Extended(c.value)))) << c.text;
+  for (const auto& c : accepted) EXPECT_EQ(OracleReading(c.text), HexExtended(BytesOf(Extended(c.value)))) << c.text;
 
-  const char* rejected[] = {"",      "   ",  "-",  "E5",   "1,5",    "1 000",   "- 5",
+  const char* rejected[] = {"",      "   ",  "-",    "E5",  "1,5",    "1 000",   "- 5",
                             "1.2.3", "0x10", "5 E3", "\t5", "1E4999", "1E50000", "1E-5000"};
   for (const char* text : rejected) EXPECT_EQ(OracleReading(text), "invalid") << "'" << text << "'";
 
@@ -229,12 +215,10 @@ struct FixedExample {
 
 TEST(ExactFormatFixed, FollowsTheKnownExamples) {
   const FixedExample examples[] = {
-      {"8.25", 6, "8.250000"},        {"47.5", 5, "47.50000"},
-      {"151.2093", 6, "151.209300"},  {"-33.8688", 5, "-33.86880"},
-      {"0.05", 6, "0.050000"},        {"179.9999995", 6, "180.000000"},
-      {"-0.0000004", 6, "0.000000"},  {"-0.0000006", 6, "-0.000001"},
-      {"-0", 6, "0.000000"},          {"10.5490195", 6, "10.549020"},
-      {"12.475555", 5, "12.47556"},   {"1.5E20", 6, "1.5E20"},
+      {"8.25", 6, "8.250000"},        {"47.5", 5, "47.50000"},        {"151.2093", 6, "151.209300"},
+      {"-33.8688", 5, "-33.86880"},   {"0.05", 6, "0.050000"},        {"179.9999995", 6, "180.000000"},
+      {"-0.0000004", 6, "0.000000"},  {"-0.0000006", 6, "-0.000001"}, {"-0", 6, "0.000000"},
+      {"10.5490195", 6, "10.549020"}, {"12.475555", 5, "12.47556"},   {"1.5E20", 6, "1.5E20"},
   };
   for (const auto& e : examples) {
     TSoftFloat v, stored;

@@ -5,7 +5,6 @@
 // bad usage of the new options.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -60,17 +59,17 @@ std::string AsUnicsv(const std::string& poiLine) {
 // header row first.
 std::vector<std::string> ReadBack(const std::string& format, const std::string& file) {
   TTempDir io;
-  const std::string command = "gpsbabel -i " + format + " -f '" + file + "' -o unicsv -F '" + io.File("csv") +
-                              "' 2>'" + io.File("err") + "'";
+  const std::string command =
+      "gpsbabel -i " + format + " -f '" + file + "' -o unicsv -F '" + io.File("csv") + "' 2>'" + io.File("err") + "'";
   if (std::system(command.c_str()) != 0) return {"failed: " + ReadBytes(io.File("err"))};
   std::vector<std::string> rows = Lines(ReadBytes(io.File("csv")));
   for (std::size_t i = 1; i < rows.size(); ++i) rows[i] = rows[i].substr(rows[i].find(',') + 1);
   return rows;
 }
 
-const std::set<std::string> kTypes = {"Earthcache", "Letterbox Hybrid", "Mega-Event Cache", "Multi-cache",
-                                      "Traditional Cache", "Unknown Cache", "Wherigo Cache", "Parking Area",
-                                      "Physical Stage", "Trailhead"};
+const std::set<std::string> kTypes = {"Earthcache",        "Letterbox Hybrid", "Mega-Event Cache", "Multi-cache",
+                                      "Traditional Cache", "Unknown Cache",    "Wherigo Cache",    "Parking Area",
+                                      "Physical Stage",    "Trailhead"};
 
 std::set<std::string> FilesOf(const std::string& extension) {
   std::set<std::string> names;
@@ -143,9 +142,9 @@ TEST(ExportCommand, AFolderWithSuchFilesIsReplacedOnlyWithForce) {
   forced.insert(forced.begin(), "--force");
   const TCommandResult replaced = RunCommand(kCommand, forced);
   ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
-  EXPECT_EQ(dir.Names(), (std::set<std::string>{"Multi-cache.ov2", "Multi-cache.bmp", "Unknown Cache.ov2",
-                                                "Unknown Cache.bmp", "Traditional Cache.ov2",
-                                                "Traditional Cache.bmp", "Earthcache.ov2"}));
+  EXPECT_EQ(dir.Names(),
+            (std::set<std::string>{"Multi-cache.ov2", "Multi-cache.bmp", "Unknown Cache.ov2", "Unknown Cache.bmp",
+                                   "Traditional Cache.ov2", "Traditional Cache.bmp", "Earthcache.ov2"}));
   EXPECT_NE(ReadBytes(dir.File("Multi-cache.ov2")), "old");
   EXPECT_EQ(ReadBytes(dir.File("Earthcache.ov2")), "not this run's");
 }
@@ -154,9 +153,9 @@ TEST(ExportCommand, AFolderWithSuchFilesIsReplacedOnlyWithForce) {
 // POI of its GPX file.
 TEST(ExportCommand, ATypesDistanceGoesInItsFileNameOrInItsPois) {
   TTempDir dir;
-  const TCommandResult ov2 = RunCommand(
-      kCommand, AllOfThePocketQuery({"--format", "ov2", "--proximity", "Trad=250,Other=0,Waypoint=40",
-                                     "--split-by-type", dir.File("ov2")}));
+  const TCommandResult ov2 =
+      RunCommand(kCommand, AllOfThePocketQuery({"--format", "ov2", "--proximity", "Trad=250,Other=0,Waypoint=40",
+                                                "--split-by-type", dir.File("ov2")}));
   ASSERT_EQ(ov2.exitCode, 0) << ov2.err;
   const std::set<std::string> names = NamesIn(dir.File("ov2"));
   for (const char* name : {"Traditional Cache 250m.ov2", "Traditional Cache 250m.bmp", "Parking Area 40m.ov2",
@@ -194,10 +193,11 @@ TEST(ExportCommand, ATypesDistanceGoesInItsFileNameOrInItsPois) {
 // Coordinates off the world: left out of OV2 and GPX files, counted and
 // named, with --report line by line; the POI list keeps the legacy bytes.
 TEST(ExportCommand, CoordinatesOffTheWorldAreLeftOutAndNamed) {
-  const std::string list = "x,A,x,x,x,47.5,8.25,Traditional,Small,W1\r\n"
-                           "x,B,x,x,x,120.5,8.25,Traditional,Small,W2\r\n"
-                           "x,C,x,x,x,-90,-180,Traditional,Small,W3\r\n"
-                           "x,D,x,x,x,10,-180.5,Traditional,Small,W4\r\n";
+  const std::string list =
+      "x,A,x,x,x,47.5,8.25,Traditional,Small,W1\r\n"
+      "x,B,x,x,x,120.5,8.25,Traditional,Small,W2\r\n"
+      "x,C,x,x,x,-90,-180,Traditional,Small,W3\r\n"
+      "x,D,x,x,x,10,-180.5,Traditional,Small,W4\r\n";
   // A box wider than the world, so that the ends of the world pass it.
   const std::vector<std::string> box = {"--lon-min", "-200", "--lon-max", "200"};
   const auto with = [&box](std::vector<std::string> args) {
@@ -262,8 +262,9 @@ TEST(ExportCommand, GpiNeedsAGpsBabelThatWorks) {
     const TStandInPath none("", false);
     const TCommandResult r = RunCommand(kCommand, {"--format", "gpi", "-o", dir.File("poi.gpi"), kZip});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "GPI-Dateien schreibt GPSBabel, das nicht installiert ist "
-                     "(Debian-Paket gpsbabel: sudo apt-get install gpsbabel)\n");
+    EXPECT_EQ(r.err,
+              "GPI-Dateien schreibt GPSBabel, das nicht installiert ist "
+              "(Debian-Paket gpsbabel: sudo apt-get install gpsbabel)\n");
     EXPECT_TRUE(dir.Names().empty());
   }
   WriteBytes(dir.File("poi.gpi"), "old");
@@ -279,9 +280,9 @@ TEST(ExportCommand, GpiNeedsAGpsBabelThatWorks) {
     EXPECT_FALSE(Exists(dir.File("d")));
   }
   if (!HaveGpsBabel()) GTEST_SKIP() << "gpsbabel is not installed";
-  const TCommandResult r = RunCommand(
-      kCommand, AllOfThePocketQuery({"--format", "gpi", "--proximity", "Trad=100,Waypoint=30", "--split-by-type",
-                                     dir.File("gpi")}));
+  const TCommandResult r =
+      RunCommand(kCommand, AllOfThePocketQuery({"--format", "gpi", "--proximity", "Trad=100,Waypoint=30",
+                                                "--split-by-type", dir.File("gpi")}));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(NamesIn(dir.File("gpi")), FilesOf("gpi"));
   EXPECT_EQ(ReadBack("garmin_gpi", dir.File("gpi/Traditional Cache.gpi")),
@@ -316,8 +317,8 @@ struct TOv2Walk {
   int deepest = 0;
 };
 
-void WalkOv2(const std::string& bytes, std::size_t at, std::size_t end, int depth, TOv2Walk& walk,
-             std::int64_t& east, std::int64_t& north, std::int64_t& west, std::int64_t& south) {
+void WalkOv2(const std::string& bytes, std::size_t at, std::size_t end, int depth, TOv2Walk& walk, std::int64_t& east,
+             std::int64_t& north, std::int64_t& west, std::int64_t& south) {
   walk.deepest = std::max(walk.deepest, depth);
   while (at < end) {
     ASSERT_LE(at + 13, end);
@@ -341,7 +342,8 @@ void WalkOv2(const std::string& bytes, std::size_t at, std::size_t end, int dept
       const std::int64_t lon = Le32At(bytes, at + 5), lat = Le32At(bytes, at + 9);
       walk.records.insert(std::to_string(lon) + " " + std::to_string(lat) + " " +
                           bytes.substr(at + 13, static_cast<std::size_t>(length) - 14));
-      east = std::max(east, lon), north = std::max(north, lat), west = std::min(west, lon), south = std::min(south, lat);
+      east = std::max(east, lon), north = std::max(north, lat), west = std::min(west, lon),
+      south = std::min(south, lat);
     }
     at += static_cast<std::size_t>(length);
   }
@@ -368,8 +370,10 @@ TEST(ExportCommand, ALargeOv2FileIsSkippersOverItsRecords) {
   }
   TTempDir dir;
   WriteBytes(dir.File("list.txt"), list);
-  const TCommandResult one = RunCommand(kCommand, {"--format", "ov2", "-j", "1", "-o", dir.File("one.ov2"), dir.File("list.txt")});
-  const TCommandResult eight = RunCommand(kCommand, {"--format", "ov2", "-j", "8", "-o", dir.File("eight.ov2"), dir.File("list.txt")});
+  const TCommandResult one =
+      RunCommand(kCommand, {"--format", "ov2", "-j", "1", "-o", dir.File("one.ov2"), dir.File("list.txt")});
+  const TCommandResult eight =
+      RunCommand(kCommand, {"--format", "ov2", "-j", "8", "-o", dir.File("eight.ov2"), dir.File("list.txt")});
   ASSERT_EQ(one.exitCode, 0) << one.err;
   ASSERT_EQ(eight.exitCode, 0) << eight.err;
   const std::string bytes = ReadBytes(dir.File("one.ov2"));
@@ -414,36 +418,50 @@ const std::string kNeedsMetres = "' needs Trad=METRES, METRES a whole number fro
 INSTANTIATE_TEST_SUITE_P(
     Options, ExportUsage,
     testing::Values(
-        TUsageCase{"SplitWithOutput", {"--split-by-type", "DIR", "-o", "x", "-"},
+        TUsageCase{"SplitWithOutput",
+                   {"--split-by-type", "DIR", "-o", "x", "-"},
                    "--split-by-type writes its files into its folder and takes no -o"},
-        TUsageCase{"SplitWithStandardOutput", {"-o", "-", "--split-by-type", "DIR", "-"},
+        TUsageCase{"SplitWithStandardOutput",
+                   {"-o", "-", "--split-by-type", "DIR", "-"},
                    "--split-by-type writes its files into its folder and takes no -o"},
         TUsageCase{"EmptyFolder", {"--split-by-type=", "-"}, "the --split-by-type folder name is empty"},
-        TUsageCase{"ForceAlone", {"--force", "-"},
+        TUsageCase{"ForceAlone",
+                   {"--force", "-"},
                    "--force goes with --split-by-type (it lets it replace the files of its folder)"},
-        TUsageCase{"ProximityInOneAscFile", {"--proximity", "Trad=5", "-"},
+        TUsageCase{"ProximityInOneAscFile",
+                   {"--proximity", "Trad=5", "-"},
                    "--proximity needs --format gpx or gpi, or --split-by-type (an asc or ov2 file carries its "
                    "distance in its name)"},
-        TUsageCase{"ProximityInOneOv2File", {"--format", "ov2", "--proximity", "", "-"},
+        TUsageCase{"ProximityInOneOv2File",
+                   {"--format", "ov2", "--proximity", "", "-"},
                    "--proximity needs --format gpx or gpi, or --split-by-type (an asc or ov2 file carries its "
                    "distance in its name)"},
-        TUsageCase{"UnknownWord", {"--format", "gpx", "--proximity", "Trad=5,Tradi=5", "-"},
+        TUsageCase{"UnknownWord",
+                   {"--format", "gpx", "--proximity", "Trad=5,Tradi=5", "-"},
                    "unknown --proximity word 'Tradi' (Trad, Mult, Webc, Even, Virt, Unkn, Other or Waypoint)"},
-        TUsageCase{"WordsKeepTheirCase", {"--format", "gpx", "--proximity", "waypoint=5", "-"},
+        TUsageCase{"WordsKeepTheirCase",
+                   {"--format", "gpx", "--proximity", "waypoint=5", "-"},
                    "unknown --proximity word 'waypoint' (Trad, Mult, Webc, Even, Virt, Unkn, Other or Waypoint)"},
-        TUsageCase{"NoDistance", {"--format", "gpx", "--proximity", "Trad", "-"},
+        TUsageCase{"NoDistance",
+                   {"--format", "gpx", "--proximity", "Trad", "-"},
                    "option '--proximity': 'Trad" + kNeedsMetres},
-        TUsageCase{"EmptyDistance", {"--format", "gpx", "--proximity", "Trad=", "-"},
+        TUsageCase{"EmptyDistance",
+                   {"--format", "gpx", "--proximity", "Trad=", "-"},
                    "option '--proximity': 'Trad=" + kNeedsMetres},
-        TUsageCase{"TooFar", {"--format", "gpi", "--proximity", "Trad=32768", "-"},
+        TUsageCase{"TooFar",
+                   {"--format", "gpi", "--proximity", "Trad=32768", "-"},
                    "option '--proximity': 'Trad=32768" + kNeedsMetres},
-        TUsageCase{"FarTooFar", {"--format", "gpx", "--proximity", "Trad=99999999999999999999", "-"},
+        TUsageCase{"FarTooFar",
+                   {"--format", "gpx", "--proximity", "Trad=99999999999999999999", "-"},
                    "option '--proximity': 'Trad=99999999999999999999" + kNeedsMetres},
-        TUsageCase{"NotANumber", {"--format", "gpx", "--proximity", "Trad=25m", "-"},
+        TUsageCase{"NotANumber",
+                   {"--format", "gpx", "--proximity", "Trad=25m", "-"},
                    "option '--proximity': 'Trad=25m" + kNeedsMetres},
-        TUsageCase{"Negative", {"--format", "gpx", "--proximity", "Trad=-1", "-"},
+        TUsageCase{"Negative",
+                   {"--format", "gpx", "--proximity", "Trad=-1", "-"},
                    "option '--proximity': 'Trad=-1" + kNeedsMetres},
-        TUsageCase{"Twice", {"--format", "gpx", "--proximity", "Trad=1,Mult=2,Trad=3", "-"},
+        TUsageCase{"Twice",
+                   {"--format", "gpx", "--proximity", "Trad=1,Mult=2,Trad=3", "-"},
                    "option '--proximity' gives 'Trad' twice"},
         TUsageCase{"UnknownFormat", {"--format", "GPI", "-"}, "unknown format 'GPI' (asc, ov2, gpx or gpi)"}),
     [](const testing::TestParamInfo<TUsageCase>& info) { return info.param.name; });
@@ -453,7 +471,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExportCommand, TakesItsOptionsAndRefusesAFolderThatCannotBeOne) {
   TTempDir dir;
   const std::string line = "x,Mill,x,x,x,47.5,8.25,Traditional,Small,W1\r\n";
-  const TCommandResult most = RunCommand(kCommand, {"--format", "gpx", "--proximity", "Trad=32767,Waypoint=0", "-"}, line);
+  const TCommandResult most =
+      RunCommand(kCommand, {"--format", "gpx", "--proximity", "Trad=32767,Waypoint=0", "-"}, line);
   ASSERT_EQ(most.exitCode, 0) << most.err;
   EXPECT_NE(most.out.find("<gpxx:Proximity>32767</gpxx:Proximity>"), std::string::npos);
   const TCommandResult none = RunCommand(kCommand, {"--format", "gpx", "--proximity=", "-"}, line);

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "poi/PoiExport.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
+#include "poi/PoiExport.h"
 #include "tests/WindowFixture.h"
 #include "tests/support/Files.h"
 #include "window/ErrorBox.h"
@@ -30,8 +30,8 @@ namespace {
 using namespace testing_support;
 
 // A pocket query's line: the sixteen fields, kind Cache or Waypoint.
-std::string GpxLine(const std::string& code, const std::string& lat, const std::string& lon,
-                    const std::string& type, const std::string& kind) {
+std::string GpxLine(const std::string& code, const std::string& lat, const std::string& lon, const std::string& type,
+                    const std::string& kind) {
   return "\"" + code + "\",\"Name " + code + "\",\"\",\"\",\"Y\",\"" + lat + "\",\"" + lon + "\",\"" + type +
          "\",\"Small\",\"" + code + "\",\"" + kind + "\",\"" + (kind == "Cache" ? "Available" : "") +
          "\",\"\",\"\",\"\",\"\"";
@@ -42,8 +42,7 @@ std::string GpxLine(const std::string& code, const std::string& lat, const std::
 const std::string kInput = GpxLine("GC1", "47.5", "8.25", "Traditional Cache", "Cache") + "\r\n" +
                            GpxLine("GC2", "47.6", "8.35", "Traditional Cache", "Cache") + "\r\n" +
                            GpxLine("GC3", "120.5", "8.45", "Traditional Cache", "Cache") + "\r\n" +
-                           GpxLine("PK2", "47.61", "8.36", "Parking Area", "Waypoint") + "\r\n" +
-                           "not,a,cache\r\n";
+                           GpxLine("PK2", "47.61", "8.36", "Parking Area", "Waypoint") + "\r\n" + "not,a,cache\r\n";
 
 TFilterSettings WithWaypoints() {
   TFilterSettings settings;
@@ -216,27 +215,30 @@ void ExportDialogTest::WritesWhatTheCoreWritesAndLeavesThePanes_data() {
       "  line 3: latitude 120.5000000 outside -90..90\n");
   const QString failed = QStringLiteral("1 input line could not be converted and went into no file.");
   QTest::newRow("AscByType") << int(TPoiFormat::Asc) << true
-                             << QStringLiteral("Written in %1:\n"
-                                               "  Traditional Cache 250m.asc (3 POIs) with its icon Traditional Cache 250m.bmp\n"
-                                               "  Parking Area 40m.asc (1 POI) with its icon Parking Area 40m.bmp\n") +
+                             << QStringLiteral(
+                                    "Written in %1:\n"
+                                    "  Traditional Cache 250m.asc (3 POIs) with its icon Traditional Cache 250m.bmp\n"
+                                    "  Parking Area 40m.asc (1 POI) with its icon Parking Area 40m.bmp\n") +
                                     failed;
   QTest::newRow("Ov2ByType") << int(TPoiFormat::Ov2) << true
-                             << QStringLiteral("Written in %1:\n"
-                                               "  Traditional Cache 250m.ov2 (2 POIs) with its icon Traditional Cache 250m.bmp\n"
-                                               "  Parking Area 40m.ov2 (1 POI) with its icon Parking Area 40m.bmp\n") +
+                             << QStringLiteral(
+                                    "Written in %1:\n"
+                                    "  Traditional Cache 250m.ov2 (2 POIs) with its icon Traditional Cache 250m.bmp\n"
+                                    "  Parking Area 40m.ov2 (1 POI) with its icon Parking Area 40m.bmp\n") +
                                     leftOut + failed;
   QTest::newRow("GpxByType") << int(TPoiFormat::Gpx) << true
-                             << QStringLiteral("Written in %1:\n"
-                                               "  Traditional Cache.gpx (2 POIs) with its icon Traditional Cache.bmp\n"
-                                               "  Parking Area.gpx (1 POI) with its icon Parking Area.bmp\n") +
+                             << QStringLiteral(
+                                    "Written in %1:\n"
+                                    "  Traditional Cache.gpx (2 POIs) with its icon Traditional Cache.bmp\n"
+                                    "  Parking Area.gpx (1 POI) with its icon Parking Area.bmp\n") +
                                     leftOut + failed;
   QTest::newRow("GpiByType") << int(TPoiFormat::Gpi) << true
-                             << QStringLiteral("Written in %1:\n"
-                                               "  Traditional Cache.gpi (2 POIs) with its icon Traditional Cache.bmp\n"
-                                               "  Parking Area.gpi (1 POI) with its icon Parking Area.bmp\n") +
+                             << QStringLiteral(
+                                    "Written in %1:\n"
+                                    "  Traditional Cache.gpi (2 POIs) with its icon Traditional Cache.bmp\n"
+                                    "  Parking Area.gpi (1 POI) with its icon Parking Area.bmp\n") +
                                     leftOut + failed;
-  QTest::newRow("AscOneFile") << int(TPoiFormat::Asc) << false
-                              << QStringLiteral("Written: %1 (4 POIs)\n") + failed;
+  QTest::newRow("AscOneFile") << int(TPoiFormat::Asc) << false << QStringLiteral("Written: %1 (4 POIs)\n") + failed;
   QTest::newRow("Ov2OneFile") << int(TPoiFormat::Ov2) << false
                               << QStringLiteral("Written: %1 (3 POIs)\n") + leftOut + failed;
   QTest::newRow("GpxOneFile") << int(TPoiFormat::Gpx) << false
@@ -296,8 +298,9 @@ void ExportDialogTest::AsksOnceBeforeReplacing_data() {
   QTest::addColumn<QString>("existing");  // the file there before, in the target folder
   QTest::addColumn<QString>("asked");     // %1 the folder
   QTest::newRow("ByType") << true << QStringLiteral("Parking Area.ov2")
-                          << QStringLiteral("%1/out: [Traditional Cache.ov2] [Traditional Cache.bmp] "
-                                            "[Parking Area.ov2] [Parking Area.bmp]");
+                          << QStringLiteral(
+                                 "%1/out: [Traditional Cache.ov2] [Traditional Cache.bmp] "
+                                 "[Parking Area.ov2] [Parking Area.bmp]");
   QTest::newRow("OneFile") << false << QStringLiteral("all.ov2") << QStringLiteral("%1: [all.ov2]");
 }
 
@@ -328,9 +331,9 @@ void ExportDialogTest::AsksOnceBeforeReplacing() {
   d.ExportButton->click();
   QCOMPARE(f.questions, std::vector<std::string>{Path(asked.arg(FromPath(dir.Path())))});
   QVERIFY(FilesIn(folder) == before);
-  QCOMPARE(d.Summary->toPlainText(), split ? QStringLiteral("Nothing written: the files in %1 are kept.")
-                                                 .arg(FromPath(target))
-                                           : QStringLiteral("Nothing written: %1 is kept.").arg(FromPath(target)));
+  QCOMPARE(d.Summary->toPlainText(),
+           split ? QStringLiteral("Nothing written: the files in %1 are kept.").arg(FromPath(target))
+                 : QStringLiteral("Nothing written: %1 is kept.").arg(FromPath(target)));
 
   f.replace = true;
   d.ExportButton->click();
@@ -426,10 +429,9 @@ void ExportDialogTest::AFailurePartWayNamesTheFilesWritten() {
   TExportDialog d(input, WithWaypoints(), kept, f.services);
   d.ExportButton->click();
   QCOMPARE(f.questions, std::vector<std::string>{dir.Path() + ": [Parking Area.gpx]"});
-  QCOMPARE(f.boxes, QStringList{FromPath("Datei " + dir.File("Parking Area.gpx") +
-                                         " kann nicht erstellt werden; geschrieben sind nur " +
-                                         dir.File("Traditional Cache.gpx") + ", " + dir.File("Traditional Cache.bmp") +
-                                         ".")});
+  QCOMPARE(f.boxes, QStringList{FromPath(
+                        "Datei " + dir.File("Parking Area.gpx") + " kann nicht erstellt werden; geschrieben sind nur " +
+                        dir.File("Traditional Cache.gpx") + ", " + dir.File("Traditional Cache.bmp") + ".")});
   QCOMPARE(dir.Names(), (std::set<std::string>{"Traditional Cache.gpx", "Traditional Cache.bmp", "Parking Area.gpx"}));
   QCOMPARE(d.Summary->toPlainText(), QString());
 }

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "convert/ConvertCacheList.h"
-#include "window/FileCommands.h"
 #include "panes/MemoryPane.h"
 #include "platform/Exceptions.h"
 #include "tests/support/Files.h"
 #include "tests/support/SampleLines.h"
 #include "tests/support/ScriptedDialog.h"
+#include "window/FileCommands.h"
 
 namespace tarvik {
 namespace {
@@ -20,8 +20,8 @@ struct DialogSettings {
   int FilterIndex;
   unsigned Options;
   bool operator==(const DialogSettings& o) const {
-    return Filter == o.Filter && FileName == o.FileName && DefaultExt == o.DefaultExt &&
-           FilterIndex == o.FilterIndex && Options == o.Options;
+    return Filter == o.Filter && FileName == o.FileName && DefaultExt == o.DefaultExt && FilterIndex == o.FilterIndex &&
+           Options == o.Options;
   }
 };
 
@@ -71,8 +71,9 @@ TEST(ReadCommand, AMissingFileLeavesTheCommandAsEFOpenError) {
     RunReadCommand(OpenDialog1, Memo1);
     FAIL();
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(ErrorBoxText(e.DisplayMessage()),
-              "Datei " + dir.File("missing.db") + " kann nicht ge\xC3\xB6" "ffnet werden.");
+    EXPECT_EQ(ErrorBoxText(e.DisplayMessage()), "Datei " + dir.File("missing.db") +
+                                                    " kann nicht ge\xC3\xB6"
+                                                    "ffnet werden.");
   }
   EXPECT_EQ(Memo1.PaneText(), "kept");
 }
@@ -84,7 +85,8 @@ TEST(ReadCommand, TakesGpxByContentAndAnyOtherFileAsItIs) {
       "<cache><name>Mill, old</name><type>Traditional Cache</type><container>Small</container></cache></wpt>";
   const std::string gpx = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<gpx>" + wpt + "</gpx>";
   const std::string gpxLine =
-      "\"W1\",\"Mill, old\",\"\",\"\",\"N\",\"47.5\",\"8.25\",\"Traditional Cache\",\"Small\",\"W1\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n";
+      "\"W1\",\"Mill, old\",\"\",\"\",\"N\",\"47.5\",\"8.25\",\"Traditional "
+      "Cache\",\"Small\",\"W1\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n";
   const std::string list = "GC1,<gpx>,x\n<?xml version=\"1.0\"?>";
   struct {
     const char* name;
@@ -131,21 +133,21 @@ TEST(ReadCommand, AFaultyGpxFileLeavesMemo1AsItWas) {
 TEST(WriteCommand, SavesMemo2WithTheUsersEdits) {
   TTempDir dir;
   TMemoryPane Memo1;
-  Memo1.SetPaneText(
-      kMill + "\r\n" +
-      "y,Tower,x,x,x,-33.8688,151.2093,Multi-cache,Regular,W2\r\n");
+  Memo1.SetPaneText(kMill + "\r\n" + "y,Tower,x,x,x,-33.8688,151.2093,Multi-cache,Regular,W2\r\n");
   TMemoryPane Memo2;
   ConvertCacheList(Memo1, TFilterSettings{}, Memo2);
   Memo2.AppendLine("typed by hand");  // an edit after Convert
   TScriptedDialog SaveDialog1;
   SetUpSaveDialog1(SaveDialog1);
-  SaveDialog1.Choose(dir.File("D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc"));
+  SaveDialog1.Choose(
+      dir.File("D\xC2\xB0"
+               "Freizeit\xC2\xB0"
+               "Geocaching.asc"));
   WriteBytes(SaveDialog1.ChosenPath, std::string(500, 'o'));  // a longer old file
   RunWriteCommand(SaveDialog1, Memo2);
-  EXPECT_EQ(ReadBytes(SaveDialog1.ChosenPath),
-            kMillPoi + "\r\n" +
-            "151.2093000,-33.8688000,\"W2;Mult;Regu;Tower\"\r\n"
-            "typed by hand\r\n");
+  EXPECT_EQ(ReadBytes(SaveDialog1.ChosenPath), kMillPoi + "\r\n" +
+                                                   "151.2093000,-33.8688000,\"W2;Mult;Regu;Tower\"\r\n"
+                                                   "typed by hand\r\n");
   EXPECT_EQ(Memo1.LineCount(), 2);
 }
 

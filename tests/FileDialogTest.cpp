@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
-#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 
@@ -26,8 +26,8 @@ class TDialogAnswerer {
       if (!dialog || !dialog->isVisible() || next_ >= steps_.size() || dialog == answered_) return;
       // One step per showing: the same dialog may come up again.
       answered_ = dialog;
-      QObject::connect(dialog, &QDialog::finished, &timer_, [this] { answered_ = nullptr; },
-                       Qt::SingleShotConnection);
+      QObject::connect(
+          dialog, &QDialog::finished, &timer_, [this] { answered_ = nullptr; }, Qt::SingleShotConnection);
       steps_[next_++](*dialog);
     });
     timer_.start(10);
@@ -137,7 +137,10 @@ void FileDialogTest::ConfirmedChoiceIsKept() {
   const QString chosen = dir.filePath(QString::fromUtf8("D°Freizeit°Geocaching.asc"));
   TQtFileDialog save(TFileDialogKind::Save, nullptr);
   save.Filter = "POI Warner File|asc";
-  save.FileName = "D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc";
+  save.FileName =
+      "D\xC2\xB0"
+      "Freizeit\xC2\xB0"
+      "Geocaching.asc";
   save.Options = ofOverwritePrompt | ofExtensionDifferent | ofReadOnly;
   TDialogAnswerer answer({[&](QFileDialog& d) {
     QCOMPARE(d.acceptMode(), QFileDialog::AcceptSave);

@@ -36,9 +36,7 @@ bool DropOn(QWidget* control, const QMimeData& data, QPoint at = QPoint(5, 5)) {
   return drop.isAccepted();
 }
 
-QWidget* Control(TForm1& form, const QString& name) {
-  return name.isEmpty() ? &form : form.findChild<QWidget*>(name);
-}
+QWidget* Control(TForm1& form, const QString& name) { return name.isEmpty() ? &form : form.findChild<QWidget*>(name); }
 
 // The widget a drag over a pane reaches: the editor's viewport.
 QWidget* DropTarget(QWidget* control) {
@@ -104,10 +102,11 @@ void FilesFromOutsideTest::ReadFilesThatFailShowTheErrorBox() {
   w.ReadFiles({good});
   w.ReadFiles({good, missing});
   w.ReadFiles({track});
-  QCOMPARE(f.BoxTexts(),
-           (QStringList{QString::fromUtf8("Datei %1 kann nicht geöffnet werden.").arg(QString::fromStdString(missing)),
-                        QString::fromUtf8("Datei %1 enthält keine Caches und keine Wegpunkte.")
-                            .arg(QString::fromStdString(track))}));
+  QCOMPARE(
+      f.BoxTexts(),
+      (QStringList{
+          QString::fromUtf8("Datei %1 kann nicht geöffnet werden.").arg(QString::fromStdString(missing)),
+          QString::fromUtf8("Datei %1 enthält keine Caches und keine Wegpunkte.").arg(QString::fromStdString(track))}));
   QCOMPARE(f.boxes[0].caption, QStringLiteral("Tarvik"));
   QCOMPARE(w.Memo1->PaneText(), kMill);  // the pane as the good file left it
   QCOMPARE(w.windowTitle(), QStringLiteral("good.db - Tarvik"));
@@ -192,12 +191,24 @@ void FilesFromOutsideTest::TextDroppedOnAField_data() {
   QTest::addColumn<QString>("dropped");
   QTest::addColumn<bool>("taken");
   QTest::addColumn<QString>("after");
-  QTest::newRow("bound: comma a point") << "Edit1" << "" << "5,9" << true << "5.9";
-  QTest::newRow("bound: letters and blanks dropped") << "Edit2" << "" << " -1e3 x" << true << "-13";
-  QTest::newRow("bound: no character of a number") << "Edit3" << "" << "list:///home/user/caches" << false << "";
-  QTest::newRow("bound: nothing passes") << "Edit4" << "180.0" << "abc" << false << "180.0";
-  QTest::newRow("length: digits only") << "Edit5" << "" << "-4,0.5" << true << "405";
-  QTest::newRow("length: at the caret") << "Edit5" << "40" << "1" << true << "140";
+  QTest::newRow("bound: comma a point") << "Edit1"
+                                        << ""
+                                        << "5,9" << true << "5.9";
+  QTest::newRow("bound: letters and blanks dropped") << "Edit2"
+                                                     << ""
+                                                     << " -1e3 x" << true << "-13";
+  QTest::newRow("bound: no character of a number") << "Edit3"
+                                                   << ""
+                                                   << "list:///home/user/caches" << false << "";
+  QTest::newRow("bound: nothing passes") << "Edit4"
+                                         << "180.0"
+                                         << "abc" << false << "180.0";
+  QTest::newRow("length: digits only") << "Edit5"
+                                       << ""
+                                       << "-4,0.5" << true << "405";
+  QTest::newRow("length: at the caret") << "Edit5"
+                                        << "40"
+                                        << "1" << true << "140";
 }
 
 void FilesFromOutsideTest::TextDroppedOnAField() {

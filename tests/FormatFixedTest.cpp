@@ -1,5 +1,3 @@
-#include "convert/FormatFixed.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "convert/DecimalFromText.h"
+#include "convert/FormatFixed.h"
 #include "platform/DecimalSeparator.h"
 #include "tests/support/FixedText.h"
 
@@ -41,33 +40,22 @@ TEST_P(FormatFixedTable, WritesTheLegacyDigits) {
 INSTANTIATE_TEST_SUITE_P(
     Values, FormatFixedTable,
     testing::Values(
-        FixedCase{"Quarter", "8.25", 6, "8.250000"},
-        FixedCase{"Half", "47.5", 5, "47.50000"},
-        FixedCase{"Sydney", "151.2093", 6, "151.209300"},
-        FixedCase{"NegativeLat", "-33.8688", 5, "-33.86880"},
-        FixedCase{"Small", "0.05", 6, "0.050000"},
-        FixedCase{"CarryIntoInteger", "179.9999995", 6, "180.000000"},
+        FixedCase{"Quarter", "8.25", 6, "8.250000"}, FixedCase{"Half", "47.5", 5, "47.50000"},
+        FixedCase{"Sydney", "151.2093", 6, "151.209300"}, FixedCase{"NegativeLat", "-33.8688", 5, "-33.86880"},
+        FixedCase{"Small", "0.05", 6, "0.050000"}, FixedCase{"CarryIntoInteger", "179.9999995", 6, "180.000000"},
         FixedCase{"NegativeToZeroHasNoSign", "-0.0000004", 6, "0.000000"},
-        FixedCase{"NegativeRoundsAway", "-0.0000006", 6, "-0.000001"},
-        FixedCase{"NegativeZero", "-0", 6, "0.000000"},
+        FixedCase{"NegativeRoundsAway", "-0.0000006", 6, "-0.000001"}, FixedCase{"NegativeZero", "-0", 6, "0.000000"},
         FixedCase{"TwoRoundingsUp", "10.5490195", 6, "10.549020"},
-        FixedCase{"DivideByTenTie", "12.475555", 5, "12.47556"},
-        FixedCase{"Zero", "0", 5, "0.00000"},
-        FixedCase{"NoDecimals", "2.5", 0, "3"},
-        FixedCase{"NoDecimalsHalfToUp", "0.5", 0, "1"},
-        FixedCase{"NoDecimalsSmall", "0.4", 0, "0"},
-        FixedCase{"NoDecimalsNegative", "-0.4", 0, "0"},
-        FixedCase{"EighteenDecimals", "0.1", 18, "0.100000000000000006"},
-        FixedCase{"Hundred", "100", 6, "100.000000"},
-        FixedCase{"Tiny", "1E-300", 6, "0.000000"},
-        FixedCase{"Denormal", "4.9406564584124654E-324", 6, "0.000000"},
+        FixedCase{"DivideByTenTie", "12.475555", 5, "12.47556"}, FixedCase{"Zero", "0", 5, "0.00000"},
+        FixedCase{"NoDecimals", "2.5", 0, "3"}, FixedCase{"NoDecimalsHalfToUp", "0.5", 0, "1"},
+        FixedCase{"NoDecimalsSmall", "0.4", 0, "0"}, FixedCase{"NoDecimalsNegative", "-0.4", 0, "0"},
+        FixedCase{"EighteenDecimals", "0.1", 18, "0.100000000000000006"}, FixedCase{"Hundred", "100", 6, "100.000000"},
+        FixedCase{"Tiny", "1E-300", 6, "0.000000"}, FixedCase{"Denormal", "4.9406564584124654E-324", 6, "0.000000"},
         FixedCase{"BelowEighteenDigits", "123456789012345678", 0, "123456789012345680"},
         // The two rounded factors of 10^-291 leave a 1 in the 18th digit.
         FixedCase{"LargestDouble", "1.7976931348623157E308", 6, "1.79769313486231571E308"},
-        FixedCase{"Exponential", "1.5E20", 6, "1.5E20"},
-        FixedCase{"ExponentialNegative", "-2E19", 5, "-2E19"},
-        FixedCase{"ExponentialTenTo18", "1E18", 6, "1E18"},
-        FixedCase{"HalfBelowItsDouble", "0.0000005", 6, "0.000000"},
+        FixedCase{"Exponential", "1.5E20", 6, "1.5E20"}, FixedCase{"ExponentialNegative", "-2E19", 5, "-2E19"},
+        FixedCase{"ExponentialTenTo18", "1E18", 6, "1E18"}, FixedCase{"HalfBelowItsDouble", "0.0000005", 6, "0.000000"},
         FixedCase{"ManyNines", "9.9999999", 6, "10.000000"}),
     [](const testing::TestParamInfo<FixedCase>& info) { return std::string(info.param.name); });
 
@@ -78,8 +66,7 @@ TEST(FormatFixed, WritesTheSeparatorItIsGiven) {
 }
 
 TEST(FormatFixed, DecimalsOutsideTheDomainRaise) {
-  for (int d : {-1, kMaxDecimals + 1, 1000})
-    EXPECT_THROW(FixedText(8.25, d, '.'), std::out_of_range) << d;
+  for (int d : {-1, kMaxDecimals + 1, 1000}) EXPECT_THROW(FixedText(8.25, d, '.'), std::out_of_range) << d;
 }
 
 TEST(FormatFixed, NeverWritesMoreThanTheDecimalsAskedFor) {
@@ -89,8 +76,7 @@ TEST(FormatFixed, NeverWritesMoreThanTheDecimalsAskedFor) {
       const std::string s = FixedText(v, d, '.');
       const auto dot = s.find('.');
       if (s.find('E') != std::string::npos) continue;
-      EXPECT_EQ(dot == std::string::npos ? 0 : s.size() - dot - 1, static_cast<std::size_t>(d))
-          << s;
+      EXPECT_EQ(dot == std::string::npos ? 0 : s.size() - dot - 1, static_cast<std::size_t>(d)) << s;
     }
 }
 
@@ -120,11 +106,26 @@ TEST(FormatFixed, CommonCoordinateTextsKeepTheirDigits) {
     int d;
     const char* fixed;  // nullptr: not written from the text
   } cases[] = {
-      {"-0.000", 6, "0.000000"}, {".5", 5, "0.50000"},         {"5.", 6, "5.000000"},  {"-12", 5, "-12.00000"},
-      {"999.999999", 6, "999.999999"}, {"-0.000001", 6, "-0.000001"}, {"7", 0, "7"},  {"0.123456789", 9, "0.123456789"},
-      {"1234.5", 6, nullptr},    {"01.5", 6, nullptr},         {"1.5e3", 6, nullptr},  {"+1.5", 6, nullptr},
-      {" 1.5", 6, nullptr},      {"1.5 ", 6, nullptr},         {"", 6, nullptr},       {"-", 6, nullptr},
-      {".", 6, nullptr},         {"1.1234567", 6, nullptr},    {"1,5", 6, nullptr},    {"1.5", 10, nullptr},
+      {"-0.000", 6, "0.000000"},
+      {".5", 5, "0.50000"},
+      {"5.", 6, "5.000000"},
+      {"-12", 5, "-12.00000"},
+      {"999.999999", 6, "999.999999"},
+      {"-0.000001", 6, "-0.000001"},
+      {"7", 0, "7"},
+      {"0.123456789", 9, "0.123456789"},
+      {"1234.5", 6, nullptr},
+      {"01.5", 6, nullptr},
+      {"1.5e3", 6, nullptr},
+      {"+1.5", 6, nullptr},
+      {" 1.5", 6, nullptr},
+      {"1.5 ", 6, nullptr},
+      {"", 6, nullptr},
+      {"-", 6, nullptr},
+      {".", 6, nullptr},
+      {"1.1234567", 6, nullptr},
+      {"1,5", 6, nullptr},
+      {"1.5", 10, nullptr},
   };
   const auto Legacy = [](double x, int d) { return FixedText(x, d, '.'); };
   for (const auto& c : cases) {
@@ -146,7 +147,8 @@ TEST(FormatFixed, CommonCoordinateTextsKeepTheirDigits) {
     const int d = static_cast<int>(rng() % 10);
     std::string text = rng() % 2 ? "-" : "";
     const int integerDigits = static_cast<int>(rng() % 4);
-    for (int i = 0; i < integerDigits; ++i) text += static_cast<char>('0' + (i == 0 && integerDigits > 1 ? 1 + rng() % 9 : rng() % 10));
+    for (int i = 0; i < integerDigits; ++i)
+      text += static_cast<char>('0' + (i == 0 && integerDigits > 1 ? 1 + rng() % 9 : rng() % 10));
     const int fractionDigits = d == 0 ? 0 : static_cast<int>(rng() % (d + 1));
     if (integerDigits + fractionDigits == 0) text += '0';
     if (fractionDigits > 0 || rng() % 2) text += '.';
@@ -158,7 +160,8 @@ TEST(FormatFixed, CommonCoordinateTextsKeepTheirDigits) {
     const char* const end = WriteFixedOfCoordinateText(text, d, '.', buffer);
     ASSERT_NE(end, nullptr) << text;
     ASSERT_EQ(std::string(static_cast<const char*>(buffer), end), Legacy(x, d)) << text << " with " << d;
-    ASSERT_EQ(std::string(static_cast<const char*>(end), static_cast<const char*>(std::end(buffer))), std::string(static_cast<std::size_t>(std::end(buffer) - end), '#'))
+    ASSERT_EQ(std::string(static_cast<const char*>(end), static_cast<const char*>(std::end(buffer))),
+              std::string(static_cast<std::size_t>(std::end(buffer) - end), '#'))
         << text << " with " << d;
   }
 }

@@ -53,9 +53,8 @@ TEST(GpxCommand, APocketQueryZipGivesItsCachesAndWaypoints) {
             "4 caches of other types and 5 waypoints left out (--types Other and --waypoints keep them)\n"
             "Records: 4  Size: 195  Errors: 0\n");
 
-  const TCommandResult all = RunCommand(
-      kCommand, {"--types", "Trad,Mult,Webc,Even,Virt,Unkn,Other", "--leave-out", "found,disabled,archived",
-                 "--waypoints", zip});
+  const TCommandResult all = RunCommand(kCommand, {"--types", "Trad,Mult,Webc,Even,Virt,Unkn,Other", "--leave-out",
+                                                   "found,disabled,archived", "--waypoints", zip});
   ASSERT_EQ(all.exitCode, 0) << all.err;
   // The waypoints file comes first (its name sorts first); the waypoints of
   // the archived GC100D and of the found GC100E go with their caches; that
@@ -80,7 +79,8 @@ TEST(GpxCommand, NoLineAtAllIsAnError) {
   EXPECT_EQ(plain.out, "");
   EXPECT_EQ(plain.err, "2 waypoints left out (--waypoints keeps them)\nRecords: 0  Size: 0  Errors: 0\n");
   const TCommandResult kept = RunCommand(kCommand, {"--waypoints", waypoints});
-  EXPECT_EQ(kept.out, "7.5000000,46.5000000,\"Home;Resi;;Home\"\r\n7.6000000,46.6000000,\"Summit;Summ;;Top of the hill\"\r\n");
+  EXPECT_EQ(kept.out,
+            "7.5000000,46.5000000,\"Home;Resi;;Home\"\r\n7.6000000,46.6000000,\"Summit;Summ;;Top of the hill\"\r\n");
 
   TTempDir dir;
   WriteBytes(dir.File("poi.asc"), "old");
@@ -152,8 +152,9 @@ TEST(GpxCommand, WideEncodingsAreReadOrRefused) {
 TEST(GpxCommand, SeveralInputsKeepACacheOnce) {
   TTempDir dir;
   WriteBytes(dir.File("a.db"), "x,Old,x,x,x,1,2,Traditional,Small,GC1\r\nx,Other,x,x,x,1,3,Traditional,Small,GC2\r\n");
-  WriteBytes(dir.File("b.gpx"), "<gpx><wpt lat='5' lon='6'><name>GC1</name><cache><name>New</name>"
-                                "<type>Traditional Cache</type><container>Micro</container></cache></wpt></gpx>");
+  WriteBytes(dir.File("b.gpx"),
+             "<gpx><wpt lat='5' lon='6'><name>GC1</name><cache><name>New</name>"
+             "<type>Traditional Cache</type><container>Micro</container></cache></wpt></gpx>");
   const TCommandResult r = RunCommand(kCommand, {"--comment", "waypoint,text", dir.File("a.db"), dir.File("b.gpx")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "3.0000000,1.0000000,\"GC2;Other\"\r\n6.0000000,5.0000000,\"GC1;New\"\r\n");
@@ -209,7 +210,8 @@ TEST(GpxCommand, AFaultyFileIsRefusedWithItsLine) {
       {"cut.gpx", "<?xml version=\"1.0\"?>\n<gpx>\n<wpt lat=\"1\" lon=\"2\"><name>W1",
        " ist fehlerhaft in Zeile 3: die Datei endet vorzeitig.\n"},
       {"bomb.gpx",
-       "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [\n <!ENTITY a \"aaaaaaaaaa\">\n <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [\n <!ENTITY a \"aaaaaaaaaa\">\n <!ENTITY b "
+       "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
        "]>\n<gpx><wpt lat=\"1\" lon=\"2\"><name>&b;</name><cache/></wpt></gpx>\n",
        " ist fehlerhaft in Zeile 2: eine Dokumenttyp-Deklaration (DTD) ist nicht erlaubt.\n"},
   };
@@ -231,9 +233,11 @@ TEST(GpxCommand, ALargeFileStreamsInBoundedMemory) {
     std::ofstream out(dir.File("big.gpx"), std::ios::binary);
     out << "<?xml version=\"1.0\"?>\n<gpx>\n";
     // Waypoints whose long comment no field takes: read, never held.
-    const std::string filler = "<wpt lat=\"1\" lon=\"2\"><name>S</name><cmt>" + std::string(4000, 'x') + "</cmt></wpt>\n";
-    const std::string cache = "<wpt lat=\"47.5\" lon=\"8.25\"><name>W1</name><cache><name>Mill</name>"
-                              "<type>Traditional Cache</type><container>Small</container></cache></wpt>\n";
+    const std::string filler =
+        "<wpt lat=\"1\" lon=\"2\"><name>S</name><cmt>" + std::string(4000, 'x') + "</cmt></wpt>\n";
+    const std::string cache =
+        "<wpt lat=\"47.5\" lon=\"8.25\"><name>W1</name><cache><name>Mill</name>"
+        "<type>Traditional Cache</type><container>Small</container></cache></wpt>\n";
     for (int i = 0; i < 25000; ++i) out << filler << (i % 1000 == 0 ? cache : "");  // about 100 MB
     out << "</gpx>\n";
   }
@@ -274,7 +278,8 @@ TEST(GpxCommand, ManyThreadsGiveWhatOneGives) {
     {
       std::ofstream out(path, std::ios::binary);
       if (kind == kWhole) out << gpx;
-      if (kind == kFaulty) out << std::string_view(gpx).substr(0, late) << "&bad;" << std::string_view(gpx).substr(late);
+      if (kind == kFaulty)
+        out << std::string_view(gpx).substr(0, late) << "&bad;" << std::string_view(gpx).substr(late);
       if (kind == kCut) out << std::string_view(gpx).substr(0, gpx.size() - 40);
     }
     const std::string file = ReadBytes(path);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "inputs/GpxCacheReader.h"
 #include "convert/SplitCacheLine.h"
+#include "inputs/GpxCacheReader.h"
 #include "inputs/InputKind.h"
 #include "platform/Exceptions.h"
 #include "tests/support/GpxLines.h"
@@ -145,39 +145,51 @@ INSTANTIATE_TEST_SUITE_P(
                  "xmlns:gs=\"http://www.groundspeak.com/cache/1/0\"><g:wpt lat=\"1.5\" lon=\"2.5\">"
                  "<g:name>GC3</g:name><gs:cache><gs:name>P</gs:name><gs:type>Event Cache</gs:type>"
                  "</gs:cache></g:wpt></g:gpx>",
-                 "\"GC3\",\"P\",\"\",\"\",\"N\",\"1.5\",\"2.5\",\"Event Cache\",\"\",\"GC3\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
+                 "\"GC3\",\"P\",\"\",\"\",\"N\",\"1.5\",\"2.5\",\"Event "
+                 "Cache\",\"\",\"GC3\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
         TGpxCase{"NoNamespaceBomCrLf",
                  "\xEF\xBB\xBF<gpx>\r\n" + Cache("lat=\"1\" lon=\"2\"", "<name>a\r\nb</name>") + "\r\n</gpx>\r\n",
-                 "\"GC9\",\"a b\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
+                 "\"GC9\",\"a "
+                 "b\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
         TGpxCase{"QuotesAndCommasStayOneField",
                  "<gpx>" + Cache("lat=\"1\" lon=\"2\"", "<name>Mill, &quot;old&quot; \"x\"</name>") + "</gpx>",
-                 "\"GC9\",\"Mill, \"\"old\"\" \"\"x\"\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
+                 "\"GC9\",\"Mill, \"\"old\"\" "
+                 "\"\"x\"\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\","
+                 "\"\"\r\n"},
         // U+00DC, U+20AC and U+0153 have bytes; U+4E00 and U+1F600 do not.
         TGpxCase{"Windows1252OrQuestionMark",
-                 "<gpx>" + Cache("lat=\"1\" lon=\"2\"", "<name>\xC3\x9C \xE2\x82\xAC \xC5\x93 \xE4\xB8\x80 \xF0\x9F\x98\x80</name>") +
+                 "<gpx>" +
+                     Cache("lat=\"1\" lon=\"2\"",
+                           "<name>\xC3\x9C \xE2\x82\xAC \xC5\x93 \xE4\xB8\x80 \xF0\x9F\x98\x80</name>") +
                      "</gpx>",
-                 "\"GC9\",\"\xDC \x80 \x9C ? ?\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
+                 "\"GC9\",\"\xDC \x80 \x9C ? "
+                 "?\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
         // The file's own texts of the coordinates: no number read and written again.
         TGpxCase{"CoordinateTextsUnchanged",
                  "<gpx>" + Cache("lon=\"8.2500000000000000001\" lat=\"-0.0\"", "") + "</gpx>",
-                 "\"GC9\",\"\",\"\",\"\",\"N\",\"-0.0\",\"8.2500000000000000001\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
+                 "\"GC9\",\"\",\"\",\"\",\"N\",\"-0.0\",\"8.2500000000000000001\",\"\",\"\",\"GC9\",\"Cache\","
+                 "\"Available\",\"\",\"\",\"\",\"\"\r\n"},
         TGpxCase{"CharacterReferencesAndCdata",
                  "<gpx>" + Cache("lat=\"1\" lon=\"2\"", "<name>&#228;&#x4E00;<![CDATA[<&>]]></name>") + "</gpx>",
-                 "\"GC9\",\"\xE4?<&>\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
+                 "\"GC9\",\"\xE4?<&>\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\","
+                 "\"\",\"\"\r\n"},
         TGpxCase{"Windows1252Declared",
                  "<?xml version=\"1.0\" encoding=\"windows-1252\"?><gpx>" +
                      Cache("lat=\"1\" lon=\"2\"", "<name>\x80\xE4</name>") + "</gpx>",
-                 "\"GC9\",\"\x80\xE4\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
+                 "\"GC9\",\"\x80\xE4\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\","
+                 "\"\",\"\"\r\n"},
         // A line longer than the writer's room on the stack: 1,500 double
         // quotes (each doubled) and line breaks, and a long owner.
         TGpxCase{"LongFieldsOfQuotesAndBreaks",
-                 "<gpx>" + Cache("lat=\"1\" lon=\"2\"", "<name>" + std::string(1500, '"') + "\r\n\n" +
-                                                         "</name><owner>" + std::string(700, 'o') + "</owner>") +
+                 "<gpx>" +
+                     Cache("lat=\"1\" lon=\"2\"", "<name>" + std::string(1500, '"') + "\r\n\n" + "</name><owner>" +
+                                                      std::string(700, 'o') + "</owner>") +
                      "</gpx>",
                  "\"GC9\",\"" + std::string(3000, '"') + "  \",\"" + std::string(700, 'o') +
                      "\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n"},
         TGpxCase{"WaypointWithoutCacheALineOfItsOwn", "<gpx><wpt lat=\"1\" lon=\"2\"><name>S1</name></wpt><trk/></gpx>",
-                 "\"S1\",\"S1\",\"\",\"\",\"Y\",\"1\",\"2\",\"Waypoint\",\"\",\"S1\",\"Waypoint\",\"\",\"\",\"\",\"\",\"\"\r\n"},
+                 "\"S1\",\"S1\",\"\",\"\",\"Y\",\"1\",\"2\",\"Waypoint\",\"\",\"S1\",\"Waypoint\",\"\",\"\",\"\",\"\","
+                 "\"\"\r\n"},
         TGpxCase{"TrackOnlyNoLines", "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>", ""}),
     [](const testing::TestParamInfo<TGpxCase>& info) { return info.param.name; });
 
@@ -197,7 +209,8 @@ TEST_P(GpxFaults, AreRefusedWithTheLine) {
     try {
       TGpxCacheReader reader("q.gpx");
       std::string lines;
-      for (std::size_t at = 0; at < c.gpx.size(); at += piece) reader.Feed(std::string_view(c.gpx).substr(at, piece), lines);
+      for (std::size_t at = 0; at < c.gpx.size(); at += piece)
+        reader.Feed(std::string_view(c.gpx).substr(at, piece), lines);
       reader.Finish(lines);
       ADD_FAILURE() << "accepted";
     } catch (const EGpxError& e) {
@@ -292,10 +305,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><gpx><wpt lat=\"1\" lon=\"2\"><name>GC9</name>"
                         "<cache><name>\xE4\x80</name></cache></wpt></gpx>",
                         "\xE4?", "1", "2"},
-        TWellFormedCase{"ManyAttributes",
-                        "<gpx><wpt a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" lat=\"1\" lon=\"2\" x:lat=\"3\">"
-                        "<name>GC9</name><cache/></wpt></gpx>",
-                        "", "1", "2"}),
+        TWellFormedCase{
+            "ManyAttributes",
+            "<gpx><wpt a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" lat=\"1\" lon=\"2\" x:lat=\"3\">"
+            "<name>GC9</name><cache/></wpt></gpx>",
+            "", "1", "2"}),
     [](const testing::TestParamInfo<TWellFormedCase>& info) { return info.param.name; });
 
 // What any XML parser must refuse, on the second line.
@@ -385,7 +399,8 @@ TEST(GpxDeclaration, VersionIsTakenAsExpatTakesIt) {
     const char* version;
     bool taken;
   } cases[] = {{"1.0", true}, {"", true}, {"2.x-Y_z", true}, {"1:0", false}, {"1 0", false}, {"1/0", false}};
-  const std::string line = "\"GC9\",\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n";
+  const std::string line =
+      "\"GC9\",\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n";
   for (const auto& c : cases) {
     const std::string gpx = std::string("<?xml version=\"") + c.version +
                             "\"?>\n<gpx><wpt lat=\"1\" lon=\"2\"><name>GC9</name><cache/></wpt></gpx>";
@@ -422,7 +437,9 @@ TEST(GpxLongConstructs, AreScannedOnce) {
     reader.Finish(lines);
   }
   watchParser = false;
-  EXPECT_EQ(lines, "\"GC9\",\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n");
+  EXPECT_EQ(
+      lines,
+      "\"GC9\",\"\",\"\",\"\",\"N\",\"1\",\"2\",\"\",\"\",\"GC9\",\"Cache\",\"Available\",\"\",\"\",\"\",\"\"\r\n");
   EXPECT_EQ(bytesHandedToParser, gpx.size());
   EXPECT_EQ(deferralTurnedOff, 0);
 }
@@ -432,7 +449,7 @@ TEST(GpxLongConstructs, AreScannedOnce) {
 // waypoint.
 struct TFieldsCase {
   const char* name;
-  std::string wpt;  // one wpt element
+  std::string wpt;                  // one wpt element
   std::vector<std::string> fields;  // fields 1, 4, 7, then 10 to 15
 };
 
@@ -456,10 +473,12 @@ TEST_P(GpxLineFields, SayStatusFindAndParent) {
 INSTANTIATE_TEST_SUITE_P(
     Waypoints, GpxLineFields,
     testing::Values(
-        TFieldsCase{"AvailableUpperCase",
-                    "<wpt lat='1' lon='2'><name>GC1</name><gs:cache available='True' archived='False'><gs:name>N</gs:name>"
-                    "<gs:type>Earthcache</gs:type><gs:difficulty>2.5</gs:difficulty><gs:terrain>4</gs:terrain></gs:cache></wpt>",
-                    {"N", "Y", "Earthcache", "Cache", "Available", "", "2.5", "4", ""}},
+        TFieldsCase{
+            "AvailableUpperCase",
+            "<wpt lat='1' lon='2'><name>GC1</name><gs:cache available='True' archived='False'><gs:name>N</gs:name>"
+            "<gs:type>Earthcache</gs:type><gs:difficulty>2.5</gs:difficulty><gs:terrain>4</gs:terrain></gs:cache></"
+            "wpt>",
+            {"N", "Y", "Earthcache", "Cache", "Available", "", "2.5", "4", ""}},
         TFieldsCase{"AvailableLowerCase",
                     "<wpt lat='1' lon='2'><name>GC1</name><gs:cache available='true' archived='false'/></wpt>",
                     {"", "Y", "", "Cache", "Available", "", "", "", ""}},
@@ -469,7 +488,8 @@ INSTANTIATE_TEST_SUITE_P(
         TFieldsCase{"ArchivedBeatsDisabled",
                     "<wpt lat='1' lon='2'><name>GC1</name><gs:cache available='False' archived='TRUE'/></wpt>",
                     {"", "N", "", "Cache", "Archived", "", "", "", ""}},
-        TFieldsCase{"NoStatusAttributes", "<wpt lat='1' lon='2'><name>GC1</name><gs:cache/></wpt>",
+        TFieldsCase{"NoStatusAttributes",
+                    "<wpt lat='1' lon='2'><name>GC1</name><gs:cache/></wpt>",
                     {"", "N", "", "Cache", "Available", "", "", "", ""}},
         TFieldsCase{"FoundBySymbol",
                     "<wpt lat='1' lon='2'><name>GC1</name><sym>geocache found</sym><gs:cache available='True'/></wpt>",
@@ -486,17 +506,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "<wpt lat='1' lon='2'><name>PK1ABCD</name><desc>Parkplatz</desc><sym>Parking Area</sym>"
                     "<type>Waypoint|Parking Area</type></wpt>",
                     {"Parkplatz", "Y", "Parking Area", "Waypoint", "", "", "", "", "GC1ABCD"}},
-        TFieldsCase{"GsakChildWithParent",
-                    "<wpt lat='1' lon='2'><name>S1</name><sym>Trailhead</sym><type>Waypoint|Trailhead</type>"
-                    "<extensions><gsak:wptExtension><gsak:Parent>GC77</gsak:Parent></gsak:wptExtension></extensions></wpt>",
-                    {"S1", "Y", "Trailhead", "Waypoint", "", "", "", "", "GC77"}},
-        TFieldsCase{"PlainWaypointBySymbol", "<wpt lat='1' lon='2'><name>Home</name><sym>Flag, Blue</sym></wpt>",
+        TFieldsCase{
+            "GsakChildWithParent",
+            "<wpt lat='1' lon='2'><name>S1</name><sym>Trailhead</sym><type>Waypoint|Trailhead</type>"
+            "<extensions><gsak:wptExtension><gsak:Parent>GC77</gsak:Parent></gsak:wptExtension></extensions></wpt>",
+            {"S1", "Y", "Trailhead", "Waypoint", "", "", "", "", "GC77"}},
+        TFieldsCase{"PlainWaypointBySymbol",
+                    "<wpt lat='1' lon='2'><name>Home</name><sym>Flag, Blue</sym></wpt>",
                     {"Home", "Y", "Flag, Blue", "Waypoint", "", "", "", "", ""}},
-        TFieldsCase{"PlainWaypointNothingElse", "<wpt lat='1' lon='2'/>",
+        TFieldsCase{"PlainWaypointNothingElse",
+                    "<wpt lat='1' lon='2'/>",
                     {"", "Y", "Waypoint", "Waypoint", "", "", "", "", ""}},
         // Control characters XML does not allow are read as blanks.
         TFieldsCase{"ControlCharactersAreBlanks",
-                    "<wpt lat='1\x01' lon='2'><name>GC1</name><gs:cache><gs:name>a\x0B" "b\x1F</gs:name>"
+                    "<wpt lat='1\x01' lon='2'><name>GC1</name><gs:cache><gs:name>a\x0B"
+                    "b\x1F</gs:name>"
                     "<gs:logs><gs:log><gs:text>\x03\x02\x08</gs:text></gs:log></gs:logs></gs:cache></wpt>",
                     {"a b ", "N", "", "Cache", "Available", "", "", "", ""}}),
     [](const testing::TestParamInfo<TFieldsCase>& info) { return info.param.name; });
@@ -506,7 +530,9 @@ INSTANTIATE_TEST_SUITE_P(
 // controls and breaks at every offset, and a file cut after it, whose fault
 // names the line it ends on.
 TEST(GpxControls, AreBlanksAndBreaksCountAtEveryOffset) {
-  const std::string mix = "a\x01\r\n\x0B\r\r\n\n\t\x1F" "bc\r";
+  const std::string mix =
+      "a\x01\r\n\x0B\r\r\n\n\t\x1F"
+      "bc\r";
   for (std::size_t offset = 0; offset < 40; ++offset) {
     const std::string head = "<gpx>" + std::string(offset, ' ') + "<wpt lat='1' lon='2'><name>GC1</name><cache><name>";
     const std::string text = mix + mix + mix;
@@ -535,14 +561,29 @@ TEST(GpxControls, AreBlanksAndBreaksCountAtEveryOffset) {
 
 // The 21 type names of pocket queries reach field 7 as they are.
 TEST(GpxTypeNames, ReachTheTypeField) {
-  for (const char* type :
-       {"Traditional Cache", "Multi-cache", "Unknown Cache", "Virtual Cache", "Webcam Cache", "Event Cache",
-        "Mega-Event Cache", "Giga-Event Cache", "Cache In Trash Out Event", "Community Celebration Event",
-        "Letterbox Hybrid", "Earthcache", "Wherigo Cache", "Lab Cache", "GPS Adventures Exhibit",
-        "Locationless (Reverse) Cache", "Project APE Cache", "Groundspeak HQ", "Groundspeak Block Party",
-        "Groundspeak Lost and Found Celebration", "Geocaching HQ Celebration"}) {
-    const std::vector<std::string> fields =
-        FieldsOf(std::string("<gpx><wpt lat='1' lon='2'><name>GC1</name><cache><type>") + type + "</type></cache></wpt></gpx>");
+  for (const char* type : {"Traditional Cache",
+                           "Multi-cache",
+                           "Unknown Cache",
+                           "Virtual Cache",
+                           "Webcam Cache",
+                           "Event Cache",
+                           "Mega-Event Cache",
+                           "Giga-Event Cache",
+                           "Cache In Trash Out Event",
+                           "Community Celebration Event",
+                           "Letterbox Hybrid",
+                           "Earthcache",
+                           "Wherigo Cache",
+                           "Lab Cache",
+                           "GPS Adventures Exhibit",
+                           "Locationless (Reverse) Cache",
+                           "Project APE Cache",
+                           "Groundspeak HQ",
+                           "Groundspeak Block Party",
+                           "Groundspeak Lost and Found Celebration",
+                           "Geocaching HQ Celebration"}) {
+    const std::vector<std::string> fields = FieldsOf(
+        std::string("<gpx><wpt lat='1' lon='2'><name>GC1</name><cache><type>") + type + "</type></cache></wpt></gpx>");
     EXPECT_EQ(fields[2], type);
   }
 }
@@ -592,7 +633,8 @@ TEST(GpxError, NamesFileLineAndFaultInGerman) {
     CacheListFromGpx("<gpx>\n<wpt>", "caches.gpx");
     FAIL() << "accepted";
   } catch (const EGpxError& e) {
-    EXPECT_EQ(ErrorBoxText(e.DisplayMessage()), "GPX-Datei caches.gpx ist fehlerhaft in Zeile 2: die Datei endet vorzeitig.");
+    EXPECT_EQ(ErrorBoxText(e.DisplayMessage()),
+              "GPX-Datei caches.gpx ist fehlerhaft in Zeile 2: die Datei endet vorzeitig.");
     EXPECT_EQ(e.Message(), "GPX-Datei caches.gpx ist fehlerhaft in Zeile 2: die Datei endet vorzeitig");
   }
 }
@@ -600,8 +642,8 @@ TEST(GpxError, NamesFileLineAndFaultInGerman) {
 struct TStartCase {
   const char* name;
   std::string head;
-  TInputKind kind;  // of the head so far, more bytes to follow
-  TInputKind atEnd; // when the file ends there
+  TInputKind kind;   // of the head so far, more bytes to follow
+  TInputKind atEnd;  // when the file ends there
 };
 
 class InputKinds : public testing::TestWithParam<TStartCase> {};
@@ -618,7 +660,8 @@ TEST_P(InputKinds, AreToldAlikeAsTheHeadGrows) {
   TInputScan scan;
   TInputKind kind = TInputKind::Undecided;
   std::size_t n = 0;
-  while (kind == TInputKind::Undecided && n < head.size()) kind = InputKindOf(std::string_view(head).substr(0, ++n), false, scan);
+  while (kind == TInputKind::Undecided && n < head.size())
+    kind = InputKindOf(std::string_view(head).substr(0, ++n), false, scan);
   EXPECT_EQ(static_cast<int>(kind), static_cast<int>(GetParam().kind));
   EXPECT_EQ(static_cast<int>(InputKindOf(std::string_view(head).substr(0, n), false)), static_cast<int>(kind));
 }
@@ -643,7 +686,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TStartCase{"PkText", "PKW,x", K::List, K::List},
                     TStartCase{"Utf16LeMark", std::string("\xFF\xFE<\0g\0", 6), K::Gpx, K::Gpx},
                     TStartCase{"Utf16BeNoMark", std::string("\0<\0?\0x", 6), K::Gpx, K::Gpx},
-                    TStartCase{"Utf16Text", std::string("\xFF\xFE" "G\0C\0" "1\0", 8), K::Utf16Text, K::Utf16Text},
+                    TStartCase{"Utf16Text",
+                               std::string("\xFF\xFE"
+                                           "G\0C\0"
+                                           "1\0",
+                                           8),
+                               K::Utf16Text, K::Utf16Text},
                     TStartCase{"Utf32LeMark", std::string("\xFF\xFE\0\0<\0\0\0", 8), K::Utf32, K::Utf32},
                     TStartCase{"Utf32BeNoMark", std::string("\0\0\0<", 4), K::Utf32, K::Utf32},
                     TStartCase{"Empty", "", K::Undecided, K::List},

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "WindowFixture.h"
-#include "window/FileCommands.h"
 #include "tests/support/Files.h"
+#include "window/FileCommands.h"
 #include "window/QtFileDialog.h"
 
 namespace tarvik {
@@ -37,7 +37,8 @@ TOutcome ReadConvertWrite(const QString& input, const QString& output) {
   QTest::mouseClick(w.Button1, Qt::LeftButton);
   QTest::mouseClick(w.Button2, Qt::LeftButton);
   QTest::mouseClick(w.Button3, Qt::LeftButton);
-  return {testing_support::ReadBytes(Path(output)), w.Label8->text() + " " + w.Label9->text() + " " + w.Label10->text(), f.BoxTexts()};
+  return {testing_support::ReadBytes(Path(output)), w.Label8->text() + " " + w.Label9->text() + " " + w.Label10->text(),
+          f.BoxTexts()};
 }
 
 }  // namespace
@@ -60,8 +61,8 @@ void GpxWindowTest::ReadOffersTheListFirstThenGpx() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   open.Configure(dialog);
   // and every file last: a list kept as caches.txt or .csv.
-  QCOMPARE(dialog.nameFilters(), (QStringList{"GeoCache Datenbank (*.db)", "GPX File (*.gpx)", "Pocket Query Zip (*.zip)",
-                                              "All files (*)"}));
+  QCOMPARE(dialog.nameFilters(),
+           (QStringList{"GeoCache Datenbank (*.db)", "GPX File (*.gpx)", "Pocket Query Zip (*.zip)", "All files (*)"}));
   QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("GeoCache Datenbank (*.db)"));
 }
 
@@ -82,7 +83,8 @@ void GpxWindowTest::APocketQueryGivesWhatItsListGives() {
 void GpxWindowTest::AFaultyGpxFileShowsOneBoxAndKeepsTheInput() {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("Gr\u00FC\u00DFe.gpx"));
-  testing_support::WriteBytes(Path(file), "<?xml version=\"1.0\"?>\r\n<gpx>\r\n<wpt lat=\"1\" lon=\"2\">\r\n</gpx>\r\n");
+  testing_support::WriteBytes(Path(file),
+                              "<?xml version=\"1.0\"?>\r\n<gpx>\r\n<wpt lat=\"1\" lon=\"2\">\r\n</gpx>\r\n");
   TWindowFixture f;
   QVERIFY(f.Show());
   TForm1& w = f.form;
@@ -90,8 +92,9 @@ void GpxWindowTest::AFaultyGpxFileShowsOneBoxAndKeepsTheInput() {
   f.open->Answer = true;
   f.open->ChosenPath = Path(file);
   QTest::mouseClick(w.Button1, Qt::LeftButton);
-  QCOMPARE(f.BoxTexts(), QStringList{QStringLiteral("GPX-Datei ") + file +
-                                     QString::fromUtf8(" ist fehlerhaft in Zeile 4: das End-Tag passt nicht zum Start-Tag.")});
+  QCOMPARE(f.BoxTexts(),
+           QStringList{QStringLiteral("GPX-Datei ") + file +
+                       QString::fromUtf8(" ist fehlerhaft in Zeile 4: das End-Tag passt nicht zum Start-Tag.")});
   QCOMPARE(f.boxes[0].caption, QStringLiteral("Tarvik"));
   QCOMPARE(w.Memo1->PaneText(), std::string("kept\r\nlines"));
   QVERIFY(w.Memo1->Editor()->updatesEnabled());
@@ -103,11 +106,15 @@ void GpxWindowTest::AFaultyGpxFileShowsOneBoxAndKeepsTheInput() {
 void GpxWindowTest::RefusedFilesShowOneBoxAndKeepTheInput_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<QString>("fault");
-  QTest::newRow("NoLines") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<gpx version=\"1.0\" "
-                                         "creator=\"x\" xmlns=\"http://www.topografix.com/GPX/1/0\">\r\n"
-                                         "  <name>Nothing</name>\r\n</gpx>\r\n")
+  QTest::newRow("NoLines") << QByteArray(
+                                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<gpx version=\"1.0\" "
+                                  "creator=\"x\" xmlns=\"http://www.topografix.com/GPX/1/0\">\r\n"
+                                  "  <name>Nothing</name>\r\n</gpx>\r\n")
                            << QString::fromUtf8(" enthält keine Caches und keine Wegpunkte.");
-  QTest::newRow("Utf16List") << QByteArray("\xFF\xFEG\0C\0" "1\0,\0", 10)
+  QTest::newRow("Utf16List") << QByteArray(
+                                    "\xFF\xFEG\0C\0"
+                                    "1\0,\0",
+                                    10)
                              << QString::fromUtf8(" ist UTF-16-kodiert und keine GPX-Datei.");
   QTest::newRow("Utf32") << QByteArray("\0\0\xFE\xFF\0\0\0<", 8)
                          << QString::fromUtf8(" ist UTF-32-kodiert; diese Kodierung wird nicht gelesen.");

@@ -69,7 +69,9 @@ TEST_P(NormaliserEdges, GivesTheWholeTextsResultWhereverThePartsEnd) {
     for (const bool inPlace : {false, true}) {
       for (std::size_t split = 0; split <= text.size(); ++split) {
         // Of a long text, every offset near a break, a NUL or the read limit.
-        const auto near = [&](std::size_t at) { return at < text.size() && (text[at] == '\r' || text[at] == '\n' || text[at] == '\0'); };
+        const auto near = [&](std::size_t at) {
+          return at < text.size() && (text[at] == '\r' || text[at] == '\n' || text[at] == '\0');
+        };
         if (text.size() > 1000 && split % 61 != 0 && split % 4096 > 3 && !near(split) && !near(split - 1) &&
             !near(split + 1))
           continue;
@@ -143,7 +145,8 @@ TEST(Normaliser, FindsOneChangeInALongTextWhereverItIs) {
       const std::string text = clean.substr(0, at) + change + clean.substr(at);
       ASSERT_EQ(HasLoneLineBreak(text), ModelNormalise(text) != text) << at;
       std::vector<std::size_t> ends;
-      for (std::size_t end = 0; end < text.size();) ends.push_back(end = std::min(text.size(), end + 3000 + rng() % 3000));
+      for (std::size_t end = 0; end < text.size();)
+        ends.push_back(end = std::min(text.size(), end + 3000 + rng() % 3000));
       ends.push_back(text.size());
       for (const auto lines : {TTextNormaliser::WholeLines, TTextNormaliser::LinesAsRead})
         for (const bool inPlace : {false, true})

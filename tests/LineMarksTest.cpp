@@ -14,12 +14,12 @@
 #include <string>
 
 #include "convert/ConvertCacheLine.h"
-#include "window/LineOutcomes.h"
 #include "platform/FieldList.h"
 #include "tests/WindowFixture.h"
 #include "tests/support/Files.h"
 #include "tests/support/LineOutcome.h"
 #include "tests/support/SampleLines.h"
+#include "window/LineOutcomes.h"
 
 namespace tarvik {
 
@@ -33,13 +33,12 @@ const QString kNotAFloatX = QString::fromUtf8("'x' ist kein gültiger Gleitkomma
 const QString kBox = QStringLiteral("Filtered out: outside the Location box");
 // The marks name the line's type and the box that keeps it, by its caption.
 const QString kType = QStringLiteral("Filtered out: cache type 'Letterbox' not ticked (Other types keeps it)");
-const QString kTraditional =
-    QStringLiteral("Filtered out: cache type 'Traditional' not ticked (Traditional keeps it)");
+const QString kTraditional = QStringLiteral("Filtered out: cache type 'Traditional' not ticked (Traditional keeps it)");
 
 // Kept, failed (no field 5), failed ('x'), outside the box, a type outside
 // the six, kept.
-const std::string kList = kMill + "\r\n\r\na,b,c,d,e,1,x\r\na,b,c,d,e,1,200,Trad\r\na,b,c,d,e,1,2,Letterbox,S,W\r\n" +
-                          kMill + "\r\n";
+const std::string kList =
+    kMill + "\r\n\r\na,b,c,d,e,1,x\r\na,b,c,d,e,1,200,Trad\r\na,b,c,d,e,1,2,Letterbox,S,W\r\n" + kMill + "\r\n";
 
 std::string Path(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -77,7 +76,8 @@ QString DrawnMarks(TForm1& w) {
 
 QString ExpectedDrawing(const QStringList& texts) {
   QString drawn;
-  for (const QString& t : texts) drawn += t.isEmpty() ? '.' : t.startsWith(QStringLiteral("Filtered out: ")) ? 'G' : 'F';
+  for (const QString& t : texts)
+    drawn += t.isEmpty() ? '.' : t.startsWith(QStringLiteral("Filtered out: ")) ? 'G' : 'F';
   return drawn;
 }
 
@@ -98,7 +98,16 @@ QPoint PointOnLine(TScreenPaneEditor* pane, int line, int x = 4) {
   return QPoint(x, static_cast<int>(pane->SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL, start)) + 2);
 }
 
-enum TStep { kNothing, kTypeInLine1, kEnterAtLine1, kJoinLines2And3, kTypeThenUndo, kRead, kReadCancelled, kSecondConvert };
+enum TStep {
+  kNothing,
+  kTypeInLine1,
+  kEnterAtLine1,
+  kJoinLines2And3,
+  kTypeThenUndo,
+  kRead,
+  kReadCancelled,
+  kSecondConvert
+};
 
 }  // namespace
 
@@ -120,20 +129,20 @@ void LineMarksTest::MarksAfterEachStep_data() {
   QTest::addColumn<QString>("errors");
 
   QTest::newRow("convert") << int(kNothing) << QStringList{"", kNoField5, kNotAFloatX, kBox, kType, ""} << "2";
-  QTest::newRow("a key typed in a failed line") << int(kTypeInLine1)
-                                                << QStringList{"", "", kNotAFloatX, kBox, kType, ""} << "2";
+  QTest::newRow("a key typed in a failed line")
+      << int(kTypeInLine1) << QStringList{"", "", kNotAFloatX, kBox, kType, ""} << "2";
   // The new line and the one it was split from are touched; the rest move.
   QTest::newRow("Enter at the start of line 1")
       << int(kEnterAtLine1) << QStringList{"", "", "", kNotAFloatX, kBox, kType, ""} << "2";
-  QTest::newRow("Backspace joins lines 2 and 3") << int(kJoinLines2And3)
-                                                 << QStringList{"", kNoField5, "", kType, ""} << "2";
+  QTest::newRow("Backspace joins lines 2 and 3")
+      << int(kJoinLines2And3) << QStringList{"", kNoField5, "", kType, ""} << "2";
   // Undo brings the text back, not the mark: it was given for the text
   // before the edit and the run has not seen the text since.
-  QTest::newRow("a key typed, then undone") << int(kTypeThenUndo)
-                                            << QStringList{"", "", kNotAFloatX, kBox, kType, ""} << "2";
+  QTest::newRow("a key typed, then undone")
+      << int(kTypeThenUndo) << QStringList{"", "", kNotAFloatX, kBox, kType, ""} << "2";
   QTest::newRow("Read") << int(kRead) << QStringList{"", "", "", "", "", ""} << "2";
-  QTest::newRow("Read cancelled") << int(kReadCancelled)
-                                  << QStringList{"", kNoField5, kNotAFloatX, kBox, kType, ""} << "2";
+  QTest::newRow("Read cancelled") << int(kReadCancelled) << QStringList{"", kNoField5, kNotAFloatX, kBox, kType, ""}
+                                  << "2";
   // Traditional unticked: the first and the last line are filtered now.
   QTest::newRow("a second Convert") << int(kSecondConvert)
                                     << QStringList{kTraditional, kNoField5, kNotAFloatX, kBox, kType, kTraditional}
@@ -216,7 +225,7 @@ void LineMarksTest::F8MovesToTheFailedLinesAndTellsWhy() {
     int line;
     QString tip;
   } const presses[] = {
-      {Qt::NoModifier, 1, kNoField5},    {Qt::NoModifier, 2, kNotAFloatX},   {Qt::NoModifier, 1, kNoField5},
+      {Qt::NoModifier, 1, kNoField5},      {Qt::NoModifier, 2, kNotAFloatX},  {Qt::NoModifier, 1, kNoField5},
       {Qt::ShiftModifier, 2, kNotAFloatX}, {Qt::ShiftModifier, 1, kNoField5},
   };
   for (const auto& p : presses) {
@@ -258,10 +267,11 @@ void LineMarksTest::SameFailuresAsTheBatchReport() {
   QTemporaryDir dir;
   const QString input = dir.filePath(QStringLiteral("list.db"));
   std::string list = ReadBytes(TARVIK_TEST_DATA "/pocket-query.db");
-  list += "Code,Name,Owner,Date,X,Lat,Lon,Type,Size,Id\r\n   \r\n\r\na,b,c,d,e,1E400,2,Traditional\r\n"
-          "a,b,c,d,e,47.5,8.5,Traditional\r\na,b,c,d,e,47.5,8.5,Traditional,Small\r\na,b,c,d,e,47.5\r\n"
-          "a,b,c,d,e,47.5,8.5,Virtual,Small,V1\r\na,b,c,d,e,47.5,30,Multi,Small,M1\r\n" +
-          kMill + "\r\n";
+  list +=
+      "Code,Name,Owner,Date,X,Lat,Lon,Type,Size,Id\r\n   \r\n\r\na,b,c,d,e,1E400,2,Traditional\r\n"
+      "a,b,c,d,e,47.5,8.5,Traditional\r\na,b,c,d,e,47.5,8.5,Traditional,Small\r\na,b,c,d,e,47.5\r\n"
+      "a,b,c,d,e,47.5,8.5,Virtual,Small,V1\r\na,b,c,d,e,47.5,30,Multi,Small,M1\r\n" +
+      kMill + "\r\n";
   WriteBytes(Path(input), list);
 
   TWindowFixture f;

@@ -7,15 +7,17 @@
 #include <vector>
 
 #include "convert/ConvertCacheList.h"
-#include "window/LineOutcomes.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
+#include "window/LineOutcomes.h"
 
 namespace tarvik {
 namespace {
 
 const std::string kNotAFloatX = "'x' ist kein g\xC3\xBCltiger Gleitkommawert";
-const std::string kNoField5 = "Der Index der Liste \xC3\xBC" "berschreitet das Maximum (5)";
+const std::string kNoField5 =
+    "Der Index der Liste \xC3\xBC"
+    "berschreitet das Maximum (5)";
 const std::string kBox = "Filtered out: outside the Location box";
 
 // The names the window gives its choices: its boxes' captions.
@@ -49,9 +51,9 @@ const std::string kOfLeftOutMark = "Filtered out: a waypoint of a cache that is 
 
 struct TOutcomeCase {
   const char* name;
-  std::string text;                            // the input pane
+  std::string text;                              // the input pane
   std::function<void(TFilterSettings&)> adjust;  // the settings, from the initial ones
-  std::vector<std::string> marks;              // each line's mark text, "" when kept
+  std::vector<std::string> marks;                // each line's mark text, "" when kept
   std::vector<TLineOutcome> outcomes;
 };
 
@@ -87,54 +89,68 @@ const std::string kLongType = "Gro\xDF" + std::string(45, 'e');  // 49 character
 INSTANTIATE_TEST_SUITE_P(
     Lists, LineOutcomesRunTest,
     ::testing::Values(
-        TOutcomeCase{"KeptFailedAndBoth", kMill + "\r\n\r\na,b,c,d,e,1,x\r\n" + kMill, nullptr,
-                     {"", kNoField5, kNotAFloatX, ""}, {O::Kept, O::Failed, O::Failed, O::Kept}},
+        TOutcomeCase{"KeptFailedAndBoth",
+                     kMill + "\r\n\r\na,b,c,d,e,1,x\r\n" + kMill,
+                     nullptr,
+                     {"", kNoField5, kNotAFloatX, ""},
+                     {O::Kept, O::Failed, O::Failed, O::Kept}},
         // A longitude on the bound is outside; a line of an unticked type
         // is left out before its missing fields 8 and 9 are read. The mark
         // names the line's own type and the box that keeps it.
-        TOutcomeCase{"BoxAndType", "a,b,c,d,e,1,180.0,Trad\r\na,b,c,d,e,1,2,Multi\r\na,b,c,d,e,1,2,Mult,S,W",
+        TOutcomeCase{"BoxAndType",
+                     "a,b,c,d,e,1,180.0,Trad\r\na,b,c,d,e,1,2,Multi\r\na,b,c,d,e,1,2,Mult,S,W",
                      [](TFilterSettings& s) { s.IncludeMulti = false; },
                      {kBox, TypeMark("Multi", "Multi"), TypeMark("Mult", "Multi")},
                      {O::OutsideBox, O::TypeNotTicked, O::TypeNotTicked}},
         // Each latitude bound in its turn; a prefix none of the six matches
         // (they are case-sensitive, and a short type has no prefix of four)
         // is kept by Other types only.
-        TOutcomeCase{"LatitudeBoundsAndOtherTypes",
-                     "a,b,c,d,e,-50,2,Trad,S,W\r\na,b,c,d,e,50,2,Trad,S,W\r\na,b,c,d,e,1,2,trad,S,W\r\n"
-                     "a,b,c,d,e,1,2,Tra,S,W\r\na,b,c,d,e,1,2,,S,W",
-                     [](TFilterSettings& s) { s.LatMinText = "-40"; s.LatMaxText = "40"; },
-                     {kBox, kBox, TypeMark("trad", "Other types"), TypeMark("Tra", "Other types"),
-                      TypeMark("", "Other types")},
-                     {O::OutsideBox, O::OutsideBox, O::TypeNotTicked, O::TypeNotTicked, O::TypeNotTicked}},
+        TOutcomeCase{
+            "LatitudeBoundsAndOtherTypes",
+            "a,b,c,d,e,-50,2,Trad,S,W\r\na,b,c,d,e,50,2,Trad,S,W\r\na,b,c,d,e,1,2,trad,S,W\r\n"
+            "a,b,c,d,e,1,2,Tra,S,W\r\na,b,c,d,e,1,2,,S,W",
+            [](TFilterSettings& s) {
+              s.LatMinText = "-40";
+              s.LatMaxText = "40";
+            },
+            {kBox, kBox, TypeMark("trad", "Other types"), TypeMark("Tra", "Other types"), TypeMark("", "Other types")},
+            {O::OutsideBox, O::OutsideBox, O::TypeNotTicked, O::TypeNotTicked, O::TypeNotTicked}},
         // The type as UTF-8, cut after 40 characters.
-        TOutcomeCase{"ALongTypeIsCut", "a,b,c,d,e,1,2," + kLongType + ",S,W", nullptr,
+        TOutcomeCase{"ALongTypeIsCut",
+                     "a,b,c,d,e,1,2," + kLongType + ",S,W",
+                     nullptr,
                      {TypeMark("Gro\xC3\x9F" + std::string(36, 'e') + "\xE2\x80\xA6", "Other types")},
                      {O::TypeNotTicked}},
         // A bound that is not a number fails the lines that reach it; the
         // others are left out by the box.
-        TOutcomeCase{"BadUpperBound", "a,b,c,d,e,1,-10,Trad,S,W\r\na,b,c,d,e,1,10,Trad,S,W",
-                     [](TFilterSettings& s) { s.LonMinText = "0"; s.LonMaxText = "x"; },
-                     {kBox, kNotAFloatX}, {O::OutsideBox, O::Failed}},
+        TOutcomeCase{"BadUpperBound",
+                     "a,b,c,d,e,1,-10,Trad,S,W\r\na,b,c,d,e,1,10,Trad,S,W",
+                     [](TFilterSettings& s) {
+                       s.LonMinText = "0";
+                       s.LonMaxText = "x";
+                     },
+                     {kBox, kNotAFloatX},
+                     {O::OutsideBox, O::Failed}},
         // A final empty line of the pane is read; the piece after the last
         // line break is not.
         TOutcomeCase{"TrailingEmptyLine", kMill + "\r\n\r\n", nullptr, {"", kNoField5}, {O::Kept, O::Failed}},
         TOutcomeCase{"EmptyPane", "", nullptr, {}, {}},
         // The choices for a pocket query's lines, each with its own mark; a
         // type test comes before the find and status tests.
-        TOutcomeCase{"PocketQueryChoices",
-                     GpxCache("GC1", "Earthcache", "Archived", "Found") + "\r\n" +
-                         GpxCache("GC2", "Multi-cache", "Available", "Found") + "\r\n" +
-                         GpxCache("GC3", "Multi-cache", "Disabled") + "\r\n" +
-                         GpxCache("GC4", "Multi-cache", "Archived") + "\r\n" + GpxWaypoint("PK1", "GC9") +
-                         "\r\n" + GpxCache("GC5", "Traditional Cache") + "\r\n" + GpxCache("GC6", "Multi-cache"),
-                     [](TFilterSettings& s) {
-                       s.LeaveOutFound = s.LeaveOutDisabled = s.LeaveOutArchived = true;
-                       s.IncludeTraditional = false;
-                     },
-                     {TypeMark("Earthcache", "Other types"), kFoundMark, kDisabledMark, kArchivedMark, kWaypointMark,
-                      TypeMark("Traditional Cache", "Traditional"), ""},
-                     {O::TypeNotTicked, O::Found, O::Disabled, O::Archived, O::WaypointNotKept, O::TypeNotTicked,
-                      O::Kept}},
+        TOutcomeCase{
+            "PocketQueryChoices",
+            GpxCache("GC1", "Earthcache", "Archived", "Found") + "\r\n" +
+                GpxCache("GC2", "Multi-cache", "Available", "Found") + "\r\n" +
+                GpxCache("GC3", "Multi-cache", "Disabled") + "\r\n" + GpxCache("GC4", "Multi-cache", "Archived") +
+                "\r\n" + GpxWaypoint("PK1", "GC9") + "\r\n" + GpxCache("GC5", "Traditional Cache") + "\r\n" +
+                GpxCache("GC6", "Multi-cache"),
+            [](TFilterSettings& s) {
+              s.LeaveOutFound = s.LeaveOutDisabled = s.LeaveOutArchived = true;
+              s.IncludeTraditional = false;
+            },
+            {TypeMark("Earthcache", "Other types"), kFoundMark, kDisabledMark, kArchivedMark, kWaypointMark,
+             TypeMark("Traditional Cache", "Traditional"), ""},
+            {O::TypeNotTicked, O::Found, O::Disabled, O::Archived, O::WaypointNotKept, O::TypeNotTicked, O::Kept}},
         // Kept waypoints go with their cache when it is left out, before or
         // after it; a waypoint of a kept cache, or of none, stays.
         TOutcomeCase{"WaypointsOfALeftOutCache",

@@ -29,11 +29,10 @@ using DecimalFromTextTest = SeparatorDot;
 
 TEST_F(DecimalFromTextTest, AcceptsWithExactValues) {
   const AcceptCase cases[] = {
-      {".", 0.0},         {"-.", -0.0},       {"+.5", 0.5},     {"5.", 5.0},
-      {"1E", 1.0},        {"1E-", 1.0},       {"1e+3", 1000.0}, {"2.5E-1", 0.25},
-      {"  12  ", 12.0},   {"-180.0", -180.0}, {"180.0", 180.0}, {"8.25", 8.25},
-      {"007", 7.0},       {"1E-4999", 0.0},   {"1E500", 0},     // value checked below
-      {".E5", 0.0},       {"-0", -0.0},
+      {".", 0.0},       {"-.", -0.0},     {"+.5", 0.5},     {"5.", 5.0},      {"1E", 1.0},
+      {"1E-", 1.0},     {"1e+3", 1000.0}, {"2.5E-1", 0.25}, {"  12  ", 12.0}, {"-180.0", -180.0},
+      {"180.0", 180.0}, {"8.25", 8.25},   {"007", 7.0},     {"1E-4999", 0.0}, {"1E500", 0},  // value checked below
+      {".E5", 0.0},     {"-0", -0.0},
   };
   for (const auto& c : cases) {
     Extended v = DecimalFromText(c.text);
@@ -46,9 +45,8 @@ TEST_F(DecimalFromTextTest, AcceptsWithExactValues) {
 }
 
 TEST_F(DecimalFromTextTest, RejectsWithTheWholeTextInTheMessage) {
-  const char* rejected[] = {"",      "   ",  "-",    "E5",     "1,5",     "1 000",  "- 5",
-                            "1.2.3", "0x10", "5 E3", "\t5",    "1E4999",  "1E50000", "1E-5000",
-                            "+-1",   "1e5x", "..",   "1E+-3",  " 4,5 "};
+  const char* rejected[] = {"",    "   ",    "-",       "E5",      "1,5", "1 000", "- 5", "1.2.3", "0x10", "5 E3",
+                            "\t5", "1E4999", "1E50000", "1E-5000", "+-1", "1e5x",  "..",  "1E+-3", " 4,5 "};
   for (const char* text : rejected) {
     try {
       (void)DecimalFromText(text);
@@ -77,8 +75,7 @@ TEST_F(DecimalFromTextTest, FollowsTheSeparator) {
 TEST_F(DecimalFromTextTest, DoubleAndExtendedOfTheSameTextDiffer) {
   // The bound tests compare exactly these pairs.
   EXPECT_GT(static_cast<Extended>(StoreAsDouble(DecimalFromText("47.1"))), DecimalFromText("47.1"));
-  EXPECT_LT(static_cast<Extended>(StoreAsDouble(DecimalFromText("13.37"))),
-            DecimalFromText("13.37"));
+  EXPECT_LT(static_cast<Extended>(StoreAsDouble(DecimalFromText("13.37"))), DecimalFromText("13.37"));
   EXPECT_LT(static_cast<Extended>(StoreAsDouble(DecimalFromText("8.1"))), DecimalFromText("8.1"));
 }
 
@@ -94,7 +91,9 @@ TEST_F(DecimalFromTextTest, StoringAsDoubleOverflowsOnlyAboveTheLargestDouble) {
     (void)StoreAsDouble(MakeExtended(1, 1329));  // about 1.2e400
     FAIL() << "1e400 stored as a double";
   } catch (const EOverflow& e) {
-    EXPECT_EQ(e.Message(), "Gleitkomma\xFC" "berlauf");
+    EXPECT_EQ(e.Message(),
+              "Gleitkomma\xFC"
+              "berlauf");
   }
 }
 
@@ -103,19 +102,30 @@ TEST(IntegerFromText, AcceptsTheDecimalAndHexadecimalForms) {
     const char* text;
     std::int32_t value;
   } cases[] = {
-      {" 40", 40},        {"+7", 7},         {"007", 7},          {"$1F", 31},
-      {"x1F", 31},        {"X1f", 31},       {"0x1f", 31},        {"0X1F", 31},
-      {"$FFFFFFFF", -1},  {"$80000000", INT32_MIN}, {"2147483647", INT32_MAX},
-      {"-2147483648", INT32_MIN}, {"0", 0},  {"-0", 0},           {"$000000001", 1},
-      {"0040", 40},       {"-5", -5},
+      {" 40", 40},
+      {"+7", 7},
+      {"007", 7},
+      {"$1F", 31},
+      {"x1F", 31},
+      {"X1f", 31},
+      {"0x1f", 31},
+      {"0X1F", 31},
+      {"$FFFFFFFF", -1},
+      {"$80000000", INT32_MIN},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"0", 0},
+      {"-0", 0},
+      {"$000000001", 1},
+      {"0040", 40},
+      {"-5", -5},
   };
   for (const auto& c : cases) EXPECT_EQ(IntegerFromText(c.text), c.value) << c.text;
 }
 
 TEST(IntegerFromText, RejectsWithTheWholeTextInTheMessage) {
-  const char* rejected[] = {"40 ", "2147483648", "-2147483649", "-$10", "$",  "",  "   ",
-                            "+",   "-",          "0x",          "$100000000", "4.0", "1e3",
-                            "+$1", "0x-1",       "\t4",         "$G"};
+  const char* rejected[] = {"40 ", "2147483648", "-2147483649", "-$10", "$",   "",     "   ", "+", "-",
+                            "0x",  "$100000000", "4.0",         "1e3",  "+$1", "0x-1", "\t4", "$G"};
   for (const char* text : rejected) {
     try {
       (void)IntegerFromText(text);

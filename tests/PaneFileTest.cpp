@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "files/FileText.h"
-#include "panes/MemoryPane.h"
 #include "files/PaneFile.h"
 #include "inputs/CacheListFile.h"
+#include "panes/MemoryPane.h"
 #include "platform/Exceptions.h"
 #include "tests/support/Files.h"
 #include "tests/support/SampleLines.h"
@@ -22,7 +22,9 @@ namespace {
 
 using namespace testing_support;
 
-const std::string kOpenTail = " kann nicht ge\xF6" "ffnet werden";
+const std::string kOpenTail =
+    " kann nicht ge\xF6"
+    "ffnet werden";
 const std::string kCreateTail = " kann nicht erstellt werden";
 
 // Counts the update brackets around a load.
@@ -63,16 +65,18 @@ TEST_P(LoadTable, FileBytesBecomeThePaneText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadTable,
-    testing::Values(
-        LoadCase{"Nul", "", std::string("ab\r\ncd\0ef\r\n", 11), "ab\r\ncd"},
-        LoadCase{"NulFirst", "old", std::string("\0abc", 4), ""},
-        LoadCase{"Utf8BomAndLetters", "", "\xEF\xBB\xBF" "Gel\xC3\xA4nde", "\xEF\xBB\xBF" "Gel\xC3\xA4nde"},
-        LoadCase{"LfCrMixes", "", "a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd"},
-        LoadCase{"LfCr", "", "\n\r", "\r\n\r\n"},
-        LoadCase{"CrCrLf", "", "x\r\r\ny\r", "x\r\n\r\ny\r\n"},
-        LoadCase{"HighBytesAndQuotes", "", "\x80\x81\xB0\xFF\"q\"\"\r\n", "\x80\x81\xB0\xFF\"q\"\"\r\n"},
-        LoadCase{"EmptyFileEmptiesThePane", "old\r\ntext", "", ""},
-        LoadCase{"ShorterTextReplacesAll", "a long old text\r\n", "new", "new"}),
+    testing::Values(LoadCase{"Nul", "", std::string("ab\r\ncd\0ef\r\n", 11), "ab\r\ncd"},
+                    LoadCase{"NulFirst", "old", std::string("\0abc", 4), ""},
+                    LoadCase{"Utf8BomAndLetters", "",
+                             "\xEF\xBB\xBF"
+                             "Gel\xC3\xA4nde",
+                             "\xEF\xBB\xBF"
+                             "Gel\xC3\xA4nde"},
+                    LoadCase{"LfCrMixes", "", "a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd"},
+                    LoadCase{"LfCr", "", "\n\r", "\r\n\r\n"}, LoadCase{"CrCrLf", "", "x\r\r\ny\r", "x\r\n\r\ny\r\n"},
+                    LoadCase{"HighBytesAndQuotes", "", "\x80\x81\xB0\xFF\"q\"\"\r\n", "\x80\x81\xB0\xFF\"q\"\"\r\n"},
+                    LoadCase{"EmptyFileEmptiesThePane", "old\r\ntext", "", ""},
+                    LoadCase{"ShorterTextReplacesAll", "a long old text\r\n", "new", "new"}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST(LoadCacheListFromFile, GivesFourLinesForMixedBreaks) {
@@ -149,13 +153,12 @@ TEST_P(OpenFailureTable, RaisesEFOpenErrorWithThePathAndKeepsThePane) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, OpenFailureTable,
-    testing::Values(
-        OpenFailureCase{"Missing", [](const TTempDir& d) { return d.File("GC*.db"); }},
-        OpenFailureCase{"MissingFolder", [](const TTempDir& d) { return d.File("no/list.db"); }},
-        OpenFailureCase{"AFolder", [](const TTempDir& d) { return d.File("folder"); }},
-        OpenFailureCase{"AFolderWithSlash", [](const TTempDir& d) { return d.File("folder/"); }},
-        OpenFailureCase{"EmptyName", [](const TTempDir&) { return std::string(); }},
-        OpenFailureCase{"NameWithNul", [](const TTempDir& d) { return d.File(std::string("x\0y", 3)); }}),
+    testing::Values(OpenFailureCase{"Missing", [](const TTempDir& d) { return d.File("GC*.db"); }},
+                    OpenFailureCase{"MissingFolder", [](const TTempDir& d) { return d.File("no/list.db"); }},
+                    OpenFailureCase{"AFolder", [](const TTempDir& d) { return d.File("folder"); }},
+                    OpenFailureCase{"AFolderWithSlash", [](const TTempDir& d) { return d.File("folder/"); }},
+                    OpenFailureCase{"EmptyName", [](const TTempDir&) { return std::string(); }},
+                    OpenFailureCase{"NameWithNul", [](const TTempDir& d) { return d.File(std::string("x\0y", 3)); }}),
     [](const testing::TestParamInfo<OpenFailureCase>& info) { return std::string(info.param.name); });
 
 TEST(LoadCacheListFromFile, ANameWithNulNeverOpensTheShorterName) {
@@ -177,7 +180,9 @@ TEST(LoadCacheListFromFile, AnUnreadableFileIsAnOpenError) {
 
 TEST(FileText, UnicodePathsOpenSaveAndShowAsTyped) {
   TTempDir dir;
-  const std::string path = dir.File("Gel\xC3\xA4nde\xC3\xBC" "bersicht.db");
+  const std::string path = dir.File(
+      "Gel\xC3\xA4nde\xC3\xBC"
+      "bersicht.db");
   TMemoryPane out;
   out.SetPaneText("\xB0\r\n");
   SavePaneToFile(out, path);
@@ -186,12 +191,16 @@ TEST(FileText, UnicodePathsOpenSaveAndShowAsTyped) {
   LoadCacheListFromFile(in, path);
   EXPECT_EQ(in.PaneText(), "\xB0\r\n");
 
-  const std::string missing = dir.File("\xC3\x9C" "bersicht.db");
+  const std::string missing = dir.File(
+      "\xC3\x9C"
+      "bersicht.db");
   try {
     LoadCacheListFromFile(in, missing);
     FAIL();
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(e.DisplayMessage(), "Datei " + missing + " kann nicht ge\xC3\xB6" "ffnet werden");
+    EXPECT_EQ(e.DisplayMessage(), "Datei " + missing +
+                                      " kann nicht ge\xC3\xB6"
+                                      "ffnet werden");
   }
 }
 
@@ -227,7 +236,9 @@ TEST_P(SaveTable, WritesThePaneTextByteForByte) {
   TMemoryPane pane;
   pane.SetPaneText(GetParam().pane);
   for (const std::string& old : {std::string(), std::string(1000, 'o')}) {
-    const std::string path = dir.File("D\xC2\xB0" "Freizeit.asc");
+    const std::string path = dir.File(
+        "D\xC2\xB0"
+        "Freizeit.asc");
     if (!old.empty()) WriteBytes(path, old);
     SavePaneToFile(pane, path);
     EXPECT_EQ(ReadBytes(path), GetParam().file) << "old file of " << old.size() << " bytes";
@@ -235,14 +246,12 @@ TEST_P(SaveTable, WritesThePaneTextByteForByte) {
   EXPECT_EQ(dir.Names().size(), 1u);  // no temporary file left
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Panes, SaveTable,
-    testing::Values(SaveCase{"Empty", "", ""},
-                    SaveCase{"NoFinalBreak", "x", "x"},
-                    SaveCase{"TwoLines", "a\r\nb\r\n", "a\r\nb\r\n"},
-                    SaveCase{"HighBytesAndQuotes", "8.2,47.5,\"\x80\xB0\xFF\"\"\"\r\n",
-                             "8.2,47.5,\"\x80\xB0\xFF\"\"\"\r\n"}),
-    [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Panes, SaveTable,
+                         testing::Values(SaveCase{"Empty", "", ""}, SaveCase{"NoFinalBreak", "x", "x"},
+                                         SaveCase{"TwoLines", "a\r\nb\r\n", "a\r\nb\r\n"},
+                                         SaveCase{"HighBytesAndQuotes", "8.2,47.5,\"\x80\xB0\xFF\"\"\"\r\n",
+                                                  "8.2,47.5,\"\x80\xB0\xFF\"\"\"\r\n"}),
+                         [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 // A save of several write-back steps (the system is asked to write every
 // 4 MiB while the save goes on) keeps every byte in its place.
@@ -252,7 +261,8 @@ TEST(SavePaneToFile, ALargeSaveKeepsEveryByte) {
   WriteBytes(target, "old\r\n");
   // Lines of different lengths, so that a byte out of place shows.
   std::string text;
-  for (std::uint64_t i = 0; text.size() < (std::size_t{25} << 20) + 12345; ++i) text += std::to_string(i * 7919) + ",x\r\n";
+  for (std::uint64_t i = 0; text.size() < (std::size_t{25} << 20) + 12345; ++i)
+    text += std::to_string(i * 7919) + ",x\r\n";
   TMemoryPane pane;
   pane.SetPaneText(text);
   SavePaneToFile(pane, target);
@@ -319,12 +329,11 @@ TEST_P(CreateFailureTable, RaisesEFCreateErrorWithThePath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, CreateFailureTable,
-    testing::Values(
-        CreateFailureCase{"MissingFolder", [](const TTempDir& d) { return d.File("no/poi.asc"); }},
-        CreateFailureCase{"AFolder", [](const TTempDir& d) { return d.File("folder"); }},
-        CreateFailureCase{"AFolderWithSlash", [](const TTempDir& d) { return d.File("folder/"); }},
-        CreateFailureCase{"EmptyName", [](const TTempDir&) { return std::string(); }},
-        CreateFailureCase{"NameWithNul", [](const TTempDir& d) { return d.File(std::string("x\0y", 3)); }}),
+    testing::Values(CreateFailureCase{"MissingFolder", [](const TTempDir& d) { return d.File("no/poi.asc"); }},
+                    CreateFailureCase{"AFolder", [](const TTempDir& d) { return d.File("folder"); }},
+                    CreateFailureCase{"AFolderWithSlash", [](const TTempDir& d) { return d.File("folder/"); }},
+                    CreateFailureCase{"EmptyName", [](const TTempDir&) { return std::string(); }},
+                    CreateFailureCase{"NameWithNul", [](const TTempDir& d) { return d.File(std::string("x\0y", 3)); }}),
     [](const testing::TestParamInfo<CreateFailureCase>& info) { return std::string(info.param.name); });
 
 // The failure of the write itself: the file size limit makes the system take

@@ -16,22 +16,33 @@ TEST(Exceptions, MessagesAreWindows1252AndUtf8) {
     std::string cp1252;
     std::string utf8;
   } cases[] = {
-      {EConvertError::NotAFloat("1,5").Message(),
-       "'1,5' ist kein g\xC3\xBCltiger Gleitkommawert"},
+      {EConvertError::NotAFloat("1,5").Message(), "'1,5' ist kein g\xC3\xBCltiger Gleitkommawert"},
       {EConvertError::NotAnInteger("").Message(), "'' ist kein g\xC3\xBCltiger Integerwert"},
-      {EStringListError(7).Message(), "Der Index der Liste \xC3\xBC" "berschreitet das Maximum (7)"},
-      {EOverflow().Message(), "Gleitkomma\xC3\xBC" "berlauf"},
+      {EStringListError(7).Message(),
+       "Der Index der Liste \xC3\xBC"
+       "berschreitet das Maximum (7)"},
+      {EOverflow().Message(),
+       "Gleitkomma\xC3\xBC"
+       "berlauf"},
       {EWriteError().Message(), "Stream-Write-Fehler"},
-      {EInvalidOperation().Message(), "Text \xC3\xBC" "berschreitet Memo-Kapazit\xC3\xA4t"},
+      {EInvalidOperation().Message(),
+       "Text \xC3\xBC"
+       "berschreitet Memo-Kapazit\xC3\xA4t"},
   };
   for (const auto& c : cases) EXPECT_EQ(Windows1252ToUtf8(c.cp1252), c.utf8);
 }
 
 TEST(Exceptions, FilePathsKeepTheirOwnBytes) {
-  const std::string path = "/tmp/Gel\xC3\xA4nde\xC3\xBC" "bersicht.db";  // UTF-8 on disk
+  const std::string path =
+      "/tmp/Gel\xC3\xA4nde\xC3\xBC"
+      "bersicht.db";  // UTF-8 on disk
   EFOpenError open(path);
-  EXPECT_EQ(open.Message(), "Datei " + path + " kann nicht ge\xF6" "ffnet werden");
-  EXPECT_EQ(open.DisplayMessage(), "Datei " + path + " kann nicht ge\xC3\xB6" "ffnet werden");
+  EXPECT_EQ(open.Message(), "Datei " + path +
+                                " kann nicht ge\xF6"
+                                "ffnet werden");
+  EXPECT_EQ(open.DisplayMessage(), "Datei " + path +
+                                       " kann nicht ge\xC3\xB6"
+                                       "ffnet werden");
   EFCreateError create(path);
   EXPECT_EQ(create.DisplayMessage(), "Datei " + path + " kann nicht erstellt werden");
 }
@@ -41,11 +52,22 @@ TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt) {
     const char* message;
     const char* shown;
   } cases[] = {
-      {"Gleitkomma\xFC" "berlauf", "Gleitkomma\xFC" "berlauf."},
-      {"abc", "abc."},          {"Frage?", "Frage?."},  {"Liste (5)", "Liste (5)"},
-      {"x:", "x:."},            {"Ende.", "Ende."},     {"Halt!", "Halt!"},
-      {"a,", "a,"},             {"a-", "a-"},           {"'x'", "'x'"},
-      {"a ", "a "},             {"", ""},               {"zahl 9", "zahl 9."},
+      {"Gleitkomma\xFC"
+       "berlauf",
+       "Gleitkomma\xFC"
+       "berlauf."},
+      {"abc", "abc."},
+      {"Frage?", "Frage?."},
+      {"Liste (5)", "Liste (5)"},
+      {"x:", "x:."},
+      {"Ende.", "Ende."},
+      {"Halt!", "Halt!"},
+      {"a,", "a,"},
+      {"a-", "a-"},
+      {"'x'", "'x'"},
+      {"a ", "a "},
+      {"", ""},
+      {"zahl 9", "zahl 9."},
       {"'' ist kein g\xFCltiger Gleitkommawert", "'' ist kein g\xFCltiger Gleitkommawert."},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
@@ -74,7 +96,10 @@ TEST(Windows1252, FromUtf8) {
       {"ascii", "Mill, old", "Mill, old", true},
       {"latin1 and euro", "\xC3\xA4\xE2\x82\xAC\xC2\xB0", "\xE4\x80\xB0", true},
       {"unassigned C1 kept", "\xC2\x81\xC2\x9D", "\x81\x9D", true},
-      {"outside the code page", "a\xE4\xB8\x80" "b\xF0\x9F\x98\x80", "a?b?", false},
+      {"outside the code page",
+       "a\xE4\xB8\x80"
+       "b\xF0\x9F\x98\x80",
+       "a?b?", false},
       {"stray continuation", "\x80x", "?x", false},
       {"truncated at the end", "x\xE2\x82", "x??", false},
       {"overlong slash", "\xC0\xAF", "??", false},
@@ -126,13 +151,17 @@ TEST(Utf8CutLength, EndsWhereACharacterEnds) {
     const char* text;
     std::size_t limit, length;
   } rows[] = {
-      {"abc", 5, 3},                      // shorter than the limit: whole
-      {"abc", 3, 3},                      // exactly the limit
-      {"abc", 2, 2},                      // ASCII: cut at the limit
-      {"a\xC3\xA4", 2, 1},                // inside a 2-byte character
-      {"a\xC3\xA4", 3, 3},                // just after it
-      {"\xE2\x82\xAC" "x", 3, 3},        // after a 3-byte character
-      {"\xE2\x82\xAC" "x", 2, 0},        // inside the first character
+      {"abc", 5, 3},        // shorter than the limit: whole
+      {"abc", 3, 3},        // exactly the limit
+      {"abc", 2, 2},        // ASCII: cut at the limit
+      {"a\xC3\xA4", 2, 1},  // inside a 2-byte character
+      {"a\xC3\xA4", 3, 3},  // just after it
+      {"\xE2\x82\xAC"
+       "x",
+       3, 3},  // after a 3-byte character
+      {"\xE2\x82\xAC"
+       "x",
+       2, 0},  // inside the first character
       {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 7, 4},
       {"", 0, 0},
   };

@@ -37,11 +37,10 @@ std::string MultiPoi(const std::string& code) { return "2.0000000,1.0000000,\"" 
 
 // A cache of another type, a found, a disabled and an archived cache, the
 // waypoint of the found one, and a legacy list line of another type.
-const std::string kList = GpxCache("GC1", "Earthcache") + "\r\n" +
-                          GpxCache("GC2", "Multi-cache", "Available", "Found") + "\r\n" +
-                          GpxCache("GC3", "Multi-cache", "Disabled") + "\r\n" +
-                          GpxCache("GC4", "Multi-cache", "Archived") + "\r\n" + GpxWaypoint("PK1", "GC2") + "\r\n" +
-                          "a,Lab,c,d,e,1,2,\"Lab Cache\",S,W5\r\n";
+const std::string kList =
+    GpxCache("GC1", "Earthcache") + "\r\n" + GpxCache("GC2", "Multi-cache", "Available", "Found") + "\r\n" +
+    GpxCache("GC3", "Multi-cache", "Disabled") + "\r\n" + GpxCache("GC4", "Multi-cache", "Archived") + "\r\n" +
+    GpxWaypoint("PK1", "GC2") + "\r\n" + "a,Lab,c,d,e,1,2,\"Lab Cache\",S,W5\r\n";
 const std::string kP0 = Poi("GC1"), kP1 = MultiPoi("GC2"), kP2 = MultiPoi("GC3"), kP3 = MultiPoi("GC4");
 const std::string kP4 = "2.0000000,1.0000000,\"PK1;Park;;Parking\"";
 const std::string kP5 = "2.0000000,1.0000000,\"W5;Lab ;S;Lab\"";
@@ -61,7 +60,7 @@ bool IsControl(const QWidget* w) {
 
 QRect InWindow(const QWidget* w, const QWidget& window) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); }
 
-const QStringList kNewControls{"CheckBox11", "GroupBox8", "CheckBox12", "CheckBox13",
+const QStringList kNewControls{"CheckBox11", "GroupBox8",  "CheckBox12", "CheckBox13",
                                "CheckBox14", "CheckBox15", "Label11"};
 
 }  // namespace
@@ -188,8 +187,8 @@ void PocketQueryWindowTest::TheLegacyBoxesSetTheirChoices() {
   TWindowFixture f;
   QVERIFY(f.Show());
   TForm1& w = f.form;
-  const char* const types[] = {"Traditional", "Multi-cache", "Webcam Cache", "Event Cache", "Virtual Cache",
-                               "Unknown Cache"};
+  const char* const types[] = {"Traditional", "Multi-cache",   "Webcam Cache",
+                               "Event Cache", "Virtual Cache", "Unknown Cache"};
   std::string list;
   for (const char* type : types) list += std::string("a,b,c,d,e,1,2,\"") + type + "\",S,W\r\n";
   w.Memo1->SetPaneText(list);
@@ -249,8 +248,8 @@ void PocketQueryWindowTest::TheLeftOutLine() {
       "and 2 waypoints of the caches left out");
   QCOMPARE(w.Label11->text(), all);
   // Whole inside the label, narrowed as far as it needs.
-  const QRect needed = QFontMetrics(w.Label11->font())
-                           .boundingRect(QRect(QPoint(0, 0), w.Label11->size()), Qt::TextWordWrap, all);
+  const QRect needed =
+      QFontMetrics(w.Label11->font()).boundingRect(QRect(QPoint(0, 0), w.Label11->size()), Qt::TextWordWrap, all);
   QVERIFY2(needed.width() <= w.Label11->width() && needed.height() <= w.Label11->height(),
            qPrintable(QStringLiteral("%1 x %2").arg(needed.width()).arg(needed.height())));
 

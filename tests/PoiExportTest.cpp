@@ -4,7 +4,6 @@
 // for it and the real one.
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -12,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "stream/StreamConvert.h"
 #include "convert/ConvertCacheList.h"
-#include "poi/GpsBabel.h"
-#include "poi/PoiExport.h"
-#include "poi/PoiIcons.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
+#include "poi/GpsBabel.h"
+#include "poi/PoiExport.h"
+#include "poi/PoiIcons.h"
+#include "stream/StreamConvert.h"
 #include "tests/support/Files.h"
 #include "tests/support/ShowValues.h"
 
@@ -29,8 +28,8 @@ namespace {
 using namespace testing_support;
 
 // A pocket query's line: the sixteen fields, kind Cache or Waypoint.
-std::string GpxLine(const std::string& code, const std::string& lat, const std::string& lon,
-                    const std::string& type, const std::string& kind) {
+std::string GpxLine(const std::string& code, const std::string& lat, const std::string& lon, const std::string& type,
+                    const std::string& kind) {
   return "\"" + code + "\",\"Name " + code + "\",\"\",\"\",\"Y\",\"" + lat + "\",\"" + lon + "\",\"" + type +
          "\",\"Small\",\"" + code + "\",\"" + kind + "\",\"" + (kind == "Cache" ? "Available" : "") +
          "\",\"\",\"\",\"\",\"\"";
@@ -73,11 +72,12 @@ class TNoSink : public TByteSink {
 // and from the stream on any number of workers, in input order.
 TEST(KeptLines, ComeWithTheirTypeAndKind) {
   SetDecimalSeparator('.');
-  const std::string text = "x,Mill,x,x,x,47.5,8.25,Traditional,Small,W1\r\n"  // filtered: Trad not ticked
-                           "x,Rock,x,x,x,46.5,7.25,Earthcache,Other,W2\r\n"
-                           "x,y\r\n" +  // fails
-                           GpxLine("GC3", "45.5", "6.25", "Mega-Event Cache", "Cache") + "\r\n" +
-                           GpxLine("PK3", "45.6", "6.35", "Parking Area", "Waypoint") + "\r\n";
+  const std::string text =
+      "x,Mill,x,x,x,47.5,8.25,Traditional,Small,W1\r\n"  // filtered: Trad not ticked
+      "x,Rock,x,x,x,46.5,7.25,Earthcache,Other,W2\r\n"
+      "x,y\r\n" +  // fails
+      GpxLine("GC3", "45.5", "6.25", "Mega-Event Cache", "Cache") +
+      "\r\n" + GpxLine("PK3", "45.6", "6.35", "Parking Area", "Waypoint") + "\r\n";
   TFilterSettings settings;
   settings.IncludeTraditional = false;
   settings.IncludeOther = true;
@@ -122,7 +122,8 @@ TEST(PoiFileBaseName, IsASafeNameOfTheType) {
       {"LPT9", "LPT9_"},
       {"COM10", "COM10"},
       {"Console", "Console"},
-      {std::string(60, '\xE4'), [] {
+      {std::string(60, '\xE4'),
+       [] {
          std::string s;
          for (int i = 0; i < 50; ++i) s += "\xC3\xA4";  // 100 bytes, cut where a character ends
          return s;
@@ -217,8 +218,7 @@ TEST(PoiExportPlan, LeavesOutWhatAFormatCannotHold) {
   const TPoiExportPlan asc = PlanPoiExport(pois, choices);
   EXPECT_TRUE(asc.LeftOut.empty());
   ASSERT_EQ(asc.Files.size(), 3u);
-  EXPECT_EQ(PoiFileBytes(asc, asc.Files[2], ""),
-            "8.2500000,120.5000000,\"A\"\r\n8.2500000,47.5000000,\"B\"\r\n");
+  EXPECT_EQ(PoiFileBytes(asc, asc.Files[2], ""), "8.2500000,120.5000000,\"A\"\r\n8.2500000,47.5000000,\"B\"\r\n");
 }
 
 std::uint32_t Le32At(const std::string& bytes, std::size_t at) {
@@ -238,10 +238,10 @@ std::string PixelAt(const std::string& bmp, int x, int y) {
 TEST(PoiIcon, IsA22By22WindowsBitmap) {
   const std::string bmp = PoiIconBmp("Traditional Cache", false);
   const std::string header = std::string(
-      "BM\x0E\x06\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00"                  // file: 1550 bytes, pixels at 54
-      "\x28\x00\x00\x00\x16\x00\x00\x00\x16\x00\x00\x00\x01\x00\x18\x00"    // 40-byte header, 22 x 22, 1 plane, 24 bits
-      "\x00\x00\x00\x00\xD8\x05\x00\x00\x13\x0B\x00\x00\x13\x0B\x00\x00"    // no compression, 1496 bytes, 2835 a metre
-      "\x00\x00\x00\x00\x00\x00\x00\x00",                                   // no palette
+      "BM\x0E\x06\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00"                // file: 1550 bytes, pixels at 54
+      "\x28\x00\x00\x00\x16\x00\x00\x00\x16\x00\x00\x00\x01\x00\x18\x00"  // 40-byte header, 22 x 22, 1 plane, 24 bits
+      "\x00\x00\x00\x00\xD8\x05\x00\x00\x13\x0B\x00\x00\x13\x0B\x00\x00"  // no compression, 1496 bytes, 2835 a metre
+      "\x00\x00\x00\x00\x00\x00\x00\x00",                                 // no palette
       54);
   ASSERT_EQ(bmp.size(), 1550u);
   EXPECT_EQ(Printable(bmp.substr(0, 54)), Printable(header));
@@ -261,14 +261,29 @@ TEST(PoiIcon, DiffersFromTypeToType) {
   const struct {
     const char* type;
     bool waypoint;
-  } types[] = {{"Traditional Cache", false}, {"Multi-cache", false},      {"Unknown Cache", false},
-               {"Event Cache", false},       {"Mega-Event Cache", false}, {"Giga-Event Cache", false},
-               {"Cache In Trash Out Event", false}, {"Virtual Cache", false}, {"Webcam Cache", false},
-               {"Earthcache", false},        {"Letterbox Hybrid", false}, {"Wherigo Cache", false},
-               {"Lab Cache", false},         {"Geocaching HQ", false},    {"", false},
-               {"Parking Area", true},       {"Physical Stage", true},    {"Virtual Stage", true},
-               {"Question to Answer", true}, {"Final Location", true},    {"Reference Point", true},
-               {"Trailhead", true},          {"Waypoint", true}};
+  } types[] = {{"Traditional Cache", false},
+               {"Multi-cache", false},
+               {"Unknown Cache", false},
+               {"Event Cache", false},
+               {"Mega-Event Cache", false},
+               {"Giga-Event Cache", false},
+               {"Cache In Trash Out Event", false},
+               {"Virtual Cache", false},
+               {"Webcam Cache", false},
+               {"Earthcache", false},
+               {"Letterbox Hybrid", false},
+               {"Wherigo Cache", false},
+               {"Lab Cache", false},
+               {"Geocaching HQ", false},
+               {"", false},
+               {"Parking Area", true},
+               {"Physical Stage", true},
+               {"Virtual Stage", true},
+               {"Question to Answer", true},
+               {"Final Location", true},
+               {"Reference Point", true},
+               {"Trailhead", true},
+               {"Waypoint", true}};
   std::set<std::string> icons;
   for (const auto& t : types) EXPECT_TRUE(icons.insert(PoiIconBmp(t.type, t.waypoint)).second) << t.type;
 }
@@ -312,11 +327,10 @@ class TAnswer : public TPoiExportListener {
   bool replace_;
 };
 
-const std::string kPocketQuery =
-    GpxLine("GC1", "47.5", "8.25", "Traditional Cache", "Cache") + "\r\n" +
-    GpxLine("GC2", "47.6", "8.35", "Traditional Cache", "Cache") + "\r\n" +
-    GpxLine("GC3", "120.5", "8.45", "Traditional Cache", "Cache") + "\r\n" +
-    GpxLine("PK2", "47.61", "8.36", "Parking Area", "Waypoint") + "\r\n";
+const std::string kPocketQuery = GpxLine("GC1", "47.5", "8.25", "Traditional Cache", "Cache") + "\r\n" +
+                                 GpxLine("GC2", "47.6", "8.35", "Traditional Cache", "Cache") + "\r\n" +
+                                 GpxLine("GC3", "120.5", "8.45", "Traditional Cache", "Cache") + "\r\n" +
+                                 GpxLine("PK2", "47.61", "8.36", "Parking Area", "Waypoint") + "\r\n";
 
 TPoiExportChoices ByType(TPoiFormat format, const std::string& folder) {
   TPoiExportChoices choices;
@@ -340,8 +354,7 @@ TEST(ExportPois, WritesEachTypesFileAndIconAskingOnceBeforeReplacing) {
   TMemoryPane input;
   input.SetPaneText(kPocketQuery);
   TAnswer yes(true);
-  const TPoiExportSummary first =
-      ExportPois(input, WithWaypoints(), ByType(TPoiFormat::Ov2, dir.File("out")), yes);
+  const TPoiExportSummary first = ExportPois(input, WithWaypoints(), ByType(TPoiFormat::Ov2, dir.File("out")), yes);
   EXPECT_TRUE(yes.asked.empty());
   EXPECT_EQ(dir.Names(), std::set<std::string>{"out"});
   EXPECT_EQ(NamesIn(dir.File("out")), (std::set<std::string>{"Traditional Cache.ov2", "Traditional Cache.bmp",
@@ -366,8 +379,7 @@ TEST(ExportPois, WritesEachTypesFileAndIconAskingOnceBeforeReplacing) {
   EXPECT_TRUE(kept.Cancelled);
   EXPECT_TRUE(kept.Written.empty());
   EXPECT_EQ(ReadBytes(dir.File("out/Parking Area.ov2")), "mine");
-  const TPoiExportSummary replaced =
-      ExportPois(input, WithWaypoints(), ByType(TPoiFormat::Ov2, dir.File("out")), yes);
+  const TPoiExportSummary replaced = ExportPois(input, WithWaypoints(), ByType(TPoiFormat::Ov2, dir.File("out")), yes);
   EXPECT_EQ(yes.asked.size(), 1u);
   EXPECT_EQ(replaced.Written.size(), 4u);
   EXPECT_NE(ReadBytes(dir.File("out/Parking Area.ov2")), "mine");
@@ -458,8 +470,9 @@ TEST(GpiExport, WithoutGpsBabelSaysWhatToInstall) {
     ExportPois(input, TFilterSettings(), ByType(TPoiFormat::Gpi, dir.File("out")), yes);
     ADD_FAILURE() << "written";
   } catch (const EGpsBabelMissing& e) {
-    EXPECT_EQ(e.DisplayMessage(), "GPI-Dateien schreibt GPSBabel, das nicht installiert ist "
-                                  "(Debian-Paket gpsbabel: sudo apt-get install gpsbabel)");
+    EXPECT_EQ(e.DisplayMessage(),
+              "GPI-Dateien schreibt GPSBabel, das nicht installiert ist "
+              "(Debian-Paket gpsbabel: sudo apt-get install gpsbabel)");
   }
   EXPECT_TRUE(dir.Names().empty());
 }
@@ -467,8 +480,8 @@ TEST(GpiExport, WithoutGpsBabelSaysWhatToInstall) {
 // GPSBabel's reading of a file, as its unicsv lines.
 std::string ReadBack(const std::string& format, const std::string& file) {
   TTempDir io;
-  const std::string command = "gpsbabel -i " + format + " -f '" + file + "' -o unicsv -F '" + io.File("csv") +
-                              "' 2>'" + io.File("err") + "'";
+  const std::string command =
+      "gpsbabel -i " + format + " -f '" + file + "' -o unicsv -F '" + io.File("csv") + "' 2>'" + io.File("err") + "'";
   if (std::system(command.c_str()) != 0) return "failed: " + ReadBytes(io.File("err"));
   return ReadBytes(io.File("csv"));
 }
@@ -490,24 +503,31 @@ TEST(GpiExport, GpsBabelReadsBackEveryFormatWithItsDistances) {
     ExportPois(input, WithWaypoints(), choices, yes);
     const std::string reader = format == TPoiFormat::Ov2 ? "tomtom" : format == TPoiFormat::Gpx ? "gpx" : "garmin_gpi";
     const std::string suffix = format == TPoiFormat::Ov2 ? " 250m" : "";
-    const std::string traditional = ReadBack(reader, folder + "/Traditional Cache" + suffix + "." +
-                                                         std::string(PoiFormatExtension(format)));
+    const std::string traditional =
+        ReadBack(reader, folder + "/Traditional Cache" + suffix + "." + std::string(PoiFormatExtension(format)));
     const std::string parking = ReadBack(reader, folder + "/Parking Area" + (format == TPoiFormat::Ov2 ? " 40m" : "") +
                                                      "." + std::string(PoiFormatExtension(format)));
     if (format == TPoiFormat::Ov2) {
-      EXPECT_EQ(traditional, "No,Latitude,Longitude,Name\r\n"
-                             "1,47.500000,8.250000,\"GC1;Trad;Smal;Name GC1\"\r\n"
-                             "2,47.600000,8.350000,\"GC2;Trad;Smal;Name GC2\"\r\n");
+      EXPECT_EQ(traditional,
+                "No,Latitude,Longitude,Name\r\n"
+                "1,47.500000,8.250000,\"GC1;Trad;Smal;Name GC1\"\r\n"
+                "2,47.600000,8.350000,\"GC2;Trad;Smal;Name GC2\"\r\n");
       EXPECT_EQ(parking, "No,Latitude,Longitude,Name\r\n1,47.610000,8.360000,\"PK2;Park;Smal;Name PK2\"\r\n");
     } else {
       const std::string symbol = format == TPoiFormat::Gpi ? ",Symbol" : "";
       const std::string waypoint = format == TPoiFormat::Gpi ? ",\"Waypoint\"" : "";
-      EXPECT_EQ(traditional, "No,Latitude,Longitude,Name" + symbol + ",Proximity\r\n"
-                             "1,47.500000,8.250000,\"GC1;Trad;Smal;Name GC1\"" + waypoint + ",250\r\n"
-                             "2,47.600000,8.350000,\"GC2;Trad;Smal;Name GC2\"" + waypoint + ",250\r\n")
+      EXPECT_EQ(traditional, "No,Latitude,Longitude,Name" + symbol +
+                                 ",Proximity\r\n"
+                                 "1,47.500000,8.250000,\"GC1;Trad;Smal;Name GC1\"" +
+                                 waypoint +
+                                 ",250\r\n"
+                                 "2,47.600000,8.350000,\"GC2;Trad;Smal;Name GC2\"" +
+                                 waypoint + ",250\r\n")
           << reader;
-      EXPECT_EQ(parking, "No,Latitude,Longitude,Name" + symbol + ",Proximity\r\n"
-                         "1,47.610000,8.360000,\"PK2;Park;Smal;Name PK2\"" + waypoint + ",40\r\n")
+      EXPECT_EQ(parking, "No,Latitude,Longitude,Name" + symbol +
+                             ",Proximity\r\n"
+                             "1,47.610000,8.360000,\"PK2;Park;Smal;Name PK2\"" +
+                             waypoint + ",40\r\n")
           << reader;
     }
   }

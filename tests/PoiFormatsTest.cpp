@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Exceptions.h"
+#include "poi/PoiFormats.h"
 #include "tests/support/Files.h"
 #include "tests/support/ShowValues.h"
-#include "poi/PoiFormats.h"
-#include "platform/Exceptions.h"
 
 namespace tarvik {
 namespace {
@@ -27,8 +27,7 @@ TEST_P(Ov2Coordinates, RoundHalfAwayFromZeroOnTheDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Ov2Coordinates,
-    testing::Values(TOv2CoordinateCase{"Plain", "8.2500000", 825000},
-                    TOv2CoordinateCase{"HalfUp", "8.2500050", 825001},
+    testing::Values(TOv2CoordinateCase{"Plain", "8.2500000", 825000}, TOv2CoordinateCase{"HalfUp", "8.2500050", 825001},
                     TOv2CoordinateCase{"HalfAwayNegative", "-8.2500050", -825001},
                     TOv2CoordinateCase{"BelowHalf", "8.2500049", 825000},
                     TOv2CoordinateCase{"BelowHalfNegative", "-8.2500049", -825000},
@@ -123,11 +122,13 @@ std::string Le32(std::int64_t value) {
   for (int i = 0; i < 4; ++i) bytes += static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF);
   return bytes;
 }
-std::string Skipper(std::uint32_t length, std::int32_t east, std::int32_t north, std::int32_t west, std::int32_t south) {
+std::string Skipper(std::uint32_t length, std::int32_t east, std::int32_t north, std::int32_t west,
+                    std::int32_t south) {
   return "\x01" + Le32(length) + Le32(east) + Le32(north) + Le32(west) + Le32(south);
 }
 std::string Record(std::int32_t lon, std::int32_t lat, const std::string& name) {
-  return "\x02" + Le32(static_cast<std::int64_t>(14 + name.size())) + Le32(lon) + Le32(lat) + name + std::string(1, '\0');
+  return "\x02" + Le32(static_cast<std::int64_t>(14 + name.size())) + Le32(lon) + Le32(lat) + name +
+         std::string(1, '\0');
 }
 // "0.000LL,0.000AA,"Pnn"": a POI at lon and lat units, named by number.
 std::string UnitsLine(int lon, int lat, int number) {
@@ -224,12 +225,24 @@ struct TWorldCase {
 
 TEST(CoordinatesOnTheWorld, AreJudgedOnTheDigits) {
   const TWorldCase cases[] = {
-      {"47.5000000", true, true},     {"-90.0000000", true, true},  {"90", true, true},
-      {"90.0000001", false, true},    {"-90.00000001", false, true}, {"120.5000000", false, true},
-      {"0090.0000000", true, true},   {"180.0000000", false, true},  {"-180.0000000", false, true},
-      {"180.0000001", false, false},  {"-180.5", false, false},      {"1000", false, false},
-      {"-0.0000000", true, true},     {"", false, false},            {"-", false, false},
-      {"1e2", false, false},          {"nan", false, false},         {"+1.0", false, false},
+      {"47.5000000", true, true},
+      {"-90.0000000", true, true},
+      {"90", true, true},
+      {"90.0000001", false, true},
+      {"-90.00000001", false, true},
+      {"120.5000000", false, true},
+      {"0090.0000000", true, true},
+      {"180.0000000", false, true},
+      {"-180.0000000", false, true},
+      {"180.0000001", false, false},
+      {"-180.5", false, false},
+      {"1000", false, false},
+      {"-0.0000000", true, true},
+      {"", false, false},
+      {"-", false, false},
+      {"1e2", false, false},
+      {"nan", false, false},
+      {"+1.0", false, false},
       {"99999999999999999999", false, false},
   };
   for (const TWorldCase& c : cases) {

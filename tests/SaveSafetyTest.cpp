@@ -32,9 +32,9 @@
 #include <vector>
 
 #include "files/FileText.h"
-#include "panes/MemoryPane.h"
 #include "files/PaneFile.h"
 #include "files/TempFileCleanup.h"
+#include "panes/MemoryPane.h"
 #include "platform/Exceptions.h"
 #include "tests/support/Files.h"
 #include "tests/support/SampleLines.h"
@@ -126,9 +126,9 @@ enum class TOwner { Attacker, FolderOwner, User };
 struct PlantedCase {
   const char* name;
   TOwner owner;
-  std::string link;    // the link's text, relative to the shared folder
-  std::string save;    // the name saved, relative to the shared folder
-  bool followed;       // else refused
+  std::string link;  // the link's text, relative to the shared folder
+  std::string save;  // the name saved, relative to the shared folder
+  bool followed;     // else refused
 };
 void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -188,14 +188,14 @@ TEST_P(PlantedLinkTable, IsFollowedOnlyWhenTheUserOrTheFolderOwnerMadeIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, PlantedLinkTable,
-    testing::Values(
-        PlantedCase{"AnotherUsersLinkToAFileInAPrivateFolder", TOwner::Attacker, "../victim/secret", "out.asc", false},
-        PlantedCase{"AnotherUsersDanglingLink", TOwner::Attacker, "../victim/new.asc", "out.asc", false},
-        PlantedCase{"AnotherUsersLinkToADevice", TOwner::Attacker, "/dev/zero", "out.asc", false},
-        PlantedCase{"AnotherUsersLinkToAFolder", TOwner::Attacker, "../victim", "dir/secret", false},
-        PlantedCase{"TheFolderOwnersLink", TOwner::FolderOwner, "../mine/poi.asc", "out.asc", true},
-        PlantedCase{"TheUsersOwnLink", TOwner::User, "../mine/poi.asc", "out.asc", true},
-        PlantedCase{"TheUsersOwnLinkToAFolder", TOwner::User, "../mine", "dir/poi.asc", true}),
+    testing::Values(PlantedCase{"AnotherUsersLinkToAFileInAPrivateFolder", TOwner::Attacker, "../victim/secret",
+                                "out.asc", false},
+                    PlantedCase{"AnotherUsersDanglingLink", TOwner::Attacker, "../victim/new.asc", "out.asc", false},
+                    PlantedCase{"AnotherUsersLinkToADevice", TOwner::Attacker, "/dev/zero", "out.asc", false},
+                    PlantedCase{"AnotherUsersLinkToAFolder", TOwner::Attacker, "../victim", "dir/secret", false},
+                    PlantedCase{"TheFolderOwnersLink", TOwner::FolderOwner, "../mine/poi.asc", "out.asc", true},
+                    PlantedCase{"TheUsersOwnLink", TOwner::User, "../mine/poi.asc", "out.asc", true},
+                    PlantedCase{"TheUsersOwnLinkToAFolder", TOwner::User, "../mine", "dir/poi.asc", true}),
     [](const testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
 
 // Outside a sticky folder that everyone may write, whoever made a link, it
@@ -240,17 +240,17 @@ TEST_F(StickyFolder, TheCommandAsAnotherUserNeverWritesThroughAPlantedLink) {
   PlantLink(TOwner::Attacker, "../home/own.asc", "out.asc");
   const auto outside = Snapshot(base_.Path(), shared_);
   const std::string out = shared_ + "/out.asc";
-  const TCommandResult r = RunCommand("/usr/bin/setpriv",
-                                      {"--reuid=" + std::to_string(kVictim), "--regid=" + std::to_string(kVictim),
-                                       "--clear-groups", kCommand, "-o", out, base_.File("home/list")});
+  const TCommandResult r =
+      RunCommand("/usr/bin/setpriv", {"--reuid=" + std::to_string(kVictim), "--regid=" + std::to_string(kVictim),
+                                      "--clear-groups", kCommand, "-o", out, base_.File("home/list")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "Datei " + out + " kann nicht erstellt werden.\n");
   EXPECT_EQ(Snapshot(base_.Path(), shared_), outside);
   // Without the link the same command saves there.
   ASSERT_EQ(::unlink(out.c_str()), 0);
-  const TCommandResult again = RunCommand("/usr/bin/setpriv",
-                                          {"--reuid=" + std::to_string(kVictim), "--regid=" + std::to_string(kVictim),
-                                           "--clear-groups", kCommand, "-o", out, base_.File("home/list")});
+  const TCommandResult again =
+      RunCommand("/usr/bin/setpriv", {"--reuid=" + std::to_string(kVictim), "--regid=" + std::to_string(kVictim),
+                                      "--clear-groups", kCommand, "-o", out, base_.File("home/list")});
   EXPECT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(ReadBytes(out), kPoi);
 }
@@ -515,18 +515,17 @@ const std::string kCounters = "Records: 1  Size: 47  Errors: 0\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, StandardOutputNamed,
-    testing::Values(
-        StandardCase{"DevStdoutAppended", "\"$TARVIK\" -o /dev/stdout list >> log", "keep\n" + kPoi},
-        StandardCase{"DevFd1Appended", "\"$TARVIK\" -o /dev/fd/1 list >> log", "keep\n" + kPoi},
-        StandardCase{"ProcSelfFd1Appended", "\"$TARVIK\" -o /proc/self/fd/1 list >> log", "keep\n" + kPoi},
-        StandardCase{"DevStderrAppended", "\"$TARVIK\" -o /dev/stderr list 2>> log",
-                     "keep\n" + kPoi + kCounters},
-        StandardCase{"TheFileItselfAppended", "\"$TARVIK\" -o log list >> log", "keep\n" + kPoi},
-        StandardCase{"AnotherNameOfTheFile", "ln log other; \"$TARVIK\" -o other list >> log; rm other",
-                     "keep\n" + kPoi},
-        StandardCase{"DevStdoutTruncatedByTheShell", "\"$TARVIK\" -o /dev/stdout list > log", kPoi},
-        StandardCase{"DevStdoutIntoAPipe", "\"$TARVIK\" -o /dev/stdout list | cat >> log", "keep\n" + kPoi},
-        StandardCase{"DashAppended", "\"$TARVIK\" -o - list >> log", "keep\n" + kPoi}),
+    testing::Values(StandardCase{"DevStdoutAppended", "\"$TARVIK\" -o /dev/stdout list >> log", "keep\n" + kPoi},
+                    StandardCase{"DevFd1Appended", "\"$TARVIK\" -o /dev/fd/1 list >> log", "keep\n" + kPoi},
+                    StandardCase{"ProcSelfFd1Appended", "\"$TARVIK\" -o /proc/self/fd/1 list >> log", "keep\n" + kPoi},
+                    StandardCase{"DevStderrAppended", "\"$TARVIK\" -o /dev/stderr list 2>> log",
+                                 "keep\n" + kPoi + kCounters},
+                    StandardCase{"TheFileItselfAppended", "\"$TARVIK\" -o log list >> log", "keep\n" + kPoi},
+                    StandardCase{"AnotherNameOfTheFile", "ln log other; \"$TARVIK\" -o other list >> log; rm other",
+                                 "keep\n" + kPoi},
+                    StandardCase{"DevStdoutTruncatedByTheShell", "\"$TARVIK\" -o /dev/stdout list > log", kPoi},
+                    StandardCase{"DevStdoutIntoAPipe", "\"$TARVIK\" -o /dev/stdout list | cat >> log", "keep\n" + kPoi},
+                    StandardCase{"DashAppended", "\"$TARVIK\" -o - list >> log", "keep\n" + kPoi}),
     [](const testing::TestParamInfo<StandardCase>& info) { return std::string(info.param.name); });
 
 // A list whose output is 600 KB: 12766 lines of 47 bytes.
@@ -617,14 +616,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         KeepCase{"RootKeepsTheUsersOwnerAndGroup", kVictim, kVictim, 0640, 0, {}, kVictim, kVictim},
         KeepCase{"RootKeepsAnotherGroup", 0, kSharedGroup, 0444, 0, {}, 0, kSharedGroup},
-        KeepCase{"AUserKeepsAGroupTheUserIsIn", kVictim, kSharedGroup, 0660, kVictim, {kSharedGroup}, kVictim,
-                 kSharedGroup},
+        KeepCase{
+            "AUserKeepsAGroupTheUserIsIn", kVictim, kSharedGroup, 0660, kVictim, {kSharedGroup}, kVictim, kSharedGroup},
         // The owner cannot be given away: the user's, in the old group.
-        KeepCase{"AUserKeepsTheGroupOfAnotherUsersFile", kAttacker, kSharedGroup, 0666, kVictim, {kSharedGroup},
-                 kVictim, kSharedGroup},
+        KeepCase{"AUserKeepsTheGroupOfAnotherUsersFile",
+                 kAttacker,
+                 kSharedGroup,
+                 0666,
+                 kVictim,
+                 {kSharedGroup},
+                 kVictim,
+                 kSharedGroup},
         // Neither can a group the user is not in; the save goes on.
-        KeepCase{"AUserOutsideTheGroupSavesWithItsOwnGroup", kVictim, kOtherGroup, 0604, kVictim, {}, kVictim,
-                 kVictim}),
+        KeepCase{
+            "AUserOutsideTheGroupSavesWithItsOwnGroup", kVictim, kOtherGroup, 0604, kVictim, {}, kVictim, kVictim}),
     [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
 
 // A new file takes the name: another name of the old file (a hard link)
@@ -890,8 +895,7 @@ class TRunningSave {
     while (std::chrono::steady_clock::now() < until && !Ended()) {
       for (const std::string& name : NamesIn(folder)) {
         struct stat st;
-        if (name != "poi.asc" && ::lstat((folder + "/" + name).c_str(), &st) == 0 && st.st_size >= size)
-          return name;
+        if (name != "poi.asc" && ::lstat((folder + "/" + name).c_str(), &st) == 0 && st.st_size >= size) return name;
       }
       ::usleep(1000);
     }

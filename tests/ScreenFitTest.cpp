@@ -43,8 +43,8 @@ void ScreenFitTest::FittedSizes_data() {
   QTest::newRow("scale 2, openbox") << QSize(720, 535) << QSize(798, 487) << QSize(720, 487) << QSize(720, 487);
   QTest::newRow("narrow and low") << QSize(720, 535) << QSize(533, 320) << QSize(533, 320) << QSize(533, 320);
   QTest::newRow("a larger size kept") << QSize(1000, 700) << QSize(1280, 1000) << QSize(720, 535) << QSize(1000, 700);
-  QTest::newRow("a larger size cut to the room") << QSize(1000, 700) << QSize(900, 600) << QSize(720, 535)
-                                                 << QSize(900, 600);
+  QTest::newRow("a larger size cut to the room")
+      << QSize(1000, 700) << QSize(900, 600) << QSize(720, 535) << QSize(900, 600);
 }
 
 void ScreenFitTest::FittedSizes() {
@@ -102,8 +102,8 @@ void ScreenFitTest::OpensWholeOnTheScreen() {
   QCOMPARE(w.minimumSize(), QSize(720, room));
   QCOMPARE(w.Panel1->height(), 313 - (535 - room));
   QCOMPARE(frame.bottom(), available.bottom());
-  for (QWidget* button : {static_cast<QWidget*>(w.Button1), static_cast<QWidget*>(w.Button2),
-                          static_cast<QWidget*>(w.Button3)})
+  for (QWidget* button :
+       {static_cast<QWidget*>(w.Button1), static_cast<QWidget*>(w.Button2), static_cast<QWidget*>(w.Button3)})
     QVERIFY(w.rect().contains(QRect(button->pos(), button->size())));
   QVERIFY(!w.Layout().Vertical()->isVisible());
 }

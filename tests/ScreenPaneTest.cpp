@@ -43,7 +43,7 @@ std::string DocumentBytes(const TScreenPane& pane) {
   const long length = pane.Editor()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
   std::string out(static_cast<std::size_t>(length) + 1, '\0');
   pane.Editor()->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1),
-                     static_cast<void*>(out.data()));
+                               static_cast<void*>(out.data()));
   out.resize(static_cast<std::size_t>(length));
   return out;
 }
@@ -120,61 +120,56 @@ void ScreenPaneTest::SameModelAsMemoryPane_data() {
   QTest::newRow("NUL cuts") << QByteArrayList{Op('S', nul)} << wide;
   QTest::newRow("CR before NUL") << QByteArrayList{Op('S', std::string("a\r\0\nb", 5))} << wide;
   QTest::newRow("every byte") << QByteArrayList{Op('S', AllBytes()), Op('A', AllBytes().substr(0, 253))} << wide;
-  QTest::newRow("UTF-16 BOM") << QByteArrayList{Op('S', std::string("\xFF\xFE" "A\0B\0", 6))} << wide;
+  QTest::newRow("UTF-16 BOM") << QByteArrayList{Op('S', std::string("\xFF\xFE"
+                                                                    "A\0B\0",
+                                                                    6))}
+                              << wide;
   QTest::newRow("long line") << QByteArrayList{Op('S', longLine + "\r\nshort"), Op('A', longLine)} << wide;
-  QTest::newRow("long high line") << QByteArrayList{Op('S', std::string(4095, 'a') + std::string(10, '\x80'))}
-                                  << wide;
+  QTest::newRow("long high line") << QByteArrayList{Op('S', std::string(4095, 'a') + std::string(10, '\x80'))} << wide;
   // Text goes into and out of the document in parts of 1 MiB: a CR LF and a
   // character's UTF-8 form lie across their borders.
   const std::string part(std::size_t{1} << 20, 'a');
   QTest::newRow("break across parts") << QByteArrayList{Op('S', part.substr(1) + "\r\n\xE4" + part)} << wide;
   QTest::newRow("character across parts")
-      << QByteArrayList{Op('S', part.substr(2) + "\x80\x80\x80" + part), Op('A', part.substr(1) + "\r\n\xFF")}
-      << wide;
+      << QByteArrayList{Op('S', part.substr(2) + "\x80\x80\x80" + part), Op('A', part.substr(1) + "\r\n\xFF")} << wide;
   // A text with lone breaks is normalised part by part as it goes in: a part
   // ends after a lone CR, never between the CR and LF of a CR LF.
   const TPaneCapacity wider{4 << 20, 4 << 20};
-  QTest::newRow("lone CR before CR LF across parts") << QByteArrayList{Op('S', part.substr(1) + "\r\r\n\xE4\n")}
-                                                    << wider;
-  QTest::newRow("CR LF then lone LF across parts") << QByteArrayList{Op('S', part.substr(1) + "\r\n\nb\r" + part)}
-                                                   << wider;
-  QTest::newRow("LF CR across parts, plain text") << QByteArrayList{Op('S', part.substr(1) + "\n\r\n" + part + "\r")}
-                                                  << wider;
+  QTest::newRow("lone CR before CR LF across parts")
+      << QByteArrayList{Op('S', part.substr(1) + "\r\r\n\xE4\n")} << wider;
+  QTest::newRow("CR LF then lone LF across parts")
+      << QByteArrayList{Op('S', part.substr(1) + "\r\n\nb\r" + part)} << wider;
+  QTest::newRow("LF CR across parts, plain text")
+      << QByteArrayList{Op('S', part.substr(1) + "\n\r\n" + part + "\r")} << wider;
   QTest::newRow("append to empty") << QByteArrayList{Op('A', "a"), Op('A', "b")} << wide;
   QTest::newRow("append after text") << QByteArrayList{Op('S', "x"), Op('A', "a"), Op('A', "b")} << wide;
-  QTest::newRow("append empty lines") << QByteArrayList{Op('S', "x"), Op('A', ""), Op('A', ""), Op('A', "y")}
-                                      << wide;
+  QTest::newRow("append empty lines") << QByteArrayList{Op('S', "x"), Op('A', ""), Op('A', ""), Op('A', "y")} << wide;
   QTest::newRow("append empty to empty") << QByteArrayList{Op('A', ""), Op('A', "")} << wide;
   QTest::newRow("append after break") << QByteArrayList{Op('S', "x\r\n\r\n"), Op('A', "a")} << wide;
   QTest::newRow("append NUL") << QByteArrayList{Op('S', "x"), Op('A', std::string("y\0z", 3))} << wide;
   QTest::newRow("append lone breaks") << QByteArrayList{Op('A', "a\rb\nc"), Op('A', "\n"), Op('A', "d\r")} << wide;
   QTest::newRow("append lone breaks after text")
       << QByteArrayList{Op('S', "x"), Op('A', "\ra"), Op('B'), Op('A', "b\n"), Op('A', "c"), Op('E')} << wide;
-  QTest::newRow("append high bytes") << QByteArrayList{Op('A', "\x80\x9F\xFF"), Op('B'), Op('A', "\x81\x8D"),
-                                                       Op('E')}
+  QTest::newRow("append high bytes") << QByteArrayList{Op('A', "\x80\x9F\xFF"), Op('B'), Op('A', "\x81\x8D"), Op('E')}
                                      << wide;
-  QTest::newRow("update on empty") << QByteArrayList{Op('B'), Op('A', "a"), Op('A', ""), Op('A', "b"), Op('E')}
-                                   << wide;
-  QTest::newRow("update after text") << QByteArrayList{Op('S', "x"), Op('B'), Op('A', "a"), Op('A', "b"),
-                                                       Op('E'), Op('A', "c")}
+  QTest::newRow("update on empty") << QByteArrayList{Op('B'), Op('A', "a"), Op('A', ""), Op('A', "b"), Op('E')} << wide;
+  QTest::newRow("update after text") << QByteArrayList{Op('S', "x"), Op('B'), Op('A', "a"),
+                                                       Op('A', "b"), Op('E'), Op('A', "c")}
                                      << wide;
-  QTest::newRow("update of empty lines") << QByteArrayList{Op('S', "x"), Op('B'), Op('A', ""), Op('A', ""),
-                                                           Op('A', ""), Op('E')}
+  QTest::newRow("update of empty lines") << QByteArrayList{Op('S', "x"), Op('B'),     Op('A', ""),
+                                                           Op('A', ""),  Op('A', ""), Op('E')}
                                          << wide;
-  QTest::newRow("update after break") << QByteArrayList{Op('S', "x\r\n"), Op('B'), Op('A', ""), Op('A', "y"),
-                                                        Op('E')}
+  QTest::newRow("update after break") << QByteArrayList{Op('S', "x\r\n"), Op('B'), Op('A', ""), Op('A', "y"), Op('E')}
                                       << wide;
-  QTest::newRow("nested update") << QByteArrayList{Op('B'), Op('A', "a"), Op('B'), Op('A', "b"), Op('E'),
-                                                   Op('A', "c"), Op('E')}
+  QTest::newRow("nested update") << QByteArrayList{Op('B'), Op('A', "a"), Op('B'), Op('A', "b"),
+                                                   Op('E'), Op('A', "c"), Op('E')}
                                  << wide;
-  QTest::newRow("long lines in update") << QByteArrayList{Op('S', "x"), Op('B'), Op('A', longLine),
-                                                          Op('A', longLine), Op('E')}
+  QTest::newRow("long lines in update") << QByteArrayList{Op('S', "x"), Op('B'), Op('A', longLine), Op('A', longLine),
+                                                          Op('E')}
                                         << wide;
-  QTest::newRow("set inside update") << QByteArrayList{Op('B'), Op('A', "a"), Op('S', "q\nr"), Op('A', "b"),
-                                                       Op('E')}
+  QTest::newRow("set inside update") << QByteArrayList{Op('B'), Op('A', "a"), Op('S', "q\nr"), Op('A', "b"), Op('E')}
                                      << wide;
-  QTest::newRow("set equal after appends") << QByteArrayList{Op('A', "a"), Op('A', "b"), Op('S', "a\r\nb\r\n")}
-                                           << wide;
+  QTest::newRow("set equal after appends") << QByteArrayList{Op('A', "a"), Op('A', "b"), Op('S', "a\r\nb\r\n")} << wide;
   // Capacity: 10 characters, lines of at most 4.
   const TPaneCapacity small{10, 4};
   QTest::newRow("append up to the capacity")
@@ -182,18 +177,15 @@ void ScreenPaneTest::SameModelAsMemoryPane_data() {
   QTest::newRow("append past the capacity in update")
       << QByteArrayList{Op('B'), Op('A', "abcd"), Op('A', "efgh"), Op('A', "ef"), Op('E')} << small;
   QTest::newRow("append a line past its capacity") << QByteArrayList{Op('A', "abcde"), Op('A', "ab\ncd")} << small;
-  QTest::newRow("set past the capacity") << QByteArrayList{Op('S', "1234\r\n5678"), Op('S', "1234\n5678")}
-                                         << small;
-  QTest::newRow("set a line past its capacity") << QByteArrayList{Op('S', "ab"), Op('S', "abc\r\nabcde")}
-                                                << small;
+  QTest::newRow("set past the capacity") << QByteArrayList{Op('S', "1234\r\n5678"), Op('S', "1234\n5678")} << small;
+  QTest::newRow("set a line past its capacity") << QByteArrayList{Op('S', "ab"), Op('S', "abc\r\nabcde")} << small;
   QTest::newRow("plain lines") << QByteArrayList{Op('P', "a"), Op('S', "x"), Op('P', "b"), Op('P', ""), Op('P', "c")}
                                << wide;
-  QTest::newRow("plain lines in update")
-      << QByteArrayList{Op('S', "x"), Op('B'), Op('P', "a"), Op('A', "b\nc"), Op('P', ""), Op('P', "d"), Op('E')}
-      << wide;
+  QTest::newRow("plain lines in update") << QByteArrayList{Op('S', "x"), Op('B'),      Op('P', "a"), Op('A', "b\nc"),
+                                                           Op('P', ""),  Op('P', "d"), Op('E')}
+                                         << wide;
   QTest::newRow("plain lines past the capacity")
-      << QByteArrayList{Op('P', "abcd"), Op('P', "abcde"), Op('B'), Op('P', "efgh"), Op('P', "ef"), Op('E')}
-      << small;
+      << QByteArrayList{Op('P', "abcd"), Op('P', "abcde"), Op('B'), Op('P', "efgh"), Op('P', "ef"), Op('E')} << small;
   QTest::newRow("set within the capacity once cut")
       << QByteArrayList{Op('S', std::string("1234\r\n5678\0tail", 15))} << small;
 }
@@ -213,11 +205,19 @@ void ScreenPaneTest::SameModelAsMemoryPane() {
     for (TTextPane* pane : {static_cast<TTextPane*>(&screen), static_cast<TTextPane*>(&memory)}) {
       try {
         switch (op.at(0)) {
-          case 'S': pane->SetPaneText(text); break;
+          case 'S':
+            pane->SetPaneText(text);
+            break;
           case 'A':
-          case 'P': pane->AppendLine(text); break;
-          case 'B': pane->BeginUpdate(); break;
-          case 'E': pane->EndUpdate(); break;
+          case 'P':
+            pane->AppendLine(text);
+            break;
+          case 'B':
+            pane->BeginUpdate();
+            break;
+          case 'E':
+            pane->EndUpdate();
+            break;
         }
       } catch (const EInvalidOperation&) {
         ++refused;
@@ -276,7 +276,8 @@ void ScreenPaneTest::RefusesATextBeyondItsCapacity() {
     pane.SetPaneText(Bytes(text));
     QFAIL("accepted");
   } catch (const EInvalidOperation& e) {
-    QCOMPARE(e.Message(), std::string("Text \xFC" "berschreitet Memo-Kapazit\xE4t"));
+    QCOMPARE(e.Message(), std::string("Text \xFC"
+                                      "berschreitet Memo-Kapazit\xE4t"));
   }
   QCOMPARE(pane.PaneText(), std::string("1234\r\n567"));
 }
@@ -311,7 +312,10 @@ void ScreenPaneTest::PastedTextIsHeldAsShown_data() {
   QTest::addColumn<QString>("pasted");
   QTest::addColumn<QByteArray>("held");
   QTest::newRow("lone breaks") << QStringLiteral("\nx\ry\r\nz") << QByteArray("ab\r\nx\r\ny\r\nzcd");
-  QTest::newRow("Windows-1252 signs") << QStringLiteral("\u20AC\u201A\u0081") << QByteArray("ab\x80\x82\x81" "cd");
+  QTest::newRow("Windows-1252 signs") << QStringLiteral("\u20AC\u201A\u0081")
+                                      << QByteArray(
+                                             "ab\x80\x82\x81"
+                                             "cd");
   QTest::newRow("no Windows-1252 byte") << QStringLiteral("\u65E5\U0001F600") << QByteArray("ab??cd");
   QTest::newRow("NUL ends it") << QString::fromUtf8("p\0q\nr", 5) << QByteArray("abpcd");
   QTest::newRow("NUL first") << QString::fromUtf8("\0q", 2) << QByteArray("abcd");
@@ -400,7 +404,9 @@ void ScreenPaneTest::CaretFollowsAppendedLines() {
   TScreenPane pane;
   pane.SetPaneText("x");
   QCOMPARE(CaretPosition(pane), 0L);
-  pane.AppendLine("\xE4" "bc");
+  pane.AppendLine(
+      "\xE4"
+      "bc");
   QCOMPARE(CaretPosition(pane), pane.Editor()->DocumentLength());
 }
 
@@ -449,7 +455,7 @@ void ScreenPaneTest::EditsKeepTheLengthThroughUndoAndRedo() {
   pane.Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1UL);
   for (QChar c : QStringLiteral("\u20AC\u00FCz"))
     QTest::sendKeyEvent(QTest::Click, pane.Editor(), Qt::Key(0), QString(c), Qt::NoModifier);
-  QTest::keyClick(pane.Editor(), Qt::Key_Delete);  // the ä after the typed text
+  QTest::keyClick(pane.Editor(), Qt::Key_Delete);     // the ä after the typed text
   QTest::keyClick(pane.Editor(), Qt::Key_Backspace);  // the z
   auto expect = [&pane](const std::string& held) {
     QCOMPARE(QByteArray::fromStdString(pane.PaneText()).toHex(), QByteArray::fromStdString(held).toHex());
@@ -477,8 +483,10 @@ void ScreenPaneTest::AssistiveToolsReadCharacters_data() {
   QTest::addColumn<QString>("character");
   // Characters of 1, 2 and 3 bytes in the document, before and after the offset.
   QTest::newRow("plain") << QByteArray("ab\r\ncd") << 5 << QStringLiteral("cd") << 4 << QStringLiteral("d");
-  QTest::newRow("high bytes before") << QByteArray("\x80\xE4\r\nc\x81" "d") << 5 << QStringLiteral("c\u0081d") << 4
-                                     << QStringLiteral("\u0081");
+  QTest::newRow("high bytes before") << QByteArray(
+                                            "\x80\xE4\r\nc\x81"
+                                            "d")
+                                     << 5 << QStringLiteral("c\u0081d") << 4 << QStringLiteral("\u0081");
   QTest::newRow("high bytes after") << QByteArray("ab\r\n\x84\x85") << 1 << QStringLiteral("ab\r\n") << 0
                                     << QStringLiteral("b");
   QTest::newRow("last character") << QByteArray("a\x80\xFF") << 2 << QStringLiteral("a\u20AC\u00FF") << 0
@@ -530,15 +538,19 @@ void ScreenPaneTest::AssistiveToolsReadCharacters() {
 
 void ScreenPaneTest::AssistiveToolsEditAsTyped() {
   TScreenPane pane;
-  pane.SetPaneText("\x80" "abc");
+  pane.SetPaneText(
+      "\x80"
+      "abc");
   QAccessibleEditableTextInterface* e = QAccessible::queryAccessibleInterface(pane.Editor())->editableTextInterface();
   QVERIFY(e);
   e->insertText(2, QStringLiteral("\u20AC\n\u65E5"));
-  QCOMPARE(pane.PaneText(), std::string("\x80" "a\x80\r\n?bc"));
+  QCOMPARE(pane.PaneText(), std::string("\x80"
+                                        "a\x80\r\n?bc"));
   e->replaceText(1, 3, QStringLiteral("\u00E4"));
   QCOMPARE(pane.PaneText(), std::string("\x80\xE4\r\n?bc"));
   e->deleteText(2, 5);
-  QCOMPARE(pane.PaneText(), std::string("\x80\xE4" "bc"));
+  QCOMPARE(pane.PaneText(), std::string("\x80\xE4"
+                                        "bc"));
   QCOMPARE(pane.Editor()->TextLength(), 4);
 }
 

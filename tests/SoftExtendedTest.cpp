@@ -125,56 +125,56 @@ TExtendedBits Bits(std::uint16_t signExponent, std::uint64_t significand) { retu
 // encodings that are no values (unnormal, pseudo-infinity, pseudo-NaN).
 std::vector<TExtendedBits> SpecialOperands() {
   const std::vector<TExtendedBits> magnitudes = {
-      Bits(0x0000, 0),                      // zero
-      Bits(0x0000, 1),                      // the smallest denormal
-      Bits(0x0000, 3),                      //
-      Bits(0x0000, 0x7FFFFFFFFFFFFFFF),     // the largest denormal
-      Bits(0x0000, 0x4000000000000000),     //
-      Bits(0x0000, kTop),                   // pseudo-denormals
-      Bits(0x0000, 0xFFFFFFFFFFFFFFFF),     //
-      Bits(0x0001, kTop),                   // the smallest normal
-      Bits(0x0001, kTop | 1),               //
-      Bits(0x0002, kTop),                   //
-      Bits(0x7FFE, 0xFFFFFFFFFFFFFFFF),     // the largest value
-      Bits(0x7FFE, kTop),                   //
-      Bits(0x7FFD, 0xFFFFFFFFFFFFFFFF),     //
-      Bits(0x3FFF, kTop),                   // 1
-      Bits(0x3FFF, kTop | 1),               // 1 + ulp
-      Bits(0x3FFE, 0xFFFFFFFFFFFFFFFF),     // 1 - ulp/2
-      Bits(0x3FFF, 0xFFFFFFFFFFFFFFFF),     // 2 - ulp
-      Bits(0x3FFE, kTop),                   // 0.5
-      Bits(0x3FFF, 0xC000000000000000),     // 1.5
-      Bits(0x4000, 0xA000000000000000),     // 2.5
-      Bits(0x4000, 0xC000000000000000),     // 3
-      Bits(0x4002, 0xA000000000000000),     // 10
-      Bits(0x3FFD, 0xFFFFFFFFFFFFFFFF),     // just below 0.5
-      Bits(0x403E, kTop),                   // 2^63
-      Bits(0x403D, 0xFFFFFFFFFFFFFFFF),     // 2^63 - 1/2
-      Bits(0x403E, kTop | 1),               // 2^63 + 1
-      Bits(0x403E, 0xFFFFFFFFFFFFFFFF),     // 2^64 - 1
-      Bits(0x403F, kTop),                   // 2^64
-      Bits(0x403C, 0xFFFFFFFFFFFFFFFF),     // 2^62 - 1/4
-      Bits(0x43FE, 0xFFFFFFFFFFFFF800),     // the largest double
-      Bits(0x43FE, 0xFFFFFFFFFFFFFC00),     // halfway above it
-      Bits(0x43FE, 0xFFFFFFFFFFFFFBFF),     // just below halfway
-      Bits(0x43FF, kTop),                   // 2^1024
-      Bits(0x3C01, kTop),                   // the smallest normal double
-      Bits(0x3C00, 0xFFFFFFFFFFFFF800),     // just below it
-      Bits(0x3C00, 0xFFFFFFFFFFFFFC00),     // halfway below it: rounds up to it
-      Bits(0x3BCD, kTop),                   // the smallest denormal double
-      Bits(0x3BCC, kTop),                   // half of it: a tie to zero
-      Bits(0x3BCC, kTop | 1),               // a little more: rounds to it
-      Bits(0x3BCD, 0xC000000000000000),     // 1.5 of it: a tie to 2
-      Bits(0x7FFF, kTop),                   // infinity
-      Bits(0x7FFF, 0xC000000000000000),     // the default NaN's significand
-      Bits(0x7FFF, 0xC000000000000001),     // quiet NaNs
-      Bits(0x7FFF, 0xFFFFFFFFFFFFFFFF),     //
-      Bits(0x7FFF, kTop | 1),               // signalling NaNs
-      Bits(0x7FFF, 0xBFFFFFFFFFFFFFFF),     //
-      Bits(0x7FFF, 0),                      // pseudo-infinity
-      Bits(0x7FFF, 0x4000000000000000),     // pseudo-NaN
-      Bits(0x3FFF, 0x7FFFFFFFFFFFFFFF),     // unnormals
-      Bits(0x3FFF, 0),                      //
+      Bits(0x0000, 0),                   // zero
+      Bits(0x0000, 1),                   // the smallest denormal
+      Bits(0x0000, 3),                   //
+      Bits(0x0000, 0x7FFFFFFFFFFFFFFF),  // the largest denormal
+      Bits(0x0000, 0x4000000000000000),  //
+      Bits(0x0000, kTop),                // pseudo-denormals
+      Bits(0x0000, 0xFFFFFFFFFFFFFFFF),  //
+      Bits(0x0001, kTop),                // the smallest normal
+      Bits(0x0001, kTop | 1),            //
+      Bits(0x0002, kTop),                //
+      Bits(0x7FFE, 0xFFFFFFFFFFFFFFFF),  // the largest value
+      Bits(0x7FFE, kTop),                //
+      Bits(0x7FFD, 0xFFFFFFFFFFFFFFFF),  //
+      Bits(0x3FFF, kTop),                // 1
+      Bits(0x3FFF, kTop | 1),            // 1 + ulp
+      Bits(0x3FFE, 0xFFFFFFFFFFFFFFFF),  // 1 - ulp/2
+      Bits(0x3FFF, 0xFFFFFFFFFFFFFFFF),  // 2 - ulp
+      Bits(0x3FFE, kTop),                // 0.5
+      Bits(0x3FFF, 0xC000000000000000),  // 1.5
+      Bits(0x4000, 0xA000000000000000),  // 2.5
+      Bits(0x4000, 0xC000000000000000),  // 3
+      Bits(0x4002, 0xA000000000000000),  // 10
+      Bits(0x3FFD, 0xFFFFFFFFFFFFFFFF),  // just below 0.5
+      Bits(0x403E, kTop),                // 2^63
+      Bits(0x403D, 0xFFFFFFFFFFFFFFFF),  // 2^63 - 1/2
+      Bits(0x403E, kTop | 1),            // 2^63 + 1
+      Bits(0x403E, 0xFFFFFFFFFFFFFFFF),  // 2^64 - 1
+      Bits(0x403F, kTop),                // 2^64
+      Bits(0x403C, 0xFFFFFFFFFFFFFFFF),  // 2^62 - 1/4
+      Bits(0x43FE, 0xFFFFFFFFFFFFF800),  // the largest double
+      Bits(0x43FE, 0xFFFFFFFFFFFFFC00),  // halfway above it
+      Bits(0x43FE, 0xFFFFFFFFFFFFFBFF),  // just below halfway
+      Bits(0x43FF, kTop),                // 2^1024
+      Bits(0x3C01, kTop),                // the smallest normal double
+      Bits(0x3C00, 0xFFFFFFFFFFFFF800),  // just below it
+      Bits(0x3C00, 0xFFFFFFFFFFFFFC00),  // halfway below it: rounds up to it
+      Bits(0x3BCD, kTop),                // the smallest denormal double
+      Bits(0x3BCC, kTop),                // half of it: a tie to zero
+      Bits(0x3BCC, kTop | 1),            // a little more: rounds to it
+      Bits(0x3BCD, 0xC000000000000000),  // 1.5 of it: a tie to 2
+      Bits(0x7FFF, kTop),                // infinity
+      Bits(0x7FFF, 0xC000000000000000),  // the default NaN's significand
+      Bits(0x7FFF, 0xC000000000000001),  // quiet NaNs
+      Bits(0x7FFF, 0xFFFFFFFFFFFFFFFF),  //
+      Bits(0x7FFF, kTop | 1),            // signalling NaNs
+      Bits(0x7FFF, 0xBFFFFFFFFFFFFFFF),  //
+      Bits(0x7FFF, 0),                   // pseudo-infinity
+      Bits(0x7FFF, 0x4000000000000000),  // pseudo-NaN
+      Bits(0x3FFF, 0x7FFFFFFFFFFFFFFF),  // unnormals
+      Bits(0x3FFF, 0),                   //
   };
   std::vector<TExtendedBits> all;
   for (const TExtendedBits& m : magnitudes) {
@@ -286,7 +286,7 @@ void TieFactors(std::mt19937_64& rng, TExtendedBits& a, TExtendedBits& b) {
   do {
     x = (rng() >> 31) | 1 | std::uint64_t{1} << 32;  // 33 bits, odd
     y = (rng() >> 32) | 1 | std::uint64_t{1} << 31;  // 32 bits, odd
-  } while (MultiplyWide(x, y).high == 0);  // 65 bits: at least 2^64
+  } while (MultiplyWide(x, y).high == 0);            // 65 bits: at least 2^64
   const std::uint16_t sa = rng() % 2 ? 0x8000 : 0, sb = rng() % 2 ? 0x8000 : 0;
   int ea, eb;
   if (rng() % 3 == 0) {  // a product in or near the denormals
@@ -389,7 +389,7 @@ TEST(SoftExtendedAgainstX87, Compare) {
   TExtendedBits a, b;
   for (long i = 0; i < n; ++i) {
     RandomPair(rng, a, b);
-    if (rng() % 4 == 0) b = a;  // equal
+    if (rng() % 4 == 0) b = a;                                                                   // equal
     if (rng() % 8 == 0) b = BitsOf(static_cast<long double>(static_cast<double>(Hardware(a))));  // its double
     check(a, b);
   }
@@ -397,15 +397,14 @@ TEST(SoftExtendedAgainstX87, Compare) {
 
 // Unary operations: one operand, one result of type R shown by show.
 template <typename R>
-void SweepUnary(const char* kind, R (*soft)(TSoftExtended), R (*hardware)(long double),
-                std::string (*show)(R), bool (*same)(R, R)) {
+void SweepUnary(const char* kind, R (*soft)(TSoftExtended), R (*hardware)(long double), std::string (*show)(R),
+                bool (*same)(R, R)) {
   std::mt19937_64 rng(Seed(kind));
   TMismatches mismatches(kind);
   auto check = [&](TExtendedBits a) {
     const R ours = soft(Soft(a));
     const R x87 = hardware(Hardware(a));
-    mismatches.Check(same(ours, x87),
-                     [&] { return Hex(a) + ": software " + show(ours) + ", x87 " + show(x87); });
+    mismatches.Check(same(ours, x87), [&] { return Hex(a) + ": software " + show(ours) + ", x87 " + show(x87); });
   };
   for (const TExtendedBits& a : SpecialOperands()) check(a);
   const long n = OperationCount();
@@ -461,14 +460,16 @@ bool SameSignAndClass(TSignAndClass a, TSignAndClass b) {
 }
 
 std::string ShowSignAndClass(TSignAndClass c) {
-  return "-x " + Hex(c.negated) + ", fabs " + Hex(c.magnitude) + ", signbit " + std::to_string(c.sign) +
-         ", isinf " + std::to_string(c.infinite) + ", isnan " + std::to_string(c.nan);
+  return "-x " + Hex(c.negated) + ", fabs " + Hex(c.magnitude) + ", signbit " + std::to_string(c.sign) + ", isinf " +
+         std::to_string(c.infinite) + ", isnan " + std::to_string(c.nan);
 }
 
 TEST(SoftExtendedAgainstX87, SignAndClass) {
   SweepUnary<TSignAndClass>(
       "sign and class",
-      [](TSoftExtended a) { return TSignAndClass{(-a).Bits(), Abs(a).Bits(), SignBit(a), IsInfinite(a), IsNan(a)}; },
+      [](TSoftExtended a) {
+        return TSignAndClass{(-a).Bits(), Abs(a).Bits(), SignBit(a), IsInfinite(a), IsNan(a)};
+      },
       [](long double a) {
         return TSignAndClass{BitsOf(-a), BitsOf(std::fabs(a)), std::signbit(a) != 0, std::isinf(a), std::isnan(a)};
       },
@@ -502,13 +503,11 @@ TEST(SoftExtendedAgainstX87, FromDoubleAndIntegers) {
     double d;
     std::memcpy(&d, &v, sizeof d);
     const TExtendedBits ours = TSoftExtended(d).Bits(), x87 = BitsOf(static_cast<long double>(d));
-    fromDouble.Check(SameBits(ours, x87),
-                     [&] { return HexBits(v) + ": software " + Hex(ours) + ", x87 " + Hex(x87); });
+    fromDouble.Check(SameBits(ours, x87), [&] { return HexBits(v) + ": software " + Hex(ours) + ", x87 " + Hex(x87); });
     const auto s = static_cast<std::int64_t>(v);
     const TExtendedBits oursSigned = TSoftExtended(s).Bits(), x87Signed = BitsOf(static_cast<long double>(s));
-    fromInt64.Check(SameBits(oursSigned, x87Signed), [&] {
-      return std::to_string(s) + ": software " + Hex(oursSigned) + ", x87 " + Hex(x87Signed);
-    });
+    fromInt64.Check(SameBits(oursSigned, x87Signed),
+                    [&] { return std::to_string(s) + ": software " + Hex(oursSigned) + ", x87 " + Hex(x87Signed); });
     const TExtendedBits oursUnsigned = TSoftExtended(v).Bits(), x87Unsigned = BitsOf(static_cast<long double>(v));
     fromUint64.Check(SameBits(oursUnsigned, x87Unsigned), [&] {
       return std::to_string(v) + ": software " + Hex(oursUnsigned) + ", x87 " + Hex(x87Unsigned);

@@ -1,5 +1,3 @@
-#include "convert/SplitCacheLine.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/SplitCacheLine.h"
 #include "convert/TextOps.h"
 
 namespace tarvik {
@@ -29,48 +28,38 @@ struct SplitCase {
 
 class SplitTable : public testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitTable, GivesTheFields) {
-  EXPECT_EQ(Split(GetParam().line), GetParam().fields);
-}
+TEST_P(SplitTable, GivesTheFields) { EXPECT_EQ(Split(GetParam().line), GetParam().fields); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SplitTable,
     testing::Values(
-        SplitCase{"Plain", "a,b,c", {"a", "b", "c"}},
-        SplitCase{"EmptyMiddle", "a,,b", {"a", "", "b"}},
-        SplitCase{"LeadingComma", ",a", {"", "a"}},
-        SplitCase{"TrailingComma", "a,", {"a"}},
-        SplitCase{"TwoTrailingCommas", "a,,", {"a", ""}},
-        SplitCase{"TrailingCommas", "a,b,,", {"a", "b", ""}},
-        SplitCase{"CommaOnly", ",", {""}},
-        SplitCase{"Empty", "", {}},
-        SplitCase{"Blanks", "   ", {}},
+        SplitCase{"Plain", "a,b,c", {"a", "b", "c"}}, SplitCase{"EmptyMiddle", "a,,b", {"a", "", "b"}},
+        SplitCase{"LeadingComma", ",a", {"", "a"}}, SplitCase{"TrailingComma", "a,", {"a"}},
+        SplitCase{"TwoTrailingCommas", "a,,", {"a", ""}}, SplitCase{"TrailingCommas", "a,b,,", {"a", "b", ""}},
+        SplitCase{"CommaOnly", ",", {""}}, SplitCase{"Empty", "", {}}, SplitCase{"Blanks", "   ", {}},
         SplitCase{"ControlBlanks", std::string("\x01\x1f \t", 4), {}},
-        SplitCase{"BlanksAroundComma", " a , b ", {"a", "b"}},
-        SplitCase{"BlankSeparates", "a b", {"a", "b"}},
-        SplitCase{"BlanksBetweenCommas", "a ,, b", {"a", "", "b"}},
-        SplitCase{"Tab", "a\tb", {"a", "b"}},
-        SplitCase{"QuotedComma", "\"a,b\",c", {"a,b", "c"}},
-        SplitCase{"DoubledQuote", "\"a\"\"b\"", {"a\"b"}},
+        SplitCase{"BlanksAroundComma", " a , b ", {"a", "b"}}, SplitCase{"BlankSeparates", "a b", {"a", "b"}},
+        SplitCase{"BlanksBetweenCommas", "a ,, b", {"a", "", "b"}}, SplitCase{"Tab", "a\tb", {"a", "b"}},
+        SplitCase{"QuotedComma", "\"a,b\",c", {"a,b", "c"}}, SplitCase{"DoubledQuote", "\"a\"\"b\"", {"a\"b"}},
         SplitCase{"EmptyQuoted", "a,\"\",b", {"a", "", "b"}},
         SplitCase{"QuotedWithBlanks", "a,  \"b c\"  ,d", {"a", "b c", "d"}},
         SplitCase{"TextAfterQuote", "\"ab\"cd,e", {"ab", "cd", "e"}},
-        SplitCase{"BlankAfterQuote", "\"a\" b", {"a", "b"}},
-        SplitCase{"InnerQuoteOrdinary", "ab\"cd", {"ab\"cd"}},
+        SplitCase{"BlankAfterQuote", "\"a\" b", {"a", "b"}}, SplitCase{"InnerQuoteOrdinary", "ab\"cd", {"ab\"cd"}},
         SplitCase{"QuotedKeepsBlanks", "\" 47.5 \"", {" 47.5 "}},
         SplitCase{"QuotedKeepsTab", "\"\t47.5\t\"", {"\t47.5\t"}},
         SplitCase{"UnclosedKeepsLastCharacter", "x,\"abc,def", {"x", "abc,def"}},
         SplitCase{"UnclosedWithDoubledQuote", "\"a\"\"b", {"a\"b"}},
-        SplitCase{"DoubledQuotesThenMoreFields", "\"x\"\"y\"\"z\",w,\"\"\"\",\"a\"\"\",v",
+        SplitCase{"DoubledQuotesThenMoreFields",
+                  "\"x\"\"y\"\"z\",w,\"\"\"\",\"a\"\"\",v",
                   {"x\"y\"z", "w", "\"", "a\"", "v"}},
-        SplitCase{"LoneQuote", "\"", {""}},
-        SplitCase{"HighBytes", "\xE4\xFC,\x80\xFF", {"\xE4\xFC", "\x80\xFF"}},
+        SplitCase{"LoneQuote", "\"", {""}}, SplitCase{"HighBytes", "\xE4\xFC,\x80\xFF", {"\xE4\xFC", "\x80\xFF"}},
         SplitCase{"NulEndsLine", std::string("a,b\0,c", 6), {"a", "b"}},
-        SplitCase{"Cache", "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1",
+        SplitCase{"Cache",
+                  "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1",
                   {"x", "Mill, old", "x", "x", "x", "47.5", "8.25", "Traditional", "Small", "W1"}},
-        SplitCase{"CacheWithBlankInName", "x,Mill old,x,x,x,47.5,8.25,Traditional,Small,W1",
-                  {"x", "Mill", "old", "x", "x", "x", "47.5", "8.25", "Traditional", "Small",
-                   "W1"}}),
+        SplitCase{"CacheWithBlankInName",
+                  "x,Mill old,x,x,x,47.5,8.25,Traditional,Small,W1",
+                  {"x", "Mill", "old", "x", "x", "x", "47.5", "8.25", "Traditional", "Small", "W1"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 // The splitting steps one byte at a time, as plainly as they read, against
@@ -100,8 +89,7 @@ std::vector<std::string> SplitByteByByte(const std::string& line) {
         }
       }
     } else {
-      for (; i < line.size() && line[i] != ',' && !blank(static_cast<unsigned char>(line[i])); ++i)
-        field += line[i];
+      for (; i < line.size() && line[i] != ',' && !blank(static_cast<unsigned char>(line[i])); ++i) field += line[i];
     }
     fields.push_back(field);
     skip();
@@ -127,8 +115,8 @@ bool LineBreakInQuotes(const std::string& line, int limit) {
 // (which end the line), CR and LF (which only a quoted field keeps), split
 // whole and up to a random number of fields.
 TEST(SplitCacheLine, MatchesAByteByByteSplitOnRandomLines) {
-  const char alphabet[] = {'a', 'b', ',', ',', ' ', '\t', '\x01', '\x20', '\x21', '+', '-', '"',
-                           '"', '\x80', '\xFF', '\xA0', '0', '.', '\r', '\n', '\x1F', '\0'};
+  const char alphabet[] = {'a', 'b', ',',    ',',    ' ',    '\t', '\x01', '\x20', '\x21', '+',    '-',
+                           '"', '"', '\x80', '\xFF', '\xA0', '0',  '.',    '\r',   '\n',   '\x1F', '\0'};
   std::mt19937 rng(5);
   for (int n = 0; n < 20000; ++n) {
     std::string line(rng() % 200, ' ');
@@ -157,7 +145,9 @@ TEST(FieldList, MissingIndexRaisesWithTheIndexAsked) {
     (void)fields[5];
     FAIL() << "no exception";
   } catch (const EStringListError& e) {
-    EXPECT_EQ(e.Message(), "Der Index der Liste \xFC" "berschreitet das Maximum (5)");
+    EXPECT_EQ(e.Message(),
+              "Der Index der Liste \xFC"
+              "berschreitet das Maximum (5)");
   }
   EXPECT_THROW((void)fields[-1], EStringListError);
 }
@@ -170,12 +160,15 @@ struct LeadingCase {
 
 TEST(LeadingText, TakesAtMostCountCharacters) {
   const LeadingCase cases[] = {
-      {"Traditional", 4, "Trad"}, {"Tra", 4, "Tra"}, {"traditional", 4, "trad"},
-      {"Traditional", 0, ""},     {"Traditional", -3, ""}, {"Mill, old", 400, "Mill, old"},
+      {"Traditional", 4, "Trad"},
+      {"Tra", 4, "Tra"},
+      {"traditional", 4, "trad"},
+      {"Traditional", 0, ""},
+      {"Traditional", -3, ""},
+      {"Mill, old", 400, "Mill, old"},
       {"", 4, ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(LeadingText(c.text, c.count), c.expected) << c.text << " " << c.count;
+  for (const auto& c : cases) EXPECT_EQ(LeadingText(c.text, c.count), c.expected) << c.text << " " << c.count;
 }
 
 }  // namespace

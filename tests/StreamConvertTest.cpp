@@ -10,27 +10,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <new>
-#include <fstream>
 #include <set>
 #include <stdexcept>
-#include <cstdint>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "files/ByteStreams.h"
-#include "stream/LineChunker.h"
-#include "stream/StreamConvert.h"
 #include "convert/ConvertCacheList.h"
+#include "files/ByteStreams.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
+#include "stream/LineChunker.h"
+#include "stream/StreamConvert.h"
 #include "tests/support/Files.h"
 #include "tests/support/SampleLines.h"
 
@@ -103,7 +102,6 @@ class TStringSink : public TByteSink {
   std::string text;
   bool committed = false;
 };
-
 
 TResult Streamed(TByteSource& source, const TFilterSettings& settings, std::size_t chunkBytes, int workers) {
   TStringSink sink;
@@ -181,17 +179,14 @@ TEST_P(ChunkEdges, EveryChunkSizeGivesTheWholeTextsResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ChunkEdges,
-    testing::Values(EdgeCase{"NoFinalBreak", kMixedLines},
-                    EdgeCase{"CrAtTheEnd", kMixedLines + "\r"},
-                    EdgeCase{"CrLfAtTheEnd", kMixedLines + "\r\n"},
-                    EdgeCase{"EmptyLastLine", kMixedLines + "\n\n"},
-                    EdgeCase{"CutAtTheFirstNul", kMixedLines + "\r" + std::string(1, '\0') +
-                                                     "\nGC8,after,o,d,x,1,2,Traditional,Small,GC8\r\n"},
-                    // Runs of failed lines with one message and with several.
-                    EdgeCase{"RunsOfFailures", "\n\n\r\rGC,a,b,c,d,e\r\nGC,a,b,c,d,f\r\n\n\n" + kMixedLines +
-                                                   "\n\n\n\n"},
-                    EdgeCase{"CrBeforeANul", "GC8,a,o,d,x,1,2,Traditional,Small,GC8\r" + std::string(1, '\0') +
-                                                 "\n\n"}),
+    testing::Values(
+        EdgeCase{"NoFinalBreak", kMixedLines}, EdgeCase{"CrAtTheEnd", kMixedLines + "\r"},
+        EdgeCase{"CrLfAtTheEnd", kMixedLines + "\r\n"}, EdgeCase{"EmptyLastLine", kMixedLines + "\n\n"},
+        EdgeCase{"CutAtTheFirstNul",
+                 kMixedLines + "\r" + std::string(1, '\0') + "\nGC8,after,o,d,x,1,2,Traditional,Small,GC8\r\n"},
+        // Runs of failed lines with one message and with several.
+        EdgeCase{"RunsOfFailures", "\n\n\r\rGC,a,b,c,d,e\r\nGC,a,b,c,d,f\r\n\n\n" + kMixedLines + "\n\n\n\n"},
+        EdgeCase{"CrBeforeANul", "GC8,a,o,d,x,1,2,Traditional,Small,GC8\r" + std::string(1, '\0') + "\n\n"}),
     [](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 // A line longer than any chunk: only its first 4096 characters are read, the
@@ -206,10 +201,17 @@ TEST(StreamConvert, ALongLineIsReadToItsFirst4096CharactersWhereverTheReadsEnd) 
     std::string after;
   };
   const std::vector<TLong> lines = {
-      {"CrLf", 4095, "\r\n" + next},  {"Cr", 4096, "\r" + next},       {"Lf", 4097, "\n" + next},
-      {"CrLf", 8191, "\r\n" + next},  {"Cr", 8192, "\r" + next},       {"Lf", 8193, "\n" + next},
-      {"CrLf", 20000, "\r\n" + next}, {"LfCr", 20000, "\n\r" + next},  {"CrAtTheEnd", 20000, "\r"},
-      {"NoBreak", 20000, ""},         {"NulInTheRest", 20000, std::string(1, '\0') + next},
+      {"CrLf", 4095, "\r\n" + next},
+      {"Cr", 4096, "\r" + next},
+      {"Lf", 4097, "\n" + next},
+      {"CrLf", 8191, "\r\n" + next},
+      {"Cr", 8192, "\r" + next},
+      {"Lf", 8193, "\n" + next},
+      {"CrLf", 20000, "\r\n" + next},
+      {"LfCr", 20000, "\n\r" + next},
+      {"CrAtTheEnd", 20000, "\r"},
+      {"NoBreak", 20000, ""},
+      {"NulInTheRest", 20000, std::string(1, '\0') + next},
   };
   const TFilterSettings settings;
   for (const TLong& l : lines) {
@@ -217,13 +219,12 @@ TEST(StreamConvert, ALongLineIsReadToItsFirst4096CharactersWhereverTheReadsEnd) 
     if (l.name == std::string("NulInTheRest")) input.replace(6000, 1, 1, '\0');
     input += l.after;
     const TResult whole = WholeText(input, settings);
-    ASSERT_EQ(whole.counters.Records, l.name == std::string("NulInTheRest") ? 1 : 1 + (l.after.size() > 2))
-        << l.name;
-    for (std::size_t chunkBytes : {std::size_t{1}, std::size_t{100}, std::size_t{4096}, std::size_t{8192},
-                                   std::size_t{1} << 20})
-      for (std::size_t split : {std::size_t{0}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097},
-                                std::size_t{8191}, std::size_t{8192}, std::size_t{8193}, l.length - 1, l.length,
-                                l.length + 1, l.length + 2})
+    ASSERT_EQ(whole.counters.Records, l.name == std::string("NulInTheRest") ? 1 : 1 + (l.after.size() > 2)) << l.name;
+    for (std::size_t chunkBytes :
+         {std::size_t{1}, std::size_t{100}, std::size_t{4096}, std::size_t{8192}, std::size_t{1} << 20})
+      for (std::size_t split :
+           {std::size_t{0}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097}, std::size_t{8191},
+            std::size_t{8192}, std::size_t{8193}, l.length - 1, l.length, l.length + 1, l.length + 2})
         for (int workers : {1, 2}) {
           TPiecesSource source(input, {split, 3000});
           ExpectSame(Streamed(source, settings, chunkBytes, workers), whole,
@@ -274,8 +275,8 @@ TEST(StreamConvert, CountsPastTheOneChunkAndNumbersFailedLinesOverTheWholeInput)
     else if (i % 5 == 0)
       input += "GC" + std::to_string(i) + ",f,o,d,x,1,2,Letterbox,Small,W\n";
     else
-      input += "GC" + std::to_string(i) + ",t,o,d,x,1." + std::to_string(i) + ",2,Event,Large,W" +
-               std::to_string(i) + "\r";
+      input +=
+          "GC" + std::to_string(i) + ",t,o,d,x,1." + std::to_string(i) + ",2,Event,Large,W" + std::to_string(i) + "\r";
   }
   const TFilterSettings settings;
   const TResult whole = WholeText(input, settings);
@@ -340,7 +341,8 @@ struct TCollectLines : TLineListener {
     return reports;
   }
   void LinesFailed(std::int64_t first, std::int64_t count, std::string_view message) override {
-    for (std::int64_t i = first; i < first + count; ++i) lines.push_back(std::to_string(i) + " failed: " + std::string(message));
+    for (std::int64_t i = first; i < first + count; ++i)
+      lines.push_back(std::to_string(i) + " failed: " + std::string(message));
   }
   void LinesFiltered(std::int64_t first, std::int64_t count, TFilterRule rule, std::string_view type) override {
     for (std::int64_t i = first; i < first + count; ++i)
@@ -374,9 +376,7 @@ class TPartsPane : public TTextPane {
     pane_.SetPaneText(text);
   }
   int LineCount() const override { return pane_.LineCount(); }
-  std::string_view ViewLineAt(int index, std::string& buffer) const override {
-    return pane_.ViewLineAt(index, buffer);
-  }
+  std::string_view ViewLineAt(int index, std::string& buffer) const override { return pane_.ViewLineAt(index, buffer); }
   bool AppendLine(std::string_view s) override { return pane_.AppendLine(s); }
   void SetPaneText(std::string_view text) override { pane_.SetPaneText(text); }
   void BeginUpdate() override { pane_.BeginUpdate(); }
@@ -425,8 +425,8 @@ constexpr TPaneCapacity kRoomy{TMemoryPane::kDefaultCapacity, TMemoryPane::kDefa
 std::string GpxLine(const std::string& code, const std::string& type, const std::string& kind,
                     const std::string& found = "", const std::string& parent = "") {
   return "\"" + code + "\",\"Name " + code + "\",\"\",\"\",\"Y\",\"45.5\",\"6.25\",\"" + type + "\",\"Small\",\"" +
-         code + "\",\"" + kind + "\",\"" + (kind == "Cache" ? "Available" : "") + "\",\"" + found +
-         "\",\"\",\"\",\"" + parent + "\"";
+         code + "\",\"" + kind + "\",\"" + (kind == "Cache" ? "Available" : "") + "\",\"" + found + "\",\"\",\"\",\"" +
+         parent + "\"";
 }
 
 // Kept, failed and filtered lines, runs of failures, a line past the read
@@ -435,8 +435,8 @@ const std::string kPaneLines =
     kMixedLines + "\r\n\r\n\r\n\r\n" + kMill + std::string(5000, 'x') + "\r\n" + "GC1,\"" + std::string(5000, 'n') +
     "\",o,d,x,1,2,Traditional,Small,GC1\r\n" + GpxLine("PK1", "Parking Area", "Waypoint", "", "GC6") + "\r\n" +
     GpxLine("GC6", "Earthcache", "Cache") + "\r\n" + GpxLine("GC7", "Traditional Cache", "Cache", "Yes") + "\r\n" +
-    GpxLine("PK2", "Parking Area", "Waypoint", "", "GC7") + "\r\n" + GpxLine("PK3", "Trailhead", "Waypoint") +
-    "\r\n" + kMill;
+    GpxLine("PK2", "Parking Area", "Waypoint", "", "GC7") + "\r\n" + GpxLine("PK3", "Trailhead", "Waypoint") + "\r\n" +
+    kMill;
 
 // Whatever the parts the input pane hands out, the workers and the chunks,
 // after whatever the output pane holds: what ConvertCacheList gives.
@@ -469,8 +469,8 @@ TEST(ConvertPanes, GivesTheOneThreadRunsPaneCountersLinesAndLeftOut) {
             options.Workers = workers;
             options.ChunkBytes = chunkBytes;
             ExpectSame(ConvertInto(input, before, kRoomy, run.settings, &options), oneThread,
-                       std::string(run.name) + ", output [" + before + "], parts of " + std::to_string(part) +
-                           ", " + std::to_string(workers) + " workers, chunks of " + std::to_string(chunkBytes));
+                       std::string(run.name) + ", output [" + before + "], parts of " + std::to_string(part) + ", " +
+                           std::to_string(workers) + " workers, chunks of " + std::to_string(chunkBytes));
           }
     }
   }
@@ -498,7 +498,9 @@ TEST(ConvertPanes, AnOutputWithoutRoomForAllTakesTheLinesOneByOne) {
     const TPanesResult oneThread = ConvertInto(input, before, pane.capacity, TFilterSettings(), nullptr);
     ASSERT_NE(oneThread.figures, roomy.figures) << pane.name;
     const auto refused = std::count_if(oneThread.lines.begin(), oneThread.lines.end(), [](const std::string& l) {
-      return l.find("failed: Text \xC3\xBC" "berschreitet Memo-Kapazit\xC3\xA4t") != std::string::npos;
+      return l.find(
+                 "failed: Text \xC3\xBC"
+                 "berschreitet Memo-Kapazit\xC3\xA4t") != std::string::npos;
     });
     ASSERT_GT(refused, 0) << pane.name;
     for (const int workers : {1, 3}) {
@@ -578,7 +580,9 @@ class TPipedCommand {
     }
   }
 
-  void Send(const std::string& bytes) { ASSERT_EQ(::write(in_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(::write(in_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   void CloseInput() {
     if (in_ >= 0) ::close(in_);
     in_ = -1;
@@ -629,8 +633,11 @@ TEST(ConvertCommandOnPipes, EachLineOfASlowPipeComesOutBeforeTheInputEnds) {
     command.CloseInput();
     EXPECT_EQ(command.Receive(2 * kMillPoiLine.size()), kMillPoiLine);
     EXPECT_EQ(command.Wait(), 0);
-    EXPECT_EQ(command.Errors(), "line 2: Der Index der Liste \xC3\xBC" "berschreitet das Maximum (5)\n"
-                                "Records: 2  Size: " + std::to_string(2 * kMillPoiLine.size()) + "  Errors: 1\n");
+    EXPECT_EQ(command.Errors(),
+              "line 2: Der Index der Liste \xC3\xBC"
+              "berschreitet das Maximum (5)\n"
+              "Records: 2  Size: " +
+                  std::to_string(2 * kMillPoiLine.size()) + "  Errors: 1\n");
   }
 }
 
@@ -638,7 +645,8 @@ TEST(ConvertCommandOnPipes, EachLineOfASlowPipeComesOutBeforeTheInputEnds) {
 // several: each cache's POI line comes out before the next one is sent.
 TEST(ConvertCommandOnPipes, EachCacheOfASlowGpxPipeComesOutBeforeTheInputEnds) {
   const auto wpt = [](const std::string& code) {
-    return "<wpt lat=\"47.5\" lon=\"8.25\"><name>" + code + "</name><cache available=\"True\"><name>Mill</name>"
+    return "<wpt lat=\"47.5\" lon=\"8.25\"><name>" + code +
+           "</name><cache available=\"True\"><name>Mill</name>"
            "<type>Traditional Cache</type><container>Small</container></cache></wpt>\n";
   };
   const std::string head = "<?xml version=\"1.0\"?>\n<gpx>\n";
@@ -715,9 +723,9 @@ TEST_P(BadJobs, IsBadUsage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, BadJobs,
-                         testing::Values(JobsCase{"Zero", "0"}, JobsCase{"AboveTheMost", "65"},
-                                         JobsCase{"Empty", ""}, JobsCase{"Signed", "+2"},
-                                         JobsCase{"NotANumber", "two"}, JobsCase{"Huge", "99999999999999999999"}),
+                         testing::Values(JobsCase{"Zero", "0"}, JobsCase{"AboveTheMost", "65"}, JobsCase{"Empty", ""},
+                                         JobsCase{"Signed", "+2"}, JobsCase{"NotANumber", "two"},
+                                         JobsCase{"Huge", "99999999999999999999"}),
                          [](const testing::TestParamInfo<JobsCase>& info) { return std::string(info.param.name); });
 
 // --- Memory ---------------------------------------------------------------
@@ -742,8 +750,7 @@ TEST(ConvertCommandMemory, AListFarLargerThanItsMemoryConverts) {
 #ifndef TARVIK_SANITIZED  // a sanitizer holds freed memory back for a while
     EXPECT_LE(r.peakResidentKiB, 40 << 10) << "-j " << jobs;
 #endif
-    std::printf("-j %s: list %zu KiB, peak resident %ld KiB\n", jobs, blocks * block.size() >> 10,
-                r.peakResidentKiB);
+    std::printf("-j %s: list %zu KiB, peak resident %ld KiB\n", jobs, blocks * block.size() >> 10, r.peakResidentKiB);
   }
   std::ifstream poi(dir.File("poi.asc"), std::ios::binary);
   std::string line;

@@ -40,22 +40,27 @@ TEST_P(SetPaneTextTable, NormalisesAndCountsLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SetPaneTextTable,
-    testing::Values(
-        PaneCase{"Empty", "", "", {}},
-        PaneCase{"NoBreak", "x", "x", {"x"}},
-        PaneCase{"FinalBreak", "x\r\n", "x\r\n", {"x"}},
-        PaneCase{"TwoFinalBreaks", "x\r\n\r\n", "x\r\n\r\n", {"x", ""}},
-        PaneCase{"BreakOnly", "\r\n", "\r\n", {""}},
-        PaneCase{"Mixed", "a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd", {"a", "b", "c", "d"}},
-        PaneCase{"LongestAmongLoneBreaks", "ab\ncde\rf\r\ng", "ab\r\ncde\r\nf\r\ng", {"ab", "cde", "f", "g"}},
-        PaneCase{"LfCr", "\n\r", "\r\n\r\n", {"", ""}},
-        PaneCase{"CrCrLf", "\r\r\n", "\r\n\r\n", {"", ""}},
-        PaneCase{"CrAtEnd", "a\r", "a\r\n", {"a"}},
-        PaneCase{"Nul", std::string("ab\r\ncd\0ef\r\n", 11), "ab\r\ncd", {"ab", "cd"}},
-        PaneCase{"NulFirst", std::string("\0abc", 4), "", {}},
-        PaneCase{"NulAfterLoneLf", std::string("a\nb\0c\n", 6), "a\r\nb", {"a", "b"}},
-        PaneCase{"Utf16Bom", std::string("\xFF\xFE" "A\0B\0", 6), "\xFF\xFE" "A", {"\xFF\xFE" "A"}},
-        PaneCase{"HighBytes", "\x80\x81\xFF\r\n\xB0", "\x80\x81\xFF\r\n\xB0", {"\x80\x81\xFF", "\xB0"}}),
+    testing::Values(PaneCase{"Empty", "", "", {}}, PaneCase{"NoBreak", "x", "x", {"x"}},
+                    PaneCase{"FinalBreak", "x\r\n", "x\r\n", {"x"}},
+                    PaneCase{"TwoFinalBreaks", "x\r\n\r\n", "x\r\n\r\n", {"x", ""}},
+                    PaneCase{"BreakOnly", "\r\n", "\r\n", {""}},
+                    PaneCase{"Mixed", "a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd", {"a", "b", "c", "d"}},
+                    PaneCase{
+                        "LongestAmongLoneBreaks", "ab\ncde\rf\r\ng", "ab\r\ncde\r\nf\r\ng", {"ab", "cde", "f", "g"}},
+                    PaneCase{"LfCr", "\n\r", "\r\n\r\n", {"", ""}}, PaneCase{"CrCrLf", "\r\r\n", "\r\n\r\n", {"", ""}},
+                    PaneCase{"CrAtEnd", "a\r", "a\r\n", {"a"}},
+                    PaneCase{"Nul", std::string("ab\r\ncd\0ef\r\n", 11), "ab\r\ncd", {"ab", "cd"}},
+                    PaneCase{"NulFirst", std::string("\0abc", 4), "", {}},
+                    PaneCase{"NulAfterLoneLf", std::string("a\nb\0c\n", 6), "a\r\nb", {"a", "b"}},
+                    PaneCase{"Utf16Bom",
+                             std::string("\xFF\xFE"
+                                         "A\0B\0",
+                                         6),
+                             "\xFF\xFE"
+                             "A",
+                             {"\xFF\xFE"
+                              "A"}},
+                    PaneCase{"HighBytes", "\x80\x81\xFF\r\n\xB0", "\x80\x81\xFF\r\n\xB0", {"\x80\x81\xFF", "\xB0"}}),
     [](const testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
 
 // Texts of CR LF breaks among other bytes, long enough for breaks to fall on
@@ -69,8 +74,7 @@ TEST(MemoryPane, FindsTheBreaksOfRandomTexts) {
   TMemoryPane reused;
   for (int n = 0; n < 20000; ++n) {
     std::string text;
-    for (std::size_t length = rng() % (n % 4 ? 70 : 200); text.size() < length;)
-      text += rng() % 3 == 0 ? "\r\n" : "a";
+    for (std::size_t length = rng() % (n % 4 ? 70 : 200); text.size() < length;) text += rng() % 3 == 0 ? "\r\n" : "a";
     if (n % 2) text.insert(rng() % (text.size() + 1), 1, rng() % 2 ? '\r' : '\n');
     const std::string normalised = NormaliseLineBreaks(text);
     ASSERT_EQ(HasLoneLineBreak(text), normalised != text) << testing::PrintToString(text);
@@ -95,8 +99,8 @@ TEST(MemoryPane, FindsTheBreaksOfRandomTexts) {
 // Long runs of breaks, where the 16-byte counters of the measuring scan
 // would wrap if they were not summed in time.
 TEST(NormalisedSize, OfLongRunsOfBreaks) {
-  for (const std::string& unit : {std::string("\n"), std::string("\r"), std::string("\r\n"), std::string("\r\r\n"),
-                                  std::string("a\n\r")}) {
+  for (const std::string& unit :
+       {std::string("\n"), std::string("\r"), std::string("\r\n"), std::string("\r\r\n"), std::string("a\n\r")}) {
     std::string text;
     while (text.size() < 20000) text += unit;
     const std::string normalised = NormaliseLineBreaks(text);
@@ -178,7 +182,9 @@ TEST(MemoryPane, RefusesATextBeyondItsCapacity) {
     pane.SetPaneText("1234\n5678");  // ten characters once normalised
     FAIL() << "accepted";
   } catch (const EInvalidOperation& e) {
-    EXPECT_EQ(e.Message(), "Text \xFC" "berschreitet Memo-Kapazit\xE4t");
+    EXPECT_EQ(e.Message(),
+              "Text \xFC"
+              "berschreitet Memo-Kapazit\xE4t");
   }
   EXPECT_EQ(pane.PaneText(), "12345678");
   pane.SetPaneText(std::string("12345678\0tail", 13));  // fits once cut at the NUL

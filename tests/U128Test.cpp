@@ -19,9 +19,7 @@ namespace {
 using Native = unsigned __int128;
 
 Native ToNative(TPortableU128 v) { return (Native{v.High()} << 64) | v.Low(); }
-TPortableU128 FromNative(Native v) {
-  return {static_cast<std::uint64_t>(v >> 64), static_cast<std::uint64_t>(v)};
-}
+TPortableU128 FromNative(Native v) { return {static_cast<std::uint64_t>(v >> 64), static_cast<std::uint64_t>(v)}; }
 
 std::string Hex(Native v) {
   char text[40];
@@ -34,8 +32,18 @@ std::string Hex(Native v) {
 // the ends of 32 and 64 bits, the top bit alone, and a pattern with every
 // nibble different.
 const std::uint64_t kEdges[] = {
-    0, 1, 2, 3, 0xFFFFFFFFull, 0x100000000ull, 0x100000001ull, 0x7FFFFFFFFFFFFFFFull,
-    0x8000000000000000ull, 0xFFFFFFFF00000000ull, 0xFFFFFFFFFFFFFFFEull, 0xFFFFFFFFFFFFFFFFull,
+    0,
+    1,
+    2,
+    3,
+    0xFFFFFFFFull,
+    0x100000000ull,
+    0x100000001ull,
+    0x7FFFFFFFFFFFFFFFull,
+    0x8000000000000000ull,
+    0xFFFFFFFF00000000ull,
+    0xFFFFFFFFFFFFFFFEull,
+    0xFFFFFFFFFFFFFFFFull,
     0x123456789ABCDEF0ull,
 };
 
@@ -66,8 +74,7 @@ TEST(PortableU128, ArithmeticMatchesTheCompilersType) {
   const auto check = [&](const char* op, Native a, Native b, TPortableU128 got, Native want) {
     if (ToNative(got) == want) return;
     if (++mismatches <= 20)
-      ADD_FAILURE() << Hex(a) << ' ' << op << ' ' << Hex(b) << ": got " << Hex(ToNative(got)) << ", want "
-                    << Hex(want);
+      ADD_FAILURE() << Hex(a) << ' ' << op << ' ' << Hex(b) << ": got " << Hex(ToNative(got)) << ", want " << Hex(want);
   };
   for (const Native a : values) {
     const TPortableU128 pa = FromNative(a);

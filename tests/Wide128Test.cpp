@@ -2,12 +2,12 @@
 // it has one: the forms that 32-bit targets and MSVC use must give the same
 // products, quotients, remainders and counts.
 
-#include "platform/Wide128.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
+
+#include "platform/Wide128.h"
 
 namespace tarvik {
 namespace {
@@ -21,10 +21,25 @@ u128 Join(TWide w) { return static_cast<u128>(w.high) << 64 | w.low; }
 // Words whose halves sit at the edges of Knuth's digit estimates: a divisor
 // half of 2^32 - 1 or 2^31, a dividend just below divisor * 2^64.
 std::vector<std::uint64_t> EdgeWords() {
-  std::vector<std::uint64_t> words = {0, 1, 2, 3, 0xFFFFFFFF, 0x100000000, 0x100000001, 0x7FFFFFFF, 0x80000000,
-                                      0x80000001, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFEFFFFFFFF,
-                                      0x8000000000000000, 0x8000000000000001, 0x7FFFFFFFFFFFFFFF,
-                                      0x80000000FFFFFFFF, 0xFFFFFFFF80000000, 0x00000001FFFFFFFF};
+  std::vector<std::uint64_t> words = {0,
+                                      1,
+                                      2,
+                                      3,
+                                      0xFFFFFFFF,
+                                      0x100000000,
+                                      0x100000001,
+                                      0x7FFFFFFF,
+                                      0x80000000,
+                                      0x80000001,
+                                      0xFFFFFFFF00000000,
+                                      0xFFFFFFFFFFFFFFFF,
+                                      0xFFFFFFFEFFFFFFFF,
+                                      0x8000000000000000,
+                                      0x8000000000000001,
+                                      0x7FFFFFFFFFFFFFFF,
+                                      0x80000000FFFFFFFF,
+                                      0xFFFFFFFF80000000,
+                                      0x00000001FFFFFFFF};
   return words;
 }
 

@@ -65,9 +65,9 @@ void PutInControls(TForm1& w, const TFilterSettings& s) {
 
 struct TCase {
   const char* name;
-  std::string input;                               // Memo1
-  std::string output;                              // what Memo2 holds before
-  std::function<void(TFilterSettings&)> adjust;    // from the initial settings
+  std::string input;                             // Memo1
+  std::string output;                            // what Memo2 holds before
+  std::function<void(TFilterSettings&)> adjust;  // from the initial settings
 };
 
 std::string Lines(std::initializer_list<std::string> lines) {
@@ -81,9 +81,13 @@ std::string Lines(std::initializer_list<std::string> lines) {
 std::string ManyLinesPastAscii() {
   std::string text;
   for (int i = 0; i < 30000; ++i)
-    text += i % 7 == 0 ? "GC" + std::to_string(i) + ",Stra\xDF" "e,o,d,x,Lat,1,Traditional,Small,W\r\n"
-                       : "GC" + std::to_string(i) + ",\"Br\xFC" "cke " + std::to_string(i) +
-                             "\xB0\",o,d,x,47." + std::to_string(i) + ",8.5,Multi-cache,Regular,W" +
+    text += i % 7 == 0 ? "GC" + std::to_string(i) +
+                             ",Stra\xDF"
+                             "e,o,d,x,Lat,1,Traditional,Small,W\r\n"
+                       : "GC" + std::to_string(i) +
+                             ",\"Br\xFC"
+                             "cke " +
+                             std::to_string(i) + "\xB0\",o,d,x,47." + std::to_string(i) + ",8.5,Multi-cache,Regular,W" +
                              std::to_string(i) + "\r\n";
   return text;
 }
@@ -103,8 +107,7 @@ const std::vector<TCase>& Cases() {
               GpxCache("GC2", "Multi-cache", "Available", "Found"), GpxWaypoint("PK3", "GC2"),
               GpxCache("GC3", "Multi-cache", "Archived"), GpxCache("GC4", "Multi-cache"), GpxWaypoint("PK4", "GC4"),
               GpxWaypoint("PK5", "")}),
-       "",
-       [](TFilterSettings& s) { s.KeepWaypoints = true, s.LeaveOutFound = true, s.LeaveOutArchived = true; }},
+       "", [](TFilterSettings& s) { s.KeepWaypoints = true, s.LeaveOutFound = true, s.LeaveOutArchived = true; }},
       {"a pocket query without its waypoints",
        Lines({GpxWaypoint("PK1", "GC1"), GpxCache("GC1", "Earthcache"), GpxCache("GC2", "Multi-cache", "Disabled"),
               GpxCache("GC3", "Multi-cache"), GpxWaypoint("PK3", "GC3")}),
@@ -112,8 +115,7 @@ const std::vector<TCase>& Cases() {
       {"bound and length texts that are not numbers",
        Lines({kMill, "a,b,c,d,e,1,-200,Traditional,S,W", "a,b,c,d,e,1,2,Multi,S,W"}), "",
        [](TFilterSettings& s) { s.LonMinText = "-190", s.LonMaxText = "abc", s.TextLengthText = "x"; }},
-      {"Memo2 with a last line without its break", Lines({kMill, "bad", kMill}), "typed",
-       [](TFilterSettings&) {}},
+      {"Memo2 with a last line without its break", Lines({kMill, "bad", kMill}), "typed", [](TFilterSettings&) {}},
       {"Memo2 with lines", Lines({kMill, "bad", kMill}), "a\r\n\r\nb\r\n", [](TFilterSettings&) {}},
       {"lines past the read limit",
        Lines({kMill + std::string(5000, 'x'), "a,\"" + std::string(5000, 'n') + "\",c,d,e,1,2,Traditional,S,W",
@@ -201,8 +203,8 @@ void WindowConvertTest::TheOneThreadRunsPaneCountersMarksAndLeftOut() {
 void WindowConvertTest::AMemo2WithoutRoomTakesTheLinesOneByOne() {
   SetDecimalSeparator('.');
   TMemoryPane input;
-  input.SetPaneText(Lines({kMill, "a,\"" + std::string(300, 'n') + "\",c,d,e,1,2,Traditional,S,W", "bad", kMill,
-                           kMill, kMill}));
+  input.SetPaneText(
+      Lines({kMill, "a,\"" + std::string(300, 'n') + "\",c,d,e,1,2,Traditional,S,W", "bad", kMill, kMill, kMill}));
   TFilterSettings settings;
   settings.TextLengthText = "400";
   const TPaneCapacity capacities[] = {

@@ -37,8 +37,7 @@ long ScintillaColour(QRgb c) { return qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 
 
 // A kept line, a failed one and one outside the box, each long enough that
 // its text fills part of its band.
-const std::string kThreeLines = testing_support::kMill + "\r\n" +
-                                "a,b,c,d,e,1,x,Failing line,Small,W2\r\n" +
+const std::string kThreeLines = testing_support::kMill + "\r\n" + "a,b,c,d,e,1,x,Failing line,Small,W2\r\n" +
                                 "a,b,c,d,e,1,200,Traditional,Outside the box,W3\r\n";
 
 // The bands of the pane's first three lines.

@@ -19,11 +19,21 @@ namespace {
 
 using TSnapshot = std::map<QString, QString>;
 
-const char* const kBoxNames[] = {
-    "CacheTypes/Traditional",    "CacheTypes/Multi",       "CacheTypes/Webcam",         "CacheTypes/Event",
-    "CacheTypes/Virtual",        "CacheTypes/Unknown",     "Comment/WaypointId",        "Comment/CacheType",
-    "Comment/CacheSize",         "Comment/Text",           "CacheTypes/OtherTypes",     "PocketQuery/LeaveOutFound",
-    "PocketQuery/LeaveOutDisabled", "PocketQuery/LeaveOutArchived", "PocketQuery/KeepWaypoints"};
+const char* const kBoxNames[] = {"CacheTypes/Traditional",
+                                 "CacheTypes/Multi",
+                                 "CacheTypes/Webcam",
+                                 "CacheTypes/Event",
+                                 "CacheTypes/Virtual",
+                                 "CacheTypes/Unknown",
+                                 "Comment/WaypointId",
+                                 "Comment/CacheType",
+                                 "Comment/CacheSize",
+                                 "Comment/Text",
+                                 "CacheTypes/OtherTypes",
+                                 "PocketQuery/LeaveOutFound",
+                                 "PocketQuery/LeaveOutDisabled",
+                                 "PocketQuery/LeaveOutArchived",
+                                 "PocketQuery/KeepWaypoints"};
 
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
@@ -211,16 +221,26 @@ void WindowSettingsTest::ABadValueGivesItsStartValue_data() {
   const QString file = dir_.filePath(QStringLiteral("a-file.txt"));
   QVERIFY(WriteFile(file, "x"));
   const std::pair<const char*, QString> rows[] = {
-      {"Location/LonMin", "abc"},          {"Location/LonMin", "1,5"},
-      {"Location/LonMax", "1e400"},        {"Location/LatMin", ""},
-      {"Location/LatMax", "--5"},          {"Comment/TextLength", "2147483648"},
-      {"Comment/TextLength", "4.0"},       {"Comment/TextLength", "40 "},
-      {"CacheTypes/Traditional", "maybe"}, {"CacheTypes/Multi", "1"},
-      {"PocketQuery/KeepWaypoints", ""},   {"Folders/Read", "relative/folder"},
-      {"Folders/Read", "/no/such/folder"}, {"Folders/Write", file},
-      {"Window/Width", "-900"},            {"Window/Height", "0"},
-      {"Window/Left", "x"},                {"Window/Top", "99999999999"},
-      {"Window/InputHeight", "15"},        {"Window/InputHeight", "-1"},
+      {"Location/LonMin", "abc"},
+      {"Location/LonMin", "1,5"},
+      {"Location/LonMax", "1e400"},
+      {"Location/LatMin", ""},
+      {"Location/LatMax", "--5"},
+      {"Comment/TextLength", "2147483648"},
+      {"Comment/TextLength", "4.0"},
+      {"Comment/TextLength", "40 "},
+      {"CacheTypes/Traditional", "maybe"},
+      {"CacheTypes/Multi", "1"},
+      {"PocketQuery/KeepWaypoints", ""},
+      {"Folders/Read", "relative/folder"},
+      {"Folders/Read", "/no/such/folder"},
+      {"Folders/Write", file},
+      {"Window/Width", "-900"},
+      {"Window/Height", "0"},
+      {"Window/Left", "x"},
+      {"Window/Top", "99999999999"},
+      {"Window/InputHeight", "15"},
+      {"Window/InputHeight", "-1"},
   };
   for (const auto& [key, value] : rows)
     QTest::addRow("%s = '%s'", key, qPrintable(value)) << QString::fromLatin1(key) << value;

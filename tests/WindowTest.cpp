@@ -43,12 +43,11 @@ QString FocusName() {
 }
 
 // The legacy order, then the controls beyond the legacy ones.
-const QStringList kFocusOrder = QStringList{"Button1",   "Button2",   "Button3",   "Memo2",     "Memo1",
-                                            "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
-                                            "CheckBox6", "CheckBox7", "CheckBox8", "CheckBox9", "CheckBox10",
-                                            "Edit5",     "Edit1",     "Edit2",     "Edit3",     "Edit4"} +
-                                QStringList{"CheckBox11", "CheckBox12", "CheckBox13", "CheckBox14", "CheckBox15",
-                                            "Button4"};
+const QStringList kFocusOrder =
+    QStringList{"Button1",    "Button2",   "Button3",   "Memo2",     "Memo1",     "CheckBox1", "CheckBox2",
+                "CheckBox3",  "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox7", "CheckBox8", "CheckBox9",
+                "CheckBox10", "Edit5",     "Edit1",     "Edit2",     "Edit3",     "Edit4"} +
+    QStringList{"CheckBox11", "CheckBox12", "CheckBox13", "CheckBox14", "CheckBox15", "Button4"};
 
 using namespace testing_support;
 
@@ -56,14 +55,12 @@ std::string Path(const QString& path) { return QFile::encodeName(path).toStdStri
 
 // A list with kept, filtered and failing lines, lone line breaks, text past
 // Windows-1252's ASCII and a last line without a line break.
-const std::string kMixedList =
-    "Code,Name,Owner,Date,X,Lat,Lon,Type,Size,Id\r\n" + kMill + "\n" +
-    "a,\"Br\xFC" "cke \"\"alt\"\"\",o,d,x,-33.8688,151.2093,Multi-cache,Regular,GC2\r" +
-    "\r\n   \r\n" +
-    "a,b,c,d,e,12.475555,10.5490195,Unknown Cache,Micro,GC3\r\n" +
-    "a,b,c,d,e,1,2,Letterbox,Small,GC4\r\n" +
-    "a,b,c,d,e,1E400,2,Event,Small,GC5\r\n" +
-    "a,b,c,d,e,179.9999995,-0.0000006,Webcam,Other,GC6";
+const std::string kMixedList = "Code,Name,Owner,Date,X,Lat,Lon,Type,Size,Id\r\n" + kMill + "\n" +
+                               "a,\"Br\xFC"
+                               "cke \"\"alt\"\"\",o,d,x,-33.8688,151.2093,Multi-cache,Regular,GC2\r" +
+                               "\r\n   \r\n" + "a,b,c,d,e,12.475555,10.5490195,Unknown Cache,Micro,GC3\r\n" +
+                               "a,b,c,d,e,1,2,Letterbox,Small,GC4\r\n" + "a,b,c,d,e,1E400,2,Event,Small,GC5\r\n" +
+                               "a,b,c,d,e,179.9999995,-0.0000006,Webcam,Other,GC6";
 
 }  // namespace
 
@@ -344,7 +341,9 @@ void WindowTest::CancelledCommandsDoNothing() {
   QCOMPARE(f.open->Runs + f.save->Runs, 2);
   QCOMPARE(w.Memo1->PaneText(), std::string("in"));
   QCOMPARE(f.open->FileName, std::string("GC*.db"));
-  QCOMPARE(f.save->FileName, std::string("D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc"));
+  QCOMPARE(f.save->FileName, std::string("D\xC2\xB0"
+                                         "Freizeit\xC2\xB0"
+                                         "Geocaching.asc"));
   QVERIFY(QDir(dir.path()).isEmpty());
   QVERIFY(f.boxes.empty());
 }
@@ -364,7 +363,9 @@ void WindowTest::WriteSavesTheOutputPaneAsEdited() {
   f.save->Answer = true;
   f.save->ChosenPath = Path(file);
   QTest::mouseClick(w.Button3, Qt::LeftButton);
-  QCOMPARE(f.save->SettingsSeen, std::string("POI Warner File|asc|D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc|"));
+  QCOMPARE(f.save->SettingsSeen, std::string("POI Warner File|asc|D\xC2\xB0"
+                                             "Freizeit\xC2\xB0"
+                                             "Geocaching.asc|"));
   QCOMPARE(ReadBytes(Path(file)), kMillPoi + "\r\n" + kMillPoi + "\r\ntyped \xE4");
   QCOMPARE(w.Label8->text(), QStringLiteral("2"));  // Write leaves the counters
   QCOMPARE(w.Memo2->LineCount(), 3);
@@ -444,10 +445,13 @@ void WindowTest::ErrorBoxText_data() {
     ShowErrorBox(e);
     return f.boxes.size() == 1 && f.boxes[0].caption == QStringLiteral("Tarvik") ? f.boxes[0].text : QString("?");
   };
-  QTest::newRow("empty bound") << shown(EConvertError::NotAFloat("")) << QString::fromUtf8("'' ist kein gültiger Gleitkommawert.");
+  QTest::newRow("empty bound") << shown(EConvertError::NotAFloat(""))
+                               << QString::fromUtf8("'' ist kein gültiger Gleitkommawert.");
   QTest::newRow("overflow") << shown(EOverflow()) << QString::fromUtf8("Gleitkommaüberlauf.");
-  QTest::newRow("integer") << shown(EConvertError::NotAnInteger("\xB0")) << QString::fromUtf8("'°' ist kein gültiger Integerwert.");
-  QTest::newRow("path") << shown(EFOpenError("/tmp/D\xC2\xB0x.db")) << QString::fromUtf8("Datei /tmp/D°x.db kann nicht geöffnet werden.");
+  QTest::newRow("integer") << shown(EConvertError::NotAnInteger("\xB0"))
+                           << QString::fromUtf8("'°' ist kein gültiger Integerwert.");
+  QTest::newRow("path") << shown(EFOpenError("/tmp/D\xC2\xB0x.db"))
+                        << QString::fromUtf8("Datei /tmp/D°x.db kann nicht geöffnet werden.");
   QTest::newRow("ends in a full stop") << shown(std::runtime_error("Systemressourcen erschöpft."))
                                        << QString::fromUtf8("Systemressourcen erschöpft.");
   QTest::newRow("ends in a blank") << shown(std::runtime_error("x ")) << QStringLiteral("x ");

@@ -64,9 +64,7 @@ int TypedCharacter(const QKeyEvent& event) {
   return static_cast<unsigned char>(ToolCharFromUnit(text.at(0).unicode()));
 }
 
-TEntryGuards::TEntryGuards(QWidget* window) : QObject(window), window_(window) {
-  qApp->installEventFilter(this);
-}
+TEntryGuards::TEntryGuards(QWidget* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
 
 TEntryGuards::~TEntryGuards() { qApp->removeEventFilter(this); }
 
@@ -182,8 +180,8 @@ bool TEntryGuards::eventFilter(QObject* watched, QEvent* event) {
     // The window's own focus widget: a press on a window that is not active
     // moves the focus from it as well.
     QWidget* focused = window_->focusWidget();
-    if (fields_.contains(focused) &&
-        PressMovesFocusAway(static_cast<QMouseEvent*>(event)->position().toPoint()) && !MayLeave(focused))
+    if (fields_.contains(focused) && PressMovesFocusAway(static_cast<QMouseEvent*>(event)->position().toPoint()) &&
+        !MayLeave(focused))
       return true;  // the press is dropped with the move it would have made
   }
   return false;

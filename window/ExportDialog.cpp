@@ -1,8 +1,5 @@
 #include "window/ExportDialog.h"
 
-#include <initializer_list>
-#include <utility>
-
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -13,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include <initializer_list>
 #include <utility>
 
 #include "poi/GpsBabel.h"
@@ -46,10 +44,17 @@ std::string FilterOf(TPoiFormat format) {
   const std::string ext(PoiFormatExtension(format));
   const char* name = "POI list";
   switch (format) {
-    case TPoiFormat::Asc: break;
-    case TPoiFormat::Ov2: name = "OV2 file"; break;
-    case TPoiFormat::Gpx: name = "GPX file"; break;
-    case TPoiFormat::Gpi: name = "GPI file"; break;
+    case TPoiFormat::Asc:
+      break;
+    case TPoiFormat::Ov2:
+      name = "OV2 file";
+      break;
+    case TPoiFormat::Gpx:
+      name = "GPX file";
+      break;
+    case TPoiFormat::Gpi:
+      name = "GPI file";
+      break;
   }
   return std::string(name) + "|*." + ext + "|All files|*";
 }
@@ -88,8 +93,8 @@ QString SummaryText(const TPoiExportSummary& summary, const TPoiExportChoices& c
       for (std::size_t i = 0; i < summary.Written.size(); ++i) {
         const TWrittenFile& file = summary.Written[i];
         if (file.Icon) continue;
-        QString line = QStringLiteral("  ") + NameIn(file.Path) + QStringLiteral(" (") +
-                       Counted(file.Pois, "POI", "POIs") + u')';
+        QString line =
+            QStringLiteral("  ") + NameIn(file.Path) + QStringLiteral(" (") + Counted(file.Pois, "POI", "POIs") + u')';
         if (i + 1 < summary.Written.size() && summary.Written[i + 1].Icon)
           line += QStringLiteral(" with its icon ") + NameIn(summary.Written[i + 1].Path);
         lines << line;
@@ -266,10 +271,17 @@ void TExportDialog::CreateControls() {
 
   // Names for whoever looks the controls up (the tests' probe, a screen reader's tools).
   setObjectName(QStringLiteral("ExportDialog"));
-  for (const auto& [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
-           {AscButton, "AscButton"}, {Ov2Button, "Ov2Button"}, {GpxButton, "GpxButton"}, {GpiButton, "GpiButton"},
-           {SplitBox, "SplitBox"}, {TargetEdit, "TargetEdit"}, {BrowseButton, "BrowseButton"},
-           {Summary, "Summary"}, {ExportButton, "ExportButton"}, {CancelButton, "CancelButton"}})
+  for (const auto& [widget, name] :
+       std::initializer_list<std::pair<QWidget*, const char*>>{{AscButton, "AscButton"},
+                                                               {Ov2Button, "Ov2Button"},
+                                                               {GpxButton, "GpxButton"},
+                                                               {GpiButton, "GpiButton"},
+                                                               {SplitBox, "SplitBox"},
+                                                               {TargetEdit, "TargetEdit"},
+                                                               {BrowseButton, "BrowseButton"},
+                                                               {Summary, "Summary"},
+                                                               {ExportButton, "ExportButton"},
+                                                               {CancelButton, "CancelButton"}})
     widget->setObjectName(QLatin1String(name));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FormatGroup);
@@ -330,12 +342,14 @@ void TExportDialog::UpdateControls() {
   if (inEachPoi)
     DistanceNote->setText(QStringLiteral("Each POI carries the distance of its kind; none gives no alert."));
   else if (split)
-    DistanceNote->setText(QStringLiteral("A POI list or OV2 file carries none: the distance ends the name of its "
-                                         "type's file (\"Traditional Cache 250m.ov2\"), to set that file's alert "
-                                         "on the device."));
+    DistanceNote->setText(
+        QStringLiteral("A POI list or OV2 file carries none: the distance ends the name of its "
+                       "type's file (\"Traditional Cache 250m.ov2\"), to set that file's alert "
+                       "on the device."));
   else
-    DistanceNote->setText(QStringLiteral("A POI list or OV2 file carries no distance; one file per type gives each "
-                                         "type's file its distance in its name."));
+    DistanceNote->setText(
+        QStringLiteral("A POI list or OV2 file carries no distance; one file per type gives each "
+                       "type's file its distance in its name."));
   ExportButton->setEnabled(!TargetEdit->text().isEmpty());
 }
 

@@ -36,11 +36,11 @@
 #include <vector>
 
 #include "convert/FilterSettings.h"
+#include "panes/TextPane.h"
 #include "poi/PoiExport.h"
 #include "poi/PoiFormats.h"
 #include "poi/PoiProximity.h"
 #include "window/FileDialog.h"
-#include "panes/TextPane.h"
 
 namespace tarvik {
 

@@ -1,7 +1,7 @@
 #include "window/FileCommands.h"
 
-#include "inputs/CacheListFile.h"
 #include "files/PaneFile.h"
+#include "inputs/CacheListFile.h"
 
 namespace tarvik {
 
@@ -15,7 +15,10 @@ void SetUpOpenDialog1(TFileDialog& OpenDialog1) {
 
 void SetUpSaveDialog1(TFileDialog& SaveDialog1) {
   SaveDialog1.Filter = "POI Warner File|asc";
-  SaveDialog1.FileName = "D\xC2\xB0" "Freizeit\xC2\xB0" "Geocaching.asc";
+  SaveDialog1.FileName =
+      "D\xC2\xB0"
+      "Freizeit\xC2\xB0"
+      "Geocaching.asc";
   SaveDialog1.DefaultExt = "";
   SaveDialog1.FilterIndex = 1;
   SaveDialog1.Options = ofOverwritePrompt | ofHideReadOnly | ofExtensionDifferent | ofEnableSizing;

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "window/FileDialog.h"
 #include "panes/TextPane.h"
+#include "window/FileDialog.h"
 
 namespace tarvik {
 

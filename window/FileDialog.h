@@ -33,11 +33,11 @@ class TFileDialog {
   // dialog failed) nothing changes and the result is false.
   virtual bool Execute() = 0;
 
-  std::string Filter;      // "display text|pattern" pairs, separated by "|"
-  std::string FileName;    // initial name before Execute, chosen path after
-  std::string InitialDir;  // the folder a name that is no full path opens in; empty: the current one
+  std::string Filter;              // "display text|pattern" pairs, separated by "|"
+  std::string FileName;            // initial name before Execute, chosen path after
+  std::string InitialDir;          // the folder a name that is no full path opens in; empty: the current one
   std::vector<std::string> Files;  // the chosen paths after Execute
-  std::string DefaultExt;  // appended to a typed name without extension
+  std::string DefaultExt;          // appended to a typed name without extension
   int FilterIndex = 1;
   unsigned Options = ofHideReadOnly | ofEnableSizing;
 };

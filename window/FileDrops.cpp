@@ -39,8 +39,7 @@ bool TFileDrops::eventFilter(QObject* watched, QEvent* event) {
   } else {
     drop->acceptProposedAction();
   }
-  if (type == QEvent::Drop)
-    QTimer::singleShot(0, this, [this, paths = std::move(paths)] { read_(paths); });
+  if (type == QEvent::Drop) QTimer::singleShot(0, this, [this, paths = std::move(paths)] { read_(paths); });
   return true;
 }
 

@@ -1,8 +1,9 @@
 #include "window/GroupBox.h"
 
+#include <qdrawutil.h>
+
 #include <QPainter>
 #include <QStyle>
-#include <qdrawutil.h>
 
 namespace tarvik {
 

@@ -20,9 +20,7 @@ bool IsEnter(const QKeyEvent& key) {
 
 }  // namespace
 
-TKeyboardRules::TKeyboardRules(QWidget* window) : QObject(window), window_(window) {
-  qApp->installEventFilter(this);
-}
+TKeyboardRules::TKeyboardRules(QWidget* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
 
 TKeyboardRules::~TKeyboardRules() { qApp->removeEventFilter(this); }
 

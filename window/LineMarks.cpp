@@ -4,9 +4,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPainter>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -25,9 +25,7 @@ double Linear(int channel) {
   return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double Luminance(QColor c) {
-  return 0.2126 * Linear(c.red()) + 0.7152 * Linear(c.green()) + 0.0722 * Linear(c.blue());
-}
+double Luminance(QColor c) { return 0.2126 * Linear(c.red()) + 0.7152 * Linear(c.green()) + 0.0722 * Linear(c.blue()); }
 
 // One channel step/255 of the way from from to to, held on the side of the
 // base that the composition can reach (not above it when multiplying, not
@@ -123,7 +121,8 @@ void TLineMarks::DocumentModified(int position, int type, int length) {
   using S = QsciScintillaBase;
   TakeInsertion();
   if (outcomes_.LineCount() == 0) return;
-  const int first = static_cast<int>(pane_.SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+  const int first =
+      static_cast<int>(pane_.SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
   if (type & S::SC_MOD_BEFOREINSERT) {
     insertionLine_ = first;
     linesBeforeInsertion_ = pane_.SendScintilla(S::SCI_GETLINECOUNT);
@@ -154,8 +153,8 @@ void TLineMarks::PaintMarks() {
   for (long line = first; line < end; ++line) {
     const TLineOutcome outcome = outcomes_.OutcomeAt(static_cast<int>(line));
     if (outcome == TLineOutcome::Kept) continue;
-    const long top = pane_.SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL,
-                                         pane_.SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+    const long top = pane_.SendScintilla(
+        S::SCI_POINTYFROMPOSITION, 0UL, pane_.SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
     const long height = pane_.SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(line));
     painter.fillRect(QRect(0, static_cast<int>(top), viewport->width(), static_cast<int>(height)),
                      outcome == TLineOutcome::Failed ? look.failedTint : look.filteredTint);

@@ -107,7 +107,6 @@ class TLineMarks final : public QObject {
   // document's line count before it; -1 when none.
   mutable int insertionLine_ = -1;
   mutable long linesBeforeInsertion_ = 0;
-
 };
 
 }  // namespace tarvik

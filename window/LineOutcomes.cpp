@@ -17,13 +17,20 @@ std::size_t RuleIndex(TFilterRule rule) { return static_cast<std::size_t>(rule);
 
 TLineOutcome OutcomeOf(TFilterRule rule) {
   switch (rule) {
-    case TFilterRule::OutsideBox: return TLineOutcome::OutsideBox;
-    case TFilterRule::TypeNotTicked: return TLineOutcome::TypeNotTicked;
-    case TFilterRule::Found: return TLineOutcome::Found;
-    case TFilterRule::Disabled: return TLineOutcome::Disabled;
-    case TFilterRule::Archived: return TLineOutcome::Archived;
-    case TFilterRule::WaypointNotKept: return TLineOutcome::WaypointNotKept;
-    case TFilterRule::CacheLeftOut: return TLineOutcome::CacheLeftOut;
+    case TFilterRule::OutsideBox:
+      return TLineOutcome::OutsideBox;
+    case TFilterRule::TypeNotTicked:
+      return TLineOutcome::TypeNotTicked;
+    case TFilterRule::Found:
+      return TLineOutcome::Found;
+    case TFilterRule::Disabled:
+      return TLineOutcome::Disabled;
+    case TFilterRule::Archived:
+      return TLineOutcome::Archived;
+    case TFilterRule::WaypointNotKept:
+      return TLineOutcome::WaypointNotKept;
+    case TFilterRule::CacheLeftOut:
+      return TLineOutcome::CacheLeftOut;
   }
   return TLineOutcome::OutsideBox;
 }
@@ -91,8 +98,8 @@ std::string LeftOutText(const TLeftOutCounts& counts, const TChoiceNames& names)
     parts.push_back(Counted(counts.Waypoints, "waypoint", "waypoints") + " (" + names.KeepWaypoints +
                     (counts.Waypoints == 1 ? " keeps it)" : " keeps them)"));
   if (counts.OfLeftOutCaches)
-    parts.push_back(Counted(counts.OfLeftOutCaches, "waypoint of a cache left out",
-                            "waypoints of the caches left out"));
+    parts.push_back(
+        Counted(counts.OfLeftOutCaches, "waypoint of a cache left out", "waypoints of the caches left out"));
   if (parts.empty()) return {};
   std::string text = "Left out: ";
   for (std::size_t i = 0; i < parts.size(); ++i) {

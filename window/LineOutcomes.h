@@ -28,9 +28,9 @@
 namespace tarvik {
 
 enum class TLineOutcome : std::uint8_t {
-  Kept,             // also: not read, or touched by an edit since
-  Failed,           // dropped and counted in Errors
-  OutsideBox,       // filtered out, one of each TFilterRule from here on
+  Kept,        // also: not read, or touched by an edit since
+  Failed,      // dropped and counted in Errors
+  OutsideBox,  // filtered out, one of each TFilterRule from here on
   TypeNotTicked,
   Found,
   Disabled,
@@ -44,9 +44,9 @@ enum class TLineOutcome : std::uint8_t {
 // tarvik-convert takes.
 struct TChoiceNames {
   TChoiceNames();
-  std::array<std::string, std::size(kCacheTypes)> Types;            // by kCacheTypes
+  std::array<std::string, std::size(kCacheTypes)> Types;  // by kCacheTypes
   std::string OtherTypes;
-  std::array<std::string, std::size(kLeaveOutChoices)> LeaveOut;    // by kLeaveOutChoices
+  std::array<std::string, std::size(kLeaveOutChoices)> LeaveOut;  // by kLeaveOutChoices
   std::string KeepWaypoints;
 };
 

@@ -68,7 +68,7 @@ void TQtFileDialog::Confirm(const QFileDialog& dialog) {
   const qsizetype index = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
   if (index >= 0) FilterIndex = static_cast<int>(index) + 1;
   const bool different = !DefaultExt.empty() &&
-      QFileInfo(path).suffix().compare(QString::fromStdString(DefaultExt), Qt::CaseInsensitive) != 0;
+                         QFileInfo(path).suffix().compare(QString::fromStdString(DefaultExt), Qt::CaseInsensitive) != 0;
   Options = different ? (Options | ofExtensionDifferent) : (Options & ~ofExtensionDifferent);
   Options &= ~ofReadOnly;
 }

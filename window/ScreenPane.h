@@ -16,7 +16,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <cstdint>
 #include <functional>
 #include <string>

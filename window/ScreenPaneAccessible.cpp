@@ -115,8 +115,9 @@ class TScreenPaneAccessible final : public QAccessibleWidget,
     *endOffset = characterCount();
     const QFont f = Pane()->font();
     const QColor text = Pane()->palette().color(QPalette::Text);
-    return QStringLiteral("background-color:rgb(255,255,255);color:rgb(%1,%2,%3);font-family:\"%4\";"
-                          "font-size:%5pt;font-style:normal;font-weight:normal;")
+    return QStringLiteral(
+               "background-color:rgb(255,255,255);color:rgb(%1,%2,%3);font-family:\"%4\";"
+               "font-size:%5pt;font-style:normal;font-weight:normal;")
         .arg(text.red())
         .arg(text.green())
         .arg(text.blue())
@@ -129,7 +130,8 @@ class TScreenPaneAccessible final : public QAccessibleWidget,
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int startOffset, int endOffset, const QString& text) override {
     const QByteArray utf8 = text.toUtf8();
-    const std::string accepted = AcceptedDocumentText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    const std::string accepted =
+        AcceptedDocumentText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     setSelection(0, startOffset, endOffset);
     Pane()->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, accepted.c_str());
   }

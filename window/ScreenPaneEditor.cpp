@@ -3,15 +3,15 @@
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEvent>
-#include <QMenu>
+#include <QFont>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
-#include <QDropEvent>
-#include <QUrl>
-#include <QFont>
 #include <QPalette>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -69,8 +69,8 @@ QString Accepted(const QString& text) {
 TScreenPaneEditor::TScreenPaneEditor(QWidget* parent) : QsciScintillaBase(parent) {
   InstallScreenPaneAccessible();
   // A document without styles: the text alone, about its own size in memory.
-  void* document = reinterpret_cast<void*>(
-      SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
+  void* document =
+      reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
   SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
   SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
   SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(SC_CP_UTF8));
@@ -83,8 +83,7 @@ TScreenPaneEditor::TScreenPaneEditor(QWidget* parent) : QsciScintillaBase(parent
   SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
   SendScintilla(SCI_SETMODEVENTMASK, kUserEditEvents);
-  for (const TKey& k : kRemovedKeys)
-    SendScintilla(SCI_CLEARCMDKEY, k.key + (k.modifiers << 16));
+  for (const TKey& k : kRemovedKeys) SendScintilla(SCI_CLEARCMDKEY, k.key + (k.modifiers << 16));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ApplyLook();
@@ -128,8 +127,8 @@ bool TScreenPaneEditor::focusNextPrevChild(bool next) {
 
 std::string_view TScreenPaneEditor::DocumentRange(long position, long length) const {
   if (length <= 0) return {};
-  const char* data = reinterpret_cast<const char*>(
-      SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), length));
+  const char* data =
+      reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), length));
   return std::string_view(data, static_cast<std::size_t>(length));
 }
 
@@ -264,7 +263,8 @@ void TScreenPaneEditor::contextMenuEvent(QContextMenuEvent* event) {
 
 QByteArray TScreenPaneEditor::fromMimeData(const QMimeData* source, bool& rectangular) const {
   const QByteArray utf8 = QsciScintillaBase::fromMimeData(source, rectangular);
-  const std::string accepted = AcceptedDocumentText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  const std::string accepted =
+      AcceptedDocumentText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
   return QByteArray(accepted.data(), static_cast<qsizetype>(accepted.size()));
 }
 

@@ -39,8 +39,7 @@ TScrolledLayout::TScrolledLayout(QWidget& window, const TAnchors& anchors, QSize
       smallest_(smallest),
       horizontal_(Bar(Qt::Horizontal, "HorzScrollBar", window)),
       vertical_(Bar(Qt::Vertical, "VertScrollBar", window)) {
-  for (QScrollBar* bar : {horizontal_, vertical_})
-    connect(bar, &QScrollBar::valueChanged, this, [this] { Arrange(); });
+  for (QScrollBar* bar : {horizontal_, vertical_}) connect(bar, &QScrollBar::valueChanged, this, [this] { Arrange(); });
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now && now != &window_ && now->window() == &window_) ShowControl(now);
   });

@@ -81,8 +81,7 @@ void TSplitter::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool TSplitter::eventFilter(QObject* watched, QEvent* event) {
-  if (dragging_ && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+  if (dragging_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     EndDrag();
     return true;
   }

@@ -8,12 +8,12 @@
 #include "convert/FieldChecks.h"
 #include "convert/IntegerText.h"
 #include "inputs/CacheListFile.h"
-#include "stream/StreamConvert.h"
-#include "window/FileCommands.h"
 #include "platform/DecimalSeparator.h"
+#include "stream/StreamConvert.h"
 #include "window/ApplicationTitle.h"
 #include "window/CommandFeedback.h"
 #include "window/ErrorBox.h"
+#include "window/FileCommands.h"
 #include "window/FileDrops.h"
 #include "window/QtText.h"
 #include "window/TextFit.h"
@@ -45,8 +45,8 @@ void SetCounter(QLabel* label, std::int32_t value) {
 TForm1::TForm1(const TFileDialogFactory& makeDialog, QWidget* parent)
     : QWidget(parent), guards_(new TEntryGuards(this)) {
   CreateControls();
-  layout_ = new TScrolledLayout(*this, anchors_,
-                                QSize(kClientWidth, kClientHeight - (kPanelHeight - kSmallestPanelHeight)));
+  layout_ =
+      new TScrolledLayout(*this, anchors_, QSize(kClientWidth, kClientHeight - (kPanelHeight - kSmallestPanelHeight)));
   marks_ = new TLineMarks(*Memo1->Editor(), ChoiceNames());
   CreateDialogs(makeDialog ? makeDialog : TFileDialogFactory(SystemDialog));
   BindHandlers();
@@ -217,7 +217,9 @@ void TForm1::ShowLeftOut(const TLeftOutCounts& leftOut) {
   FitWrappedText(Label11);
 }
 
-void TForm1::Button3Click() { RunWriteCommand(*SaveDialog1, *Memo2, [this] { Working(); }); }
+void TForm1::Button3Click() {
+  RunWriteCommand(*SaveDialog1, *Memo2, [this] { Working(); });
+}
 
 // A run of its own over the input pane into device files; the panes and the
 // counters stay as they are. The dialog shows its own busy cursor.

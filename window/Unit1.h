@@ -39,17 +39,17 @@
 #include <vector>
 
 #include "convert/FilterTables.h"
-#include "window/LineOutcomes.h"
-#include "window/FileDialog.h"
+#include "stream/StreamConvert.h"
 #include "window/Anchors.h"
 #include "window/EntryGuards.h"
 #include "window/ExportDialog.h"
+#include "window/FileDialog.h"
 #include "window/LineMarks.h"
-#include "window/ScreenPane.h"
+#include "window/LineOutcomes.h"
 #include "window/QtFileDialog.h"
+#include "window/ScreenPane.h"
 #include "window/ScrolledLayout.h"
 #include "window/SplitPanel.h"
-#include "stream/StreamConvert.h"
 
 namespace tarvik {
 

@@ -39,8 +39,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, int 
 // A group box is named by its caption (a screen reader would otherwise take
 // the caption of the group around it).
 template <typename Group = TGroupBox>
-Group* GroupBox(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
-                int height) {
+Group* GroupBox(QWidget* parent, const char* name, const char* caption, int left, int top, int width, int height) {
   Group* group = Place(new Group(QString::fromUtf8(caption), parent), name, left, top, width, height);
   group->setAccessibleName(group->title());
   return group;
@@ -158,21 +157,19 @@ void TForm1::CreateControls() {
   Label11->setWordWrap(true);
   Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2),
-                     static_cast<QWidget*>(Button3), static_cast<QWidget*>(Button4), static_cast<QWidget*>(GroupBox1),
-                     static_cast<QWidget*>(GroupBox7), static_cast<QWidget*>(GroupBox8),
-                     static_cast<QWidget*>(Label11)})
+  for (QWidget* w : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Button2), static_cast<QWidget*>(Button3),
+                     static_cast<QWidget*>(Button4), static_cast<QWidget*>(GroupBox1), static_cast<QWidget*>(GroupBox7),
+                     static_cast<QWidget*>(GroupBox8), static_cast<QWidget*>(Label11)})
     anchors_.Add(w, TAnchor::LeftBottom);
   anchors_.Add(Panel1, TAnchor::Stretch);
 
   // The focus order; the output pane comes before the input pane, the
   // controls beyond the legacy ones after all of those.
-  QWidget* const order[] = {Button1,   Button2,    Button3,    Memo2->Editor(), Memo1->Editor(), CheckBox1, CheckBox2,
-                            CheckBox3, CheckBox4,  CheckBox5,  CheckBox6,  CheckBox7,  CheckBox8,  CheckBox9,
-                            CheckBox10, Edit5,     Edit1,      Edit2,      Edit3,      Edit4,      CheckBox11,
-                            CheckBox12, CheckBox13, CheckBox14, CheckBox15, Button4};
-  for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-    setTabOrder(order[i], order[i + 1]);
+  QWidget* const order[] = {Button1,    Button2,    Button3,    Memo2->Editor(), Memo1->Editor(), CheckBox1, CheckBox2,
+                            CheckBox3,  CheckBox4,  CheckBox5,  CheckBox6,       CheckBox7,       CheckBox8, CheckBox9,
+                            CheckBox10, Edit5,      Edit1,      Edit2,           Edit3,           Edit4,     CheckBox11,
+                            CheckBox12, CheckBox13, CheckBox14, CheckBox15,      Button4};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
   Button1->setFocus();
   // Alt types nothing, Enter clicks the focused button, the focus shows.
   new TKeyboardRules(this);

@@ -26,13 +26,20 @@ struct TBoxKey {
 };
 
 constexpr TBoxKey kBoxes[] = {
-    {"CacheTypes/Traditional", &TForm1::CheckBox1},       {"CacheTypes/Multi", &TForm1::CheckBox2},
-    {"CacheTypes/Webcam", &TForm1::CheckBox3},            {"CacheTypes/Event", &TForm1::CheckBox4},
-    {"CacheTypes/Virtual", &TForm1::CheckBox5},           {"CacheTypes/Unknown", &TForm1::CheckBox6},
-    {"CacheTypes/OtherTypes", &TForm1::CheckBox11},       {"Comment/WaypointId", &TForm1::CheckBox7},
-    {"Comment/CacheType", &TForm1::CheckBox8},            {"Comment/CacheSize", &TForm1::CheckBox9},
-    {"Comment/Text", &TForm1::CheckBox10},                {"PocketQuery/LeaveOutFound", &TForm1::CheckBox12},
-    {"PocketQuery/LeaveOutDisabled", &TForm1::CheckBox13}, {"PocketQuery/LeaveOutArchived", &TForm1::CheckBox14},
+    {"CacheTypes/Traditional", &TForm1::CheckBox1},
+    {"CacheTypes/Multi", &TForm1::CheckBox2},
+    {"CacheTypes/Webcam", &TForm1::CheckBox3},
+    {"CacheTypes/Event", &TForm1::CheckBox4},
+    {"CacheTypes/Virtual", &TForm1::CheckBox5},
+    {"CacheTypes/Unknown", &TForm1::CheckBox6},
+    {"CacheTypes/OtherTypes", &TForm1::CheckBox11},
+    {"Comment/WaypointId", &TForm1::CheckBox7},
+    {"Comment/CacheType", &TForm1::CheckBox8},
+    {"Comment/CacheSize", &TForm1::CheckBox9},
+    {"Comment/Text", &TForm1::CheckBox10},
+    {"PocketQuery/LeaveOutFound", &TForm1::CheckBox12},
+    {"PocketQuery/LeaveOutDisabled", &TForm1::CheckBox13},
+    {"PocketQuery/LeaveOutArchived", &TForm1::CheckBox14},
     {"PocketQuery/KeepWaypoints", &TForm1::CheckBox15},
 };
 
@@ -43,8 +50,8 @@ struct TFieldKey {
 };
 
 constexpr TFieldKey kFields[] = {
-    {"Location/LonMin", &TForm1::Edit1, true}, {"Location/LonMax", &TForm1::Edit2, true},
-    {"Location/LatMin", &TForm1::Edit3, true}, {"Location/LatMax", &TForm1::Edit4, true},
+    {"Location/LonMin", &TForm1::Edit1, true},     {"Location/LonMax", &TForm1::Edit2, true},
+    {"Location/LatMin", &TForm1::Edit3, true},     {"Location/LatMax", &TForm1::Edit4, true},
     {"Comment/TextLength", &TForm1::Edit5, false},
 };
 
@@ -175,10 +182,9 @@ void SaveWindowSettings(const TForm1& form, QSettings& settings) {
     const QString text = (form.*f.field)->text();
     if (PassesCheck(text, f.decimal)) settings.setValue(QLatin1String(f.key), text);
   }
-  for (const TBoxKey& b : kBoxes)
-    settings.setValue(QLatin1String(b.key), FlagText((form.*b.box)->isChecked()));
-  for (const auto& [key, dialog] : {std::pair{"Folders/Read", form.OpenDialog1.get()},
-                                    std::pair{"Folders/Write", form.SaveDialog1.get()}}) {
+  for (const TBoxKey& b : kBoxes) settings.setValue(QLatin1String(b.key), FlagText((form.*b.box)->isChecked()));
+  for (const auto& [key, dialog] :
+       {std::pair{"Folders/Read", form.OpenDialog1.get()}, std::pair{"Folders/Write", form.SaveDialog1.get()}}) {
     const QString folder = LastFolder(*dialog);
     if (!folder.isEmpty()) settings.setValue(QLatin1String(key), folder);
   }

@@ -106,8 +106,7 @@ bool BigInt::AnyBitBelow(int count) const {
   for (std::size_t i = 0; i < whole && i < limbs_.size(); ++i)
     if (limbs_[i] != 0) return true;
   const int partial = count % 64;
-  if (partial != 0 && whole < limbs_.size())
-    return (limbs_[whole] & ((std::uint64_t{1} << partial) - 1)) != 0;
+  if (partial != 0 && whole < limbs_.size()) return (limbs_[whole] & ((std::uint64_t{1} << partial) - 1)) != 0;
   return false;
 }
 

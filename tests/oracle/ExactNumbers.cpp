@@ -12,9 +12,7 @@ namespace {
 
 const TFloatFormat& X = kExtendedFormat;
 
-TSoftFloat RoundedPowerOfTen(int n) {
-  return RoundExact(false, BigInt::PowerOfTen(n), 0, false, X);
-}
+TSoftFloat RoundedPowerOfTen(int n) { return RoundExact(false, BigInt::PowerOfTen(n), 0, false, X); }
 
 // The powers the legacy steps use: 10^0..10^31, 10^(32k) for k < 16 and
 // 10^(512k) for k < 10, rounded once at first use.
@@ -47,9 +45,7 @@ TSoftFloat ExtendedPowerOfTen(int n) {
 
 bool ExactDecimalFromText(std::string_view text, char separator, TSoftFloat& value) {
   std::size_t i = 0;
-  auto at = [&](std::size_t k) -> int {
-    return k < text.size() ? static_cast<unsigned char>(text[k]) : -1;
-  };
+  auto at = [&](std::size_t k) -> int { return k < text.size() ? static_cast<unsigned char>(text[k]) : -1; };
   const int sep = static_cast<unsigned char>(separator);
 
   while (at(i) == ' ') ++i;
@@ -108,8 +104,8 @@ bool ExactDecimalFromText(std::string_view text, char separator, TSoftFloat& val
 
 bool ExactStoreAsDouble(const TSoftFloat& extended, TSoftFloat& result) {
   if (extended.infinite) return false;
-  const TSoftFloat d = RoundExact(extended.negative, BigInt(extended.significand),
-                                  extended.exponent, false, kDoubleFormat);
+  const TSoftFloat d =
+      RoundExact(extended.negative, BigInt(extended.significand), extended.exponent, false, kDoubleFormat);
   if (d.infinite) return false;
   result = d;
   return true;
@@ -151,8 +147,7 @@ TEighteenDigits ExactEighteenDigits(double x) {
   s = RoundToInteger(s, X);
 
   const BigInt g = IntegerMagnitude(s);
-  if (Compare(g, BigInt::PowerOfTen(18)) >= 0)
-    throw std::logic_error("ExactEighteenDigits: more than 18 digits");
+  if (Compare(g, BigInt::PowerOfTen(18)) >= 0) throw std::logic_error("ExactEighteenDigits: more than 18 digits");
   const std::string text = g.ToDecimal();
   r.digits = std::string(18 - text.size(), '0') + text;
   r.exponent = E;

@@ -21,12 +21,9 @@ void RequireFinite(const TSoftFloat& x) {
 
 }  // namespace
 
-int TSoftFloat::BinaryExponent() const {
-  return exponent + (64 - __builtin_clzll(significand)) - 1;
-}
+int TSoftFloat::BinaryExponent() const { return exponent + (64 - __builtin_clzll(significand)) - 1; }
 
-TSoftFloat RoundExact(bool negative, const BigInt& n, std::int64_t q, bool sticky,
-                      const TFloatFormat& format) {
+TSoftFloat RoundExact(bool negative, const BigInt& n, std::int64_t q, bool sticky, const TFloatFormat& format) {
   if (n.IsZero()) {
     if (sticky) throw std::logic_error("RoundExact: a fraction without its integer bits");
     return Zero(negative);
@@ -103,8 +100,7 @@ TSoftFloat Divide(const TSoftFloat& a, const TSoftFloat& b, const TFloatFormat& 
   const int k = format.precision + 66;
   BigInt quotient = BigInt(a.significand) << k;
   const std::uint64_t remainder = quotient.DivideSmall(b.significand);
-  return RoundExact(negative, quotient, std::int64_t{a.exponent} - b.exponent - k, remainder != 0,
-                    format);
+  return RoundExact(negative, quotient, std::int64_t{a.exponent} - b.exponent - k, remainder != 0, format);
 }
 
 TSoftFloat Add(const TSoftFloat& a, const TSoftFloat& b, const TFloatFormat& format) {

@@ -41,8 +41,7 @@ struct TSoftFloat {
 
 // Rounds (-1)^negative * (n + f) * 2^q to the format, where 0 <= f < 1 is a
 // fraction known only by whether it is zero (sticky == false) or not.
-TSoftFloat RoundExact(bool negative, const BigInt& n, std::int64_t q, bool sticky,
-                      const TFloatFormat& format);
+TSoftFloat RoundExact(bool negative, const BigInt& n, std::int64_t q, bool sticky, const TFloatFormat& format);
 
 // The magnitude as an exact big integer times 2^exponent (finite values only;
 // exponent at most that of the value's last bit).

@@ -59,9 +59,7 @@ class TPortableU128 {
   friend constexpr TPortableU128 operator|(TPortableU128 a, TPortableU128 b) {
     return {a.high_ | b.high_, a.low_ | b.low_};
   }
-  friend constexpr bool operator==(TPortableU128 a, TPortableU128 b) {
-    return a.high_ == b.high_ && a.low_ == b.low_;
-  }
+  friend constexpr bool operator==(TPortableU128 a, TPortableU128 b) { return a.high_ == b.high_ && a.low_ == b.low_; }
   friend constexpr bool operator<(TPortableU128 a, TPortableU128 b) {
     return a.high_ != b.high_ ? a.high_ < b.high_ : a.low_ < b.low_;
   }
@@ -78,8 +76,7 @@ class TPortableU128 {
   }
 
  private:
-  static constexpr void DivMod(TPortableU128 a, TPortableU128 b, TPortableU128& quotient,
-                               TPortableU128& remainder) {
+  static constexpr void DivMod(TPortableU128 a, TPortableU128 b, TPortableU128& quotient, TPortableU128& remainder) {
     quotient = remainder = TPortableU128();
     for (int bit = 127; bit >= 0; --bit) {
       // The remainder doubled plus the next bit. Nothing is shifted out: the

@@ -16,7 +16,7 @@ namespace tarvik::testing_support {
 
 struct TLineResult {
   TConversionRun::TOutcome outcome;
-  std::string poiLine;  // Kept: the POI line
+  std::string poiLine;   // Kept: the POI line
   TLineFailure failure;  // Failed: why; its text views the line or the settings
   std::string message;   // Failed: the failure's message in Windows-1252, as the legacy error box had it
 };

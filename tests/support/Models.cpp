@@ -88,10 +88,11 @@ std::string ModelCutAtNul(std::string_view text) { return std::string(text.subst
 
 void ModelAppendLine(std::string& paneText, std::string_view line) {
   const std::string s = ModelCutAtNul(line);
-  const bool endsWithBreak = paneText.size() >= 2 && paneText[paneText.size() - 2] == '\r' &&
-                             paneText.back() == '\n';
-  if (paneText.empty() || endsWithBreak) paneText += s + "\r\n";
-  else paneText += "\r\n" + s;
+  const bool endsWithBreak = paneText.size() >= 2 && paneText[paneText.size() - 2] == '\r' && paneText.back() == '\n';
+  if (paneText.empty() || endsWithBreak)
+    paneText += s + "\r\n";
+  else
+    paneText += "\r\n" + s;
 }
 
 std::vector<std::string> ModelLines(std::string_view paneText, std::size_t limit) {
@@ -115,23 +116,29 @@ std::optional<std::int32_t> ModelIntegerFromText(std::string_view text) {
   while (i < text.size() && text[i] == ' ') ++i;
   std::string_view s = text.substr(i);
   std::size_t prefix = 0;
-  if (!s.empty() && (s[0] == '$' || s[0] == 'x' || s[0] == 'X')) prefix = 1;
-  else if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) prefix = 2;
+  if (!s.empty() && (s[0] == '$' || s[0] == 'x' || s[0] == 'X'))
+    prefix = 1;
+  else if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+    prefix = 2;
   if (prefix) {
     std::string_view h = s.substr(prefix);
     if (h.empty()) return std::nullopt;
     unsigned long long v = 0;
     for (char c : h) {
       int d;
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      else return std::nullopt;
+      if (c >= '0' && c <= '9')
+        d = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+      else
+        return std::nullopt;
       v = v * 16 + static_cast<unsigned>(d);
       if (v > 0xFFFFFFFFull) return std::nullopt;
     }
     return static_cast<std::int32_t>(v >= 0x80000000ull ? static_cast<long long>(v) - 0x100000000ll
-                                                         : static_cast<long long>(v));
+                                                        : static_cast<long long>(v));
   }
   bool negative = false;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
@@ -208,8 +215,10 @@ std::string RoundHalfAway(std::string_view decimal, int d) {
   if (up) {
     std::size_t i = digits.size();
     while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-    if (i == 0) digits.insert(digits.begin(), '1');
-    else ++digits[i - 1];
+    if (i == 0)
+      digits.insert(digits.begin(), '1');
+    else
+      ++digits[i - 1];
   }
   std::string intPart = digits.substr(0, digits.size() - static_cast<std::size_t>(d));
   const std::size_t nonZero = intPart.find_first_not_of('0');

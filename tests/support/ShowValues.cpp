@@ -23,8 +23,8 @@ std::string Printable(std::string_view s) {
 
 std::string ExtendedBytesHex(const std::uint8_t* b) {
   char out[32];
-  std::snprintf(out, sizeof out, "%02x%02x_%02x%02x%02x%02x%02x%02x%02x%02x", b[9], b[8], b[7], b[6],
-                b[5], b[4], b[3], b[2], b[1], b[0]);
+  std::snprintf(out, sizeof out, "%02x%02x_%02x%02x%02x%02x%02x%02x%02x%02x", b[9], b[8], b[7], b[6], b[5], b[4], b[3],
+                b[2], b[1], b[0]);
   return out;
 }
 

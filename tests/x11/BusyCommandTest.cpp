@@ -104,8 +104,10 @@ void BusyCommandTest::LongConvertShowsBusyAndDropsInput() {
   QVERIFY(once.Records > kLines / 2);
 
   const QJsonObject set = app_->Ask(
-      {{"op", "set"}, {"name", "Memo1"},
-       {"text", QString::fromLatin1(QByteArray::fromRawData(list.data(), static_cast<qsizetype>(list.size())).toHex())}});
+      {{"op", "set"},
+       {"name", "Memo1"},
+       {"text",
+        QString::fromLatin1(QByteArray::fromRawData(list.data(), static_cast<qsizetype>(list.size())).toHex())}});
   QVERIFY(set["ok"].toBool());
 
   const QRect button = RectOf(app_->Widget(QStringLiteral("Button2"))["rect"]);

@@ -11,7 +11,6 @@ int main(int argc, char* argv[]) {
   const char* socket = std::getenv("TARVIK_PROBE_SOCKET");
   if (!socket) return 2;
   const QString socketPath = QString::fromLocal8Bit(socket);
-  return tarvik::RunTarvik(argc, argv, [&](tarvik::TForm1& form) {
-    new tarvik::TStateProbe(form, socketPath, tarvik::DecimalSeparator());
-  });
+  return tarvik::RunTarvik(
+      argc, argv, [&](tarvik::TForm1& form) { new tarvik::TStateProbe(form, socketPath, tarvik::DecimalSeparator()); });
 }

@@ -13,15 +13,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
-
-#include <QUrl>
 
 #include "tests/support/Contrast.h"
 #include "tests/x11/StartedTarvik.h"
@@ -87,11 +86,10 @@ T Await(const std::function<T()>& value, const T& expected, int milliseconds = k
 }  // namespace
 
 // Waits until expression equals expected, then compares as QCOMPARE does.
-#define AWAIT_COMPARE(expression, expected)                                                             \
-  do {                                                                                                  \
-    const auto awaited_ = Await<std::decay_t<decltype(expression)>>([&] { return (expression); },      \
-                                                                    (expected));                       \
-    QCOMPARE(awaited_, (expected));                                                                     \
+#define AWAIT_COMPARE(expression, expected)                                                                    \
+  do {                                                                                                         \
+    const auto awaited_ = Await<std::decay_t<decltype(expression)>>([&] { return (expression); }, (expected)); \
+    QCOMPARE(awaited_, (expected));                                                                            \
   } while (false)
 
 class RealInputTest : public QObject {
@@ -195,8 +193,7 @@ void RealInputTest::cleanupTestCase() {
   if (app_) QCOMPARE(app_->Close(), 0);
 }
 
-void RealInputTest::Start(const QByteArray& resources, const QProcessEnvironment& extra,
-                          const QStringList& arguments) {
+void RealInputTest::Start(const QByteArray& resources, const QProcessEnvironment& extra, const QStringList& arguments) {
   if (app_) QCOMPARE(app_->Close(), 0);
   app_.reset();
   x_->SetResources(resources);
@@ -344,8 +341,7 @@ void RealInputTest::FieldKeys_data() {
   row("Shift+arrows select", "Edit1", "-180.0", true, "End shift+Left shift+Left 7", "-1807");
   row("Home and End", "Edit3", "-180.0", true, "Home 5 End 5", "5-180.05");
   row("keypad digits and point", "Edit4", "", true, "KP_1 KP_Decimal KP_5 KP_0", "1.50");
-  row("keypad keys move without the lock", "Edit1", "-180.0", false, "KP_End KP_Left KP_Left 9 KP_Home 7",
-      "7-1809.0");
+  row("keypad keys move without the lock", "Edit1", "-180.0", false, "KP_End KP_Left KP_Left 9 KP_Home 7", "7-1809.0");
   row("letters and blank dropped", "Edit2", "", true, "a space 1 shift+x period 5", "1.5");
   row("comma typed as a point", "Edit1", "", true, "5 comma 9", "5.9");
   row("comma replaces a selection", "Edit3", "-180.0", true, "End shift+Left shift+Left comma 5", "-180.5");
@@ -422,17 +418,43 @@ void RealInputTest::LeavingAField_data() {
   QTest::addColumn<QString>("keys");
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("next");
-  QTest::newRow("typed minus, Tab") << "Edit1" << "-" << "Tab" << kNotAFloat.arg("-") << "";
-  QTest::newRow("empty Edit5, Tab") << "Edit5" << "" << "Tab" << kNotAnInteger.arg("") << "";
-  QTest::newRow("1.2.3, Shift+Tab") << "Edit4" << "1.2.3" << "shift+Tab" << kNotAFloat.arg("1.2.3") << "";
-  QTest::newRow("decimal comma refused") << "Edit2" << "1,5" << "Tab" << kNotAFloat.arg("1,5") << "";
-  QTest::newRow("too large for a double")
-      << "Edit3" << "1" + QString(309, u'0') << "Tab" << kOverflow << "";
-  QTest::newRow("decimal point, Tab") << "Edit2" << "180.5" << "Tab" << "" << "Edit3";
-  QTest::newRow("point alone, Shift+Tab") << "Edit1" << "." << "shift+Tab" << "" << "Edit5";
-  QTest::newRow("Edit4, Tab to CheckBox11") << "Edit4" << "-0.5" << "Tab" << "" << "CheckBox11";
-  QTest::newRow("largest integer") << "Edit5" << "2147483647" << "Tab" << "" << "Edit1";
-  QTest::newRow("one above") << "Edit5" << "2147483648" << "Tab" << kNotAnInteger.arg("2147483648") << "";
+  QTest::newRow("typed minus, Tab") << "Edit1"
+                                    << "-"
+                                    << "Tab" << kNotAFloat.arg("-") << "";
+  QTest::newRow("empty Edit5, Tab") << "Edit5"
+                                    << ""
+                                    << "Tab" << kNotAnInteger.arg("") << "";
+  QTest::newRow("1.2.3, Shift+Tab") << "Edit4"
+                                    << "1.2.3"
+                                    << "shift+Tab" << kNotAFloat.arg("1.2.3") << "";
+  QTest::newRow("decimal comma refused") << "Edit2"
+                                         << "1,5"
+                                         << "Tab" << kNotAFloat.arg("1,5") << "";
+  QTest::newRow("too large for a double") << "Edit3"
+                                          << "1" + QString(309, u'0') << "Tab" << kOverflow << "";
+  QTest::newRow("decimal point, Tab") << "Edit2"
+                                      << "180.5"
+                                      << "Tab"
+                                      << ""
+                                      << "Edit3";
+  QTest::newRow("point alone, Shift+Tab") << "Edit1"
+                                          << "."
+                                          << "shift+Tab"
+                                          << ""
+                                          << "Edit5";
+  QTest::newRow("Edit4, Tab to CheckBox11") << "Edit4"
+                                            << "-0.5"
+                                            << "Tab"
+                                            << ""
+                                            << "CheckBox11";
+  QTest::newRow("largest integer") << "Edit5"
+                                   << "2147483647"
+                                   << "Tab"
+                                   << ""
+                                   << "Edit1";
+  QTest::newRow("one above") << "Edit5"
+                             << "2147483648"
+                             << "Tab" << kNotAnInteger.arg("2147483648") << "";
 }
 
 void RealInputTest::LeavingAField() {
@@ -622,10 +644,10 @@ void RealInputTest::LabelsAndGroupsAsStored() {
     const char* left;   // the control to its left, or none
     const char* right;  // the control to its right, or none
   } labels[] = {
-      {"Label1", {47, 16}, "Edit1", "Edit2"}, {"Label2", {45, 16}, "Edit3", "Edit4"},
+      {"Label1", {47, 16}, "Edit1", "Edit2"},      {"Label2", {45, 16}, "Edit3", "Edit4"},
       {"Label3", {22, 13}, "CheckBox10", "Edit5"}, {"Label4", {25, 13}, "Edit5", nullptr},
-      {"Label5", {43, 13}, nullptr, "Label8"}, {"Label6", {23, 13}, nullptr, "Label9"},
-      {"Label7", {30, 13}, nullptr, "Label10"}, {"Label8", {6, 13}, "Label5", nullptr},
+      {"Label5", {43, 13}, nullptr, "Label8"},     {"Label6", {23, 13}, nullptr, "Label9"},
+      {"Label7", {30, 13}, nullptr, "Label10"},    {"Label8", {6, 13}, "Label5", nullptr},
   };
   for (const auto& l : labels) {
     const QString name = QString::fromLatin1(l.label);
@@ -642,7 +664,9 @@ void RealInputTest::LabelsAndGroupsAsStored() {
     const int frameTop = app_->Widget(group)["frameTop"].toInt();
     QVERIFY2(frameTop >= 0, qPrintable(group));
     QVERIFY2(Rect(name).top() - Rect(group).top() > frameTop + 1,
-             qPrintable(QStringLiteral("%1 at %2, frame line at %3").arg(name).arg(Rect(name).top() - Rect(group).top())
+             qPrintable(QStringLiteral("%1 at %2, frame line at %3")
+                            .arg(name)
+                            .arg(Rect(name).top() - Rect(group).top())
                             .arg(frameTop)));
   }
 }
@@ -656,8 +680,9 @@ void RealInputTest::OpensWholeOnTheScreenAt144Dpi() {
   const QRect frame = RectOf(w["frame"]);
   const QRect available = RectOf(w["available"]);
   QCOMPARE(RectOf(w["geometry"]).size(), QSize(720, 535));
-  QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
-                                                     .arg(frame.width()).arg(frame.height())));
+  QVERIFY2(
+      available.contains(frame),
+      qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
   QCOMPARE(frame.right(), available.right());
   // Up from the stored place only as far as the frame needs to fit (a window
   // manager's frame may be too tall for 105). A window manager places its
@@ -721,8 +746,9 @@ void RealInputTest::MarksByKeyAndMouse() {
   const QString noField5 = QString::fromUtf8("Der Index der Liste überschreitet das Maximum (5)");
   const QString notAFloat = kNotAFloat.arg("x").chopped(1);  // as the report gives it
   const QString outsideBox = QStringLiteral("Filtered out: outside the Location box");
-  SetPane(QStringLiteral("Memo1"), "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1\r\n\r\n"
-                                   "a,b,c,d,e,1,x\r\na,b,c,d,e,1,200,Trad\r\n");
+  SetPane(QStringLiteral("Memo1"),
+          "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1\r\n\r\n"
+          "a,b,c,d,e,1,x\r\na,b,c,d,e,1,200,Trad\r\n");
   SetPane(QStringLiteral("Memo2"), "");
   ClickOn(QStringLiteral("Button2"));
   AWAIT_COMPARE(Text("Label10"), QStringLiteral("2"));
@@ -846,8 +872,9 @@ void RealInputTest::ExportByTypeThroughTheDialog() {
   const QString folder = dir.filePath(QStringLiteral("poi"));
   static const QRegularExpression typeable(QStringLiteral("^[A-Za-z0-9/.-]+$"));
   QVERIFY2(typeable.match(folder).hasMatch(), qPrintable(folder));
-  SetPane(QStringLiteral("Memo1"), "x,\"Mill\",x,x,x,47.5,8.25,Traditional,Small,W1\r\n"
-                                   "x,\"Tower\",x,x,x,46.5,7.25,Multi,Regular,W2\r\n");
+  SetPane(QStringLiteral("Memo1"),
+          "x,\"Mill\",x,x,x,47.5,8.25,Traditional,Small,W1\r\n"
+          "x,\"Tower\",x,x,x,46.5,7.25,Multi,Regular,W2\r\n");
   SetPane(QStringLiteral("Memo2"), "kept");
   const QString records = Text("Label8");
   ClickOn(QStringLiteral("Button4"));
@@ -896,8 +923,9 @@ void RealInputTest::PanesInTheUsersColours() {
     env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("qt6ct"));
   }
   Launch({}, env);
-  SetPane(QStringLiteral("Memo1"), kMillLine + "\r\na,b,c,d,e,1,x,Failing,Line,W2\r\n"
-                                   "a,b,c,d,e,1,200,Traditional,Outside the box,W3\r\n");
+  SetPane(QStringLiteral("Memo1"), kMillLine +
+                                       "\r\na,b,c,d,e,1,x,Failing,Line,W2\r\n"
+                                       "a,b,c,d,e,1,200,Traditional,Outside the box,W3\r\n");
   ClickOn(QStringLiteral("Button2"));
   AWAIT_COMPARE(Text("Label10"), QStringLiteral("1"));
   x_->MoveTo(QPoint(0, 0));  // no tooltip over the pane
@@ -1062,12 +1090,12 @@ void RealInputTest::TextDropped_data() {
   QTest::addColumn<QByteArray>("text");
   QTest::addColumn<bool>("taken");
   QTest::addColumn<QByteArray>("after");  // the field's text, or the pane's bytes
-  QTest::newRow("bound field: comma a point, letters dropped") << "Edit2" << QByteArray("a5,9 ") << true
-                                                               << QByteArray("5.9");
+  QTest::newRow("bound field: comma a point, letters dropped")
+      << "Edit2" << QByteArray("a5,9 ") << true << QByteArray("5.9");
   QTest::newRow("length field: digits only") << "Edit5" << QByteArray("-4,0x") << true << QByteArray("40");
   QTest::newRow("nothing passes: refused") << "Edit1" << QByteArray("abc") << false << QByteArray("");
-  QTest::newRow("pane: line breaks as typed") << "Memo1" << QByteArray("x\ny\xC3\xBC") << true
-                                              << QByteArray("x\r\ny\xFC");
+  QTest::newRow("pane: line breaks as typed")
+      << "Memo1" << QByteArray("x\ny\xC3\xBC") << true << QByteArray("x\r\ny\xFC");
 }
 
 void RealInputTest::TextDropped() {
@@ -1143,8 +1171,10 @@ void RealInputTest::SettingsSurviveARestart() {
                    {{"text/uri-list", QUrl::fromLocalFile(list).toEncoded() + "\r\n"}}));
   AWAIT_COMPARE(PaneHex(QStringLiteral("Memo1")), Hex(kMillLine));
   const QSize size(800, 600);
-  if (Env("TARVIK_X11_WINDOW_MANAGER").isEmpty()) x_->MoveResize(WindowId(), QPoint(100, 80), size);
-  else x_->MoveResize(WindowId(), QPoint(), size);  // the window manager keeps its place
+  if (Env("TARVIK_X11_WINDOW_MANAGER").isEmpty())
+    x_->MoveResize(WindowId(), QPoint(100, 80), size);
+  else
+    x_->MoveResize(WindowId(), QPoint(), size);  // the window manager keeps its place
   AWAIT_COMPARE(RectOf(app_->Window()["geometry"]).size(), size);
   const QPoint frame = RectOf(app_->Window()["frame"]).topLeft();
   QCOMPARE(app_->Close(), 0);
@@ -1196,8 +1226,8 @@ void RealInputTest::BrokenSettingsGiveTheStartValues() {
   QCOMPARE(RectOf(w["frame"]).topLeft(), QPoint(210, 105));
   QCOMPARE(RectOf(w["geometry"]).size(), QSize(720, 535));
   QCOMPARE(w["maximized"].toBool(), false);
-  const char* const starts[][2] = {{"Edit1", "-180.0"}, {"Edit2", "180.0"}, {"Edit3", "-180.0"},
-                                   {"Edit4", "180.0"},  {"Edit5", "40"}};
+  const char* const starts[][2] = {
+      {"Edit1", "-180.0"}, {"Edit2", "180.0"}, {"Edit3", "-180.0"}, {"Edit4", "180.0"}, {"Edit5", "40"}};
   for (const auto& field : starts) QCOMPARE(Text(QString::fromLatin1(field[0])), QString::fromLatin1(field[1]));
   for (int i = 1; i <= 15; ++i)
     QCOMPARE(app_->Widget(QStringLiteral("CheckBox%1").arg(i))["checked"].toBool(), i <= 10);

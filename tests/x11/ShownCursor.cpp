@@ -1,9 +1,9 @@
 #include "tests/x11/ShownCursor.h"
 
-#include <QCryptographicHash>
-
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+
+#include <QCryptographicHash>
 
 namespace tarvik {
 

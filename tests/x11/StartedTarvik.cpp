@@ -15,7 +15,7 @@ constexpr int kAnswerMilliseconds = 30000;
 }  // namespace
 
 QString TStartedTarvik::Start(const QString& program, const QString& display, const QProcessEnvironment& extra,
-                             const QStringList& arguments) {
+                              const QStringList& arguments) {
   const QString socketPath = socketDir_.filePath(QStringLiteral("probe"));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), display);

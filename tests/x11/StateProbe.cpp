@@ -149,10 +149,10 @@ QJsonObject TStateProbe::Answer(const QJsonObject& request) {
     QWidget* w = form_.findChild<QWidget*>(name);
     if (!w) return {{"error", "no control " + name}};
     const QImage picture = w->grab().toImage();
-    return {{"hash", QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(picture.constBits(),
-                                                                                 picture.sizeInBytes()),
-                                                                  QCryptographicHash::Sha1)
-                                             .toHex())}};
+    return {{"hash",
+             QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(picture.constBits(), picture.sizeInBytes()),
+                                                          QCryptographicHash::Sha1)
+                                     .toHex())}};
   }
   if (op == "clipboard") {
     QApplication::clipboard()->setText(request["text"].toString());
@@ -223,7 +223,8 @@ QJsonObject TStateProbe::WidgetState(const QString& name) const {
   if (auto* editor = qobject_cast<QsciScintillaBase*>(w)) {
     using S = QsciScintillaBase;
     const long caret = editor->SendScintilla(S::SCI_GETCURRENTPOS);
-    state["caretLine"] = static_cast<int>(editor->SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)));
+    state["caretLine"] =
+        static_cast<int>(editor->SendScintilla(S::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)));
     // Where the text's lines are on the screen: the top of line 0 and the
     // height of a line, in global logical pixels.
     const QPoint top = editor->viewport()->mapToGlobal(

@@ -136,12 +136,24 @@ bool TXSession::AwaitKeyboardFocus(unsigned long window, int ms) {
 void TXSession::Type(const QString& text) {
   for (QChar c : text) {
     switch (c.unicode()) {
-      case ' ': Key("space"); break;
-      case '-': Key("minus"); break;
-      case '.': Key("period"); break;
-      case ',': Key("comma"); break;
-      case '/': Key("slash"); break;
-      default: Key(c.isUpper() ? "shift+" + QString(c.toLower()) : QString(c)); break;
+      case ' ':
+        Key("space");
+        break;
+      case '-':
+        Key("minus");
+        break;
+      case '.':
+        Key("period");
+        break;
+      case ',':
+        Key("comma");
+        break;
+      case '/':
+        Key("slash");
+        break;
+      default:
+        Key(c.isUpper() ? "shift+" + QString(c.toLower()) : QString(c));
+        break;
     }
   }
   Flush();
@@ -231,14 +243,13 @@ QString TXSession::SetLayout(const QString& layout) {
 }
 
 QImage TXSession::Capture(QRect area) {
-  XImage* shot = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
-                           static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), AllPlanes,
-                           ZPixmap);
+  XImage* shot =
+      XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(), static_cast<unsigned>(area.width()),
+                static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
   QImage picture(area.size(), QImage::Format_RGB32);
   if (!shot) return QImage();
   for (int y = 0; y < area.height(); ++y)
-    for (int x = 0; x < area.width(); ++x)
-      picture.setPixel(x, y, static_cast<QRgb>(XGetPixel(shot, x, y) & 0xFFFFFF));
+    for (int x = 0; x < area.width(); ++x) picture.setPixel(x, y, static_cast<QRgb>(XGetPixel(shot, x, y) & 0xFFFFFF));
   XDestroyImage(shot);
   return picture;
 }
