@@ -9,10 +9,14 @@
 #include "convert/ConvertCacheList.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
+#include "tests/support/SampleLines.h"
 #include "window/LineOutcomes.h"
 
 namespace tarvik {
 namespace {
+
+using testing_support::GpxCache;
+using testing_support::GpxWaypoint;
 
 const std::string kNotAFloatX = "'x' ist kein g\xC3\xBCltiger Gleitkommawert";
 const std::string kNoField5 =
@@ -34,15 +38,6 @@ std::string TypeMark(const std::string& type, const std::string& keeper) {
   return "Filtered out: cache type '" + type + "' not ticked (" + keeper + " keeps it)";
 }
 
-// Lines a GPX file gives: sixteen fields, the kind in field 10.
-std::string GpxCache(const std::string& code, const std::string& type, const std::string& status = "Available",
-                     const std::string& found = "") {
-  return code + ",Rocks,o,,Y,1,2,\"" + type + "\",Small," + code + ",Cache," + status + ",\"" + found + "\",1,1,\"\"";
-}
-std::string GpxWaypoint(const std::string& code, const std::string& parent) {
-  return code + ",Parking,\"\",\"\",Y,1,2,\"Parking Area\",\"\"," + code + ",Waypoint,\"\",\"\",\"\",\"\",\"" + parent +
-         "\"";
-}
 const std::string kFoundMark = "Filtered out: a cache you found (Leave out found is ticked)";
 const std::string kDisabledMark = "Filtered out: a disabled cache (Leave out disabled is ticked)";
 const std::string kArchivedMark = "Filtered out: an archived cache (Leave out archived is ticked)";

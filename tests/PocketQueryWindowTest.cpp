@@ -23,15 +23,6 @@ std::string Path(const QString& path) { return QFile::encodeName(path).toStdStri
 // Bytes as a failed comparison shows them.
 QByteArray Bytes(const std::string& s) { return QByteArray::fromStdString(s); }
 
-// Lines a GPX file gives: sixteen fields, the kind in field 10.
-std::string GpxCache(const std::string& code, const std::string& type, const std::string& status = "Available",
-                     const std::string& found = "") {
-  return code + ",Rocks,o,,Y,1,2,\"" + type + "\",Small," + code + ",Cache," + status + ",\"" + found + "\",1,1,\"\"";
-}
-std::string GpxWaypoint(const std::string& code, const std::string& parent) {
-  return code + ",Parking,\"\",\"\",Y,1,2,\"Parking Area\",\"\"," + code + ",Waypoint,\"\",\"\",\"\",\"\",\"" + parent +
-         "\"";
-}
 std::string Poi(const std::string& code) { return "2.0000000,1.0000000,\"" + code + ";Eart;Smal;Rocks\""; }
 std::string MultiPoi(const std::string& code) { return "2.0000000,1.0000000,\"" + code + ";Mult;Smal;Rocks\""; }
 

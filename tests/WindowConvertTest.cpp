@@ -25,16 +25,6 @@ namespace {
 
 using namespace testing_support;
 
-// Lines a GPX file gives: sixteen fields, the kind in field 10.
-std::string GpxCache(const std::string& code, const std::string& type, const std::string& status = "Available",
-                     const std::string& found = "") {
-  return code + ",Rocks,o,,Y,1,2,\"" + type + "\",Small," + code + ",Cache," + status + ",\"" + found + "\",1,1,\"\"";
-}
-std::string GpxWaypoint(const std::string& code, const std::string& parent) {
-  return code + ",Parking,\"\",\"\",Y,1,2,\"Parking Area\",\"\"," + code + ",Waypoint,\"\",\"\",\"\",\"\",\"" + parent +
-         "\"";
-}
-
 // What the window calls its choices: its boxes' captions.
 TChoiceNames WindowNames() {
   TChoiceNames names;

@@ -10,4 +10,14 @@ namespace tarvik::testing_support {
 inline const std::string kMill = "x,\"Mill, old\",x,x,x,47.5,8.25,Traditional,Small,W1";
 inline const std::string kMillPoi = "8.2500000,47.5000000,\"W1;Trad;Smal;Mill, old\"";
 
+// Lines a GPX file gives: sixteen fields, the kind in field 10.
+inline std::string GpxCache(const std::string& code, const std::string& type, const std::string& status = "Available",
+                            const std::string& found = "") {
+  return code + ",Rocks,o,,Y,1,2,\"" + type + "\",Small," + code + ",Cache," + status + ",\"" + found + "\",1,1,\"\"";
+}
+inline std::string GpxWaypoint(const std::string& code, const std::string& parent) {
+  return code + ",Parking,\"\",\"\",Y,1,2,\"Parking Area\",\"\"," + code + ",Waypoint,\"\",\"\",\"\",\"\",\"" + parent +
+         "\"";
+}
+
 }  // namespace tarvik::testing_support
