@@ -43,8 +43,7 @@ void TMemoryPane::StoreAppend(std::string_view first, std::string_view second) {
 
 void TMemoryPane::StorePlainLine(std::string_view line) {
   text_.append(line);
-  text_.push_back('\r');  // a push_back stays inline where an append is a call
-  text_.push_back('\n');
+  text_.append("\r\n", 2);
   pieceStarts_.push_back(text_.size());
 }
 
