@@ -75,33 +75,9 @@ inline TEighteenDigits EighteenDigits(double x) {
   return {RoundToInteger(s / Extended(10)), decimalExponent + 1};
 }
 
-// "00" to "99".
-constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-
-// Writes v < 10^width as exactly width digits, leading zeros included, two
-// at a time from the last: each pair waits for the division before it.
-inline void WriteDigitPairs(std::uint64_t v, int width, char* out) {
-  char* p = out + width;
-  for (; width >= 2; width -= 2) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * (v % 100), 2);
-    v /= 100;
-  }
-  if (width == 1) p[-1] = static_cast<char>('0' + v);
-}
-
-// WriteDigitPairs, with 5 to 8 digits cut into two halves first, whose pairs
-// are then worked out side by side.
+// Writes v < 10^width as exactly width digits, leading zeros included.
 inline void WriteDigits(std::uint64_t v, int width, char* out) {
-  if (width > 4 && width <= 8) {
-    const std::uint64_t high = v / 10000;
-    WriteDigitPairs(v - high * 10000, 4, out + width - 4);
-    WriteDigitPairs(high, width - 4, out);
-    return;
-  }
-  WriteDigitPairs(v, width, out);
+  for (char* p = out + width; p != out; v /= 10) *--p = static_cast<char>('0' + v % 10);
 }
 
 // Writes v in decimal without leading zeros ("0" for 0); returns the end.
@@ -132,8 +108,7 @@ inline char* WriteSmallInteger(std::uint32_t v, char* out) {
 // of the 18 digits is dividing by 10^(18 - k), and G(k+1) >= 5 is a
 // remainder of at least half that divisor. A carry past G1 needs no care of
 // its own: the units become 10^k, whose text is the one the carry gives.
-__attribute__((always_inline)) inline char* WriteFixedForm(bool negative, TEighteenDigits g, int d, char separator,
-                                                           char* out) {
+inline char* WriteFixedForm(bool negative, TEighteenDigits g, int d, char separator, char* out) {
   const int k = g.exponent + d;
   std::uint64_t integer, fraction;
   int width;  // the decimals are fraction as width digits, then zeros
@@ -170,12 +145,8 @@ __attribute__((always_inline)) inline char* WriteFixedForm(bool negative, TEight
     out = WriteInteger(integer, out);
   if (d > 0) {
     *out++ = separator;
-    if (width == d) {  // always below 18 digits kept: a width known in the copies for 5 and 6
-      WriteDigits(fraction, d, out);
-    } else {
-      WriteDigits(fraction, width, out);
-      std::memset(out + width, '0', static_cast<std::size_t>(d - width));
-    }
+    WriteDigits(fraction, width, out);
+    std::memset(out + width, '0', static_cast<std::size_t>(d - width));
     out += d;
   }
   return out;
@@ -207,15 +178,7 @@ char* WriteFixed(double x, int d, char separator, char* out) {
   if (x != 0.0) g = EighteenDigits(x);
   const bool negative = std::signbit(x);
   if (g.exponent > kDigits) return WriteExponentForm(negative, g, separator, out);
-  // The coordinates' 5 and 6 decimals get copies with the count built in.
-  switch (d) {
-    case 5:
-      return WriteFixedForm(negative, g, 5, separator, out);
-    case 6:
-      return WriteFixedForm(negative, g, 6, separator, out);
-    default:
-      return WriteFixedForm(negative, g, d, separator, out);
-  }
+  return WriteFixedForm(negative, g, d, separator, out);
 }
 
 char* WriteFixedOfShortDecimal(const TShortDecimal& parts, int d, char separator, char* out) {
