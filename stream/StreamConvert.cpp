@@ -207,6 +207,7 @@ class TParallelConversion {
     Work(output);  // the caller's thread is a worker too
     for (std::thread& t : threads) t.join();
     if (failure_) std::rethrow_exception(failure_);
+    if (readFailure_) std::rethrow_exception(readFailure_);
   }
 
  private:
@@ -237,7 +238,22 @@ class TParallelConversion {
         const std::uint64_t chunk = read_;
         TSlot& slot = SlotOf(chunk);
         lock.unlock();
-        const bool more = chunker_.Next(slot.input);  // a failure ends every worker
+        bool more;
+        try {
+          more = chunker_.Next(slot.input);
+        } catch (...) {
+          // A read that fails ends the input where it stands: the chunks read
+          // before it are still converted and passed on, in order, as on one
+          // thread, and then the failure is raised (a standard output gets
+          // the same lines, whichever worker is quicker).
+          lock.lock();
+          reading_ = false;
+          readFailure_ = std::current_exception();
+          inputEnded_ = true;
+          lock.unlock();
+          changed_.notify_all();
+          return;
+        }
         lock.lock();
         reading_ = false;
         if (!more) {
@@ -287,7 +303,8 @@ class TParallelConversion {
   bool reading_ = false;             // a worker reads a chunk
   bool passing_ = false;             // a worker passes chunks on
   bool inputEnded_ = false;
-  std::exception_ptr failure_;
+  std::exception_ptr failure_;      // of a conversion or the output: ends everything at once
+  std::exception_ptr readFailure_;  // of the input: raised once the chunks before it are out
 };
 
 // A text handed out in parts on one thread (the feeding one) as a byte

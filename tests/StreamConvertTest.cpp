@@ -327,6 +327,30 @@ TEST(StreamConvert, AReadFailureAfterManyChunksLeavesTheOldFile) {
   }
 }
 
+// A stream that goes on at once (standard output) gets every line converted
+// before a failed read, on any number of workers, as on one: whichever
+// worker is quicker, the chunks read before the failure are passed on first.
+TEST(StreamConvert, AReadFailureComesAfterTheLinesReadBeforeItOnEveryWorkerCount) {
+  SetDecimalSeparator('.');
+  std::string input, expected;
+  for (int i = 0; i < 40; ++i) {
+    input += "GC,t,o,d,x,1,2,Event,Large,W\r\n";
+    expected += "2.0000000,1.0000000,\"W;Even;Larg;t\"\r\n";
+  }
+  for (int workers : {1, 2, 4, 8}) {
+    for (int run = 0; run < 50; ++run) {
+      TFailingSource source(input);
+      TStreamOptions options;
+      options.ChunkBytes = 100;
+      options.Workers = workers;
+      TStringSink sink;
+      EXPECT_THROW(ConvertStream(source, TFilterSettings(), sink, nullptr, options), EFOpenError);
+      ASSERT_EQ(sink.text, expected) << workers << " workers, run " << run;
+      EXPECT_FALSE(sink.committed);
+    }
+  }
+}
+
 // --- The window's Convert: one pane into another (ConvertPanes) ----------
 
 // Every line a run tells of, one text a line: the failed lines, then the
