@@ -69,12 +69,4 @@ TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings&
 void AddLeftOutCacheCodes(const TTextPane& input, int first, int last, const TFilterSettings& settings,
                           std::unordered_set<std::string>& codes);
 
-// The loop of ConvertCacheList over the input lines first to last - 1 alone,
-// for a caller that converts a list in parts: appends each kept line's POI
-// line to output, tells listener of each line it asks for (one line a call)
-// with its index in input, and returns the number of failed lines. Takes no
-// counters and brackets no update; run carries the settings from part to part.
-std::int64_t ConvertCacheLines(const TTextPane& input, int first, int last, TConversionRun& run, TTextPane& output,
-                               TLineListener* listener = nullptr);
-
 }  // namespace tarvik

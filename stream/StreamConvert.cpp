@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "convert/ConvertCacheList.h"
+#include "convert/ConvertLines.h"
 #include "panes/MemoryPane.h"
+#include "stream/ChunkLines.h"
 #include "stream/LineChunker.h"
 #include "stream/LineRuns.h"
 
@@ -96,12 +98,12 @@ class TGatheredLines : public TLineListener {
   TKeptList kept_;
 };
 
-// What the conversion of one chunk gives, and the input pane it was read
-// into: both are used for chunk after chunk, so that their buffers are
-// allocated and touched once, not once a chunk.
+// What the conversion of one chunk gives, and the chunk's lines: both are
+// used for chunk after chunk, so that their buffers are allocated and
+// touched once, not once a chunk.
 struct TChunkResult {
-  TMemoryPane input;
-  TMemoryPane output;
+  TChunkLines input;
+  TPoiBlock output;
   std::int64_t lines = 0;  // the chunk's input lines
   std::int64_t errors = 0;
   TLeftOutCounts leftOut;
@@ -110,21 +112,19 @@ struct TChunkResult {
   explicit TChunkResult(TLineReports reports) : told(reports) {}
 };
 
-// The chunk's lines as the window converts a pane's: into an empty output
-// pane. Hands chunk back emptied, with its room, for the next chunk.
+// The chunk's lines as the window converts a pane's into an empty output
+// pane (ConvertCacheList): the same loop, over the chunk's own types.
+// Hands chunk back emptied, with its room, for the next chunk.
 void ConvertChunk(std::string& chunk, const TFilterSettings& settings, bool listened, TChunkResult& result) {
-  TMemoryPane& input = result.input;
-  input.TakePaneText(std::move(chunk));
-  result.output.EmptyKeepingRoom();
-  result.output.Reserve(input.Text().size(), static_cast<std::size_t>(input.LineCount()));
+  result.input.Take(chunk);
+  result.output.Clear(result.input.Text().size());
   result.told.Clear();
-  result.leftOut = {};
-  const TConvertCounters counters =
-      ConvertCacheList(input, settings, result.output, listened ? &result.told : nullptr, &result.leftOut);
-  result.lines = input.LineCount();
-  result.errors = counters.Errors;
-  chunk = input.TakeText();
-  chunk.clear();
+  TConversionRun run(settings);
+  result.lines = result.input.LineCount();
+  result.errors =
+      ConvertLines(result.input, 0, result.input.LineCount(), run, result.output, listened ? &result.told : nullptr);
+  result.leftOut = run.LeftOut();
+  result.input.GiveBack(chunk);
 }
 
 // Passes the chunks' results on in input order and sums their figures.
