@@ -16,6 +16,7 @@
 #include "poi/GpsBabel.h"
 #include "poi/PoiFormats.h"
 #include "poi/PoiIcons.h"
+#include "stream/StreamConvert.h"
 
 namespace tarvik {
 
@@ -296,7 +297,9 @@ TPoiExportSummary ExportPois(const TTextPane& input, const TFilterSettings& sett
   TMemoryPane output;
   TKeptPoiCollector collector(lines);
   TLeftOutCounts leftOut;
-  const TConvertCounters counters = ConvertCacheList(input, settings, output, &collector, &leftOut);
+  TStreamOptions options;
+  options.Workers = DefaultWorkers();
+  const TConvertCounters counters = ConvertPanes(input, settings, output, &collector, options, &leftOut);
   TPoiExportSummary summary = WritePoiExport(PlanPoiExport(std::move(collector.pois), choices), listener);
   summary.Counters = counters;
   summary.ChoicesLeftOut = leftOut;

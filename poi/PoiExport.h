@@ -153,11 +153,12 @@ struct TPoiExportSummary {
 // EExportIncomplete, which names them.
 TPoiExportSummary WritePoiExport(const TPoiExportPlan& plan, TPoiExportListener& listener);
 
-// The window's Export: converts input with settings as Convert does (into
-// an empty output pane, with the process's decimal separator, which must be
-// "." for the POI lines to read as coordinates), telling lines of each
-// failed and filtered line when given, then plans and writes the files as
-// WritePoiExport does.
+// The window's Export: converts input with settings as Convert does, on
+// the same streaming conversion (ConvertPanes, on DefaultWorkers() threads,
+// into an empty output pane, with the process's decimal separator, which
+// must be "." for the POI lines to read as coordinates), telling lines of
+// each failed and filtered line when given, then plans and writes the files
+// as WritePoiExport does. Nothing else may touch input meanwhile.
 TPoiExportSummary ExportPois(const TTextPane& input, const TFilterSettings& settings, const TPoiExportChoices& choices,
                              TPoiExportListener& listener, TLineListener* lines = nullptr);
 
