@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/FieldList.h"
+#include "poi/PoiExport.h"
 #include "stream/StreamConvert.h"
 #ifdef TARVIK_BENCH_MARKS
 #include "window/LineOutcomes.h"
@@ -87,6 +90,43 @@ void BM_ConvertPanes(benchmark::State& state) {
   state.counters["errors"] = counters.Errors;
 }
 BENCHMARK(BM_ConvertPanes)->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The window's Export of a million lines: the conversion and the files,
+// one OV2 file and icon per type in a fresh folder (replaced each run).
+// Timed on the wall clock, as the conversion's workers run beside the
+// timing thread.
+class TReplaceAll : public TPoiExportListener {
+ public:
+  bool ReplaceFiles(const std::string&, const std::vector<std::string>&) override { return true; }
+};
+
+void BM_ExportPois(benchmark::State& state) {
+  SetDecimalSeparator('.');
+  const int lines = static_cast<int>(state.range(0));
+  TMemoryPane input;
+  input.TakePaneText(GenerateCacheList(lines, kSeed));
+  char folder[] = "/tmp/tarvik-bench-export-XXXXXX";
+  if (!mkdtemp(folder)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  TPoiExportChoices choices;
+  choices.Format = TPoiFormat::Ov2;
+  choices.SplitByType = true;
+  choices.Target = folder;
+  TReplaceAll replace;
+  std::size_t files = 0;
+  for (auto _ : state) {
+    const TPoiExportSummary summary = ExportPois(input, TFilterSettings(), choices, replace);
+    files = summary.Written.size();
+  }
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(folder))
+    std::filesystem::remove(e.path());
+  std::filesystem::remove(folder);
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.counters["files"] = static_cast<double>(files);
+}
+BENCHMARK(BM_ExportPois)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef TARVIK_BENCH_MARKS
 // Convert of a million lines without and with the outcomes the window marks
