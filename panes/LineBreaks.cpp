@@ -311,32 +311,6 @@ void AppendNormalisedLineBreaks(std::string_view text, std::string& out) {
   }
 }
 
-// 16 bytes at a time (SSE2), the last ones in a block that ends with the
-// text: none of them a NUL, a CR or an LF. A line is short, so the blocks'
-// matches are gathered and looked at once.
-bool IsPlainLine(std::string_view text) {
-  const char* const s = text.data();
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const auto hits = [&](std::size_t at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
-    return _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-  };
-  if (size >= 16) {
-    __m128i any = hits(size - 16);  // the last bytes, in a block that may overlap the one before
-    for (; i + 16 <= size; i += 16) any = _mm_or_si128(any, hits(i));
-    return _mm_movemask_epi8(any) == 0;
-  }
-#endif
-  for (; i < size; ++i)
-    if (s[i] == '\0' || s[i] == '\r' || s[i] == '\n') return false;
-  return true;
-}
-
 std::string_view CutAtNul(std::string_view text) {
   const void* nul = std::memchr(text.data(), '\0', text.size());
   return nul ? text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())) : text;

@@ -70,10 +70,6 @@ void AppendNormalisedLineBreaks(std::string_view text, std::string& out);
 // True when NormaliseLineBreaks would change text (it holds a lone CR or LF).
 bool HasLoneLineBreak(std::string_view text);
 
-// True when text holds no NUL, CR or LF: appended as a line, it stays one
-// line as it is.
-bool IsPlainLine(std::string_view text);
-
 // text up to its first NUL, or all of it when it holds none.
 std::string_view CutAtNul(std::string_view text);
 

@@ -43,26 +43,18 @@ std::string_view TStoredPane::ViewLineAt(int index, std::string& buffer) const {
   return std::string_view(tail_).substr(begin, LengthAsRead(end - begin));
 }
 
-// A line of no NUL, CR or LF (a POI line, as a rule) is appended as it is,
-// with nothing to look for in it. Convert of a million lines, looking
-// through each POI line for a NUL and lone breaks instead, takes 18 % longer
-// in the window (510.8 against 434.5 ms), 26 % in tarvik_bench (28.4
-// against 22.5 ms) and 18 % more processor time in tarvik-convert -j 1
-// (357.9 against 302.4 ms); medians, side by side.
 bool TStoredPane::AppendLine(std::string_view s) {
-  if (IsPlainLine(s)) return Append(s, true);
   s = CutAtNul(s);
-  if (!HasLoneLineBreak(s)) return Append(s, false);
+  if (!HasLoneLineBreak(s)) return Append(s);
   const std::string normalised = NormaliseLineBreaks(s);
-  return Append(normalised, false);
+  return Append(normalised);
 }
 
-// s follows the rules; plain: it holds no CR LF.
-bool TStoredPane::Append(std::string_view s, bool plain) {
+// s follows the rules.
+bool TStoredPane::Append(std::string_view s) {
   const auto size = static_cast<std::int64_t>(s.size());
   if (Length() + size + 2 > capacity_.Text) return false;
-  if (size > capacity_.Line && (plain || static_cast<std::int64_t>(LongestPieceLength(s)) > capacity_.Line))
-    return false;
+  if (size > capacity_.Line && static_cast<std::int64_t>(LongestPieceLength(s)) > capacity_.Line) return false;
   const bool endsWithBreak = EndsWithBreakOrEmpty();
   const std::string_view first = endsWithBreak ? s : std::string_view("\r\n");
   const std::string_view second = endsWithBreak ? std::string_view("\r\n") : s;
@@ -73,12 +65,8 @@ bool TStoredPane::Append(std::string_view s, bool plain) {
   const std::size_t from = tail_.size();
   tail_.append(first);
   tail_.append(second);
-  if (plain) {
-    tailPieceStarts_.push_back(endsWithBreak ? tail_.size() : from + 2);
-  } else {
-    for (std::size_t at = tail_.find("\r\n", from); at != std::string::npos; at = tail_.find("\r\n", at + 2))
-      tailPieceStarts_.push_back(at + 2);
-  }
+  for (std::size_t at = tail_.find("\r\n", from); at != std::string::npos; at = tail_.find("\r\n", at + 2))
+    tailPieceStarts_.push_back(at + 2);
   return true;
 }
 

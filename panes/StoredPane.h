@@ -73,7 +73,7 @@ class TStoredPane : public TTextPane {
   std::int64_t Length() const { return StoredLength() + static_cast<std::int64_t>(tail_.size()); }
   bool EndsWithBreakOrEmpty() const;
   bool StoredTextEquals(std::string_view text) const;
-  bool Append(std::string_view s, bool plain);
+  bool Append(std::string_view s);
   void FlushTail();
 
   TPaneCapacity capacity_;

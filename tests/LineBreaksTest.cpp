@@ -175,17 +175,5 @@ TEST(NormaliseLineBreaks, CopiesANulAndTakesTheCrBeforeItAsLone) {
   EXPECT_EQ(out, "x\r\n\r\n");
 }
 
-TEST(IsPlainLine, FindsANulCrOrLfAnywhere) {
-  const std::string line(40, 'a');
-  EXPECT_TRUE(IsPlainLine(line));
-  EXPECT_TRUE(IsPlainLine(""));
-  for (const char c : {'\0', '\r', '\n'})
-    for (std::size_t at = 0; at < line.size(); ++at) {
-      std::string s = line;
-      s[at] = c;
-      ASSERT_FALSE(IsPlainLine(s)) << at << " " << static_cast<int>(c);
-    }
-}
-
 }  // namespace
 }  // namespace tarvik
