@@ -114,7 +114,11 @@ struct TChunkResult {
 
 // The chunk's lines as the window converts a pane's into an empty output
 // pane (ConvertCacheList): the same loop, over the chunk's own types.
-// Hands chunk back emptied, with its room, for the next chunk.
+// Hands chunk back emptied, with its room, for the next chunk. Side by side
+// against memory panes on both sides (bench/speed_paths.sh chunk-lines: a
+// 1,000,000-line list, medians of 3 sessions of 10 runs): tarvik-convert
+// 50.9 ms against 60.4 ms (1.19x), with -j 1 235.7 against 270.0 ms (1.15x);
+// the window's Convert 201.0 against 206.1 ms (1.03x).
 void ConvertChunk(std::string& chunk, const TFilterSettings& settings, bool listened, TChunkResult& result) {
   result.input.Take(chunk);
   result.output.Clear(result.input.Text().size());
