@@ -2,8 +2,10 @@
 // A byte-exact pane held in memory: the text as a string, with an index of
 // where each piece between CR LF breaks starts, brought up to date when a
 // piece is asked for (so appending a run of lines indexes them in one pass).
-// It serves the command-line converter, the tests and the benchmarks; the
-// pane text rules are those of every pane (TStoredPane).
+// It holds what has no window behind it: the whole input of tarvik-convert
+// --waypoints, the lists Read joins, the output of an export, and the panes
+// of the tests and the benchmarks; the pane text rules are those of every
+// pane (TStoredPane).
 
 #include <cstdint>
 #include <limits>
@@ -31,9 +33,7 @@ class TMemoryPane : public TStoredPane {
   // SetPaneText(text), the pane taking over text's bytes, with their room,
   // where it holds them as they are: so a text read whole (tarvik-convert
   // --waypoints reads all of its input before it converts) is held once, not
-  // twice. It spares no time that shows: tarvik-convert -j 1 on a million
-  // lines, its chunks copied in by SetPaneText instead, takes 1.8 % more
-  // processor time (297.4 against 292.2 ms, medians side by side).
+  // twice.
   void TakePaneText(std::string&& text);
 
   // Hands the text over, with the room it holds, and leaves the pane empty:
@@ -43,19 +43,6 @@ class TMemoryPane : public TStoredPane {
     text_.clear();
     ForgetIndex();
     return text;
-  }
-
-  // Empties the pane and keeps the room its text and line index hold.
-  void EmptyKeepingRoom() {
-    text_.clear();
-    ForgetIndex();
-  }
-
-  // Room for a text of bytes characters in lines lines, so that appending up
-  // to there moves nothing. Nothing visible changes.
-  void Reserve(std::size_t bytes, std::size_t lines) {
-    text_.reserve(bytes);
-    pieceStarts_.reserve(lines + 1);
   }
 
  protected:
