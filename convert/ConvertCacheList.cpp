@@ -9,14 +9,27 @@
 
 namespace tarvik {
 
+namespace {
+
+// A pane's lines as ConvertLines reads them.
+struct TPaneLines {
+  const TTextPane& pane;
+  std::string_view ViewLineAt(int index, std::string& buffer) const {
+    buffer = pane.LineAt(index);
+    return buffer;
+  }
+};
+
+}  // namespace
+
 void AddLeftOutCacheCodes(const TTextPane& input, int first, int last, const TFilterSettings& settings,
                           std::unordered_set<std::string>& codes) {
   TFieldList fields;
   TSplitNotes notes;
-  std::string lineBuffer;
   TFilterRule rule;
   for (int i = first; i < last; ++i) {
-    SplitCacheLine(input.ViewLineAt(i, lineBuffer), fields, kGpxLineFieldCount + 1, notes);
+    const std::string line = input.LineAt(i);
+    SplitCacheLine(line, fields, kGpxLineFieldCount + 1, notes);
     if (CacheChoiceRuleOf(fields, settings, rule)) codes.emplace(fields.Unchecked(gpx_field::kCode));
   }
 }
@@ -33,7 +46,8 @@ TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings&
   TConversionRun run(withCodes);
   {
     TPaneUpdate update(output);
-    counters.Errors = SaturatedCounter(ConvertLines(input, 0, input.LineCount(), run, output, listener));
+    const TPaneLines lines{input};
+    counters.Errors = SaturatedCounter(ConvertLines(lines, 0, input.LineCount(), run, output, listener));
   }
   if (leftOut) *leftOut += run.LeftOut();
   counters.Records = output.LineCount();

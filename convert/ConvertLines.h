@@ -4,8 +4,9 @@
 // hold their lines in types of their own: so the lines are read and the POI
 // lines appended without a virtual call a line.
 //
-// TLines gives ViewLineAt(int index, std::string& buffer), a line as reading
-// it back gives it (TTextPane::ViewLineAt); TPoiLines gives
+// TLines gives std::string_view ViewLineAt(int index, std::string& buffer),
+// line index as reading it back gives it (TTextPane::LineAt), a view of its
+// own bytes or of buffer, valid until the next call; TPoiLines gives
 // bool AppendLine(std::string_view poiLine), false when it has no room for
 // the line (TTextPane::AppendLine).
 

@@ -111,9 +111,8 @@ class TPaneScript {
     FUZZ_CHECK(pane_.LineCount() == static_cast<int>(lines.size()),
                "[" + Printable(model_) + "]: " + std::to_string(pane_.LineCount()) + " lines, model " +
                    std::to_string(lines.size()));
-    std::string buffer(LineReadLimit + 10, '#');  // other bytes, which no line may show
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string_view line = pane_.ViewLineAt(static_cast<int>(i), buffer);
+      const std::string line = pane_.LineAt(static_cast<int>(i));
       FUZZ_CHECK(line == lines[i],
                  "line " + std::to_string(i) + " [" + Printable(line) + "], model [" + Printable(lines[i]) + "]");
     }

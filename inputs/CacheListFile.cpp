@@ -81,18 +81,18 @@ std::string JoinCacheLists(const std::vector<std::string>& texts) {
   // The last list and line that holds each code.
   std::unordered_map<std::string, std::pair<std::size_t, int>> last;
   TFieldList fields;
-  std::string buffer;
   for (std::size_t l = 0; l < texts.size(); ++l) {
     lists[l].TakePaneText(std::string(texts[l]));
     for (int i = 0; i < lists[l].LineCount(); ++i) {
-      SplitCacheLine(lists[l].ViewLineAt(i, buffer), fields);
+      const std::string line = lists[l].LineAt(i);
+      SplitCacheLine(line, fields);
       if (fields.Has(kCodeField)) last[std::string(fields.Unchecked(kCodeField))] = {l, i};
     }
   }
   std::string joined;
   for (std::size_t l = 0; l < lists.size(); ++l) {
     for (int i = 0; i < lists[l].LineCount(); ++i) {
-      const std::string_view line = lists[l].ViewLineAt(i, buffer);
+      const std::string line = lists[l].LineAt(i);
       SplitCacheLine(line, fields);
       if (fields.Has(kCodeField)) {
         const auto& at = last[std::string(fields.Unchecked(kCodeField))];

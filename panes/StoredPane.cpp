@@ -24,7 +24,7 @@ int TStoredPane::LineCount() const {
   return EndsWithBreakOrEmpty() ? pieces - 1 : pieces;
 }
 
-std::string_view TStoredPane::ViewLineAt(int index, std::string& buffer) const {
+std::string_view TStoredPane::ViewLine(int index, std::string& buffer) const {
   const int lastStored = StoredPieces() - 1;
   if (index < lastStored || (index == lastStored && tail_.empty()))
     return ViewStoredPiece(index, LineReadLimit, buffer);
@@ -41,6 +41,16 @@ std::string_view TStoredPane::ViewLineAt(int index, std::string& buffer) const {
   const std::size_t begin = tailPieceStarts_[k];
   const std::size_t end = k + 1 < tailPieceStarts_.size() ? tailPieceStarts_[k + 1] - 2 : tail_.size();
   return std::string_view(tail_).substr(begin, LengthAsRead(end - begin));
+}
+
+std::string TStoredPane::LineAt(int index) const {
+  std::string buffer;
+  const std::string_view line = ViewLine(index, buffer);
+  if (line.data() == buffer.data()) {
+    buffer.resize(line.size());
+    return buffer;
+  }
+  return std::string(line);
 }
 
 bool TStoredPane::AppendLine(std::string_view s) {

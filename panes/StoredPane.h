@@ -33,7 +33,7 @@ class TStoredPane : public TTextPane {
       : capacity_(capacity), holdsAppends_(appends == HoldAppends) {}
 
   int LineCount() const final;
-  std::string_view ViewLineAt(int index, std::string& buffer) const final;
+  std::string LineAt(int index) const final;
   bool AppendLine(std::string_view s) final;
   void WritePaneText(const std::function<void(std::string_view)>& sink) const final;
   void SetPaneText(std::string_view text) final;
@@ -71,6 +71,9 @@ class TStoredPane : public TTextPane {
 
  private:
   std::int64_t Length() const { return StoredLength() + static_cast<std::int64_t>(tail_.size()); }
+  // Line index as LineAt gives it: a view of the store's or the tail's bytes,
+  // or of buffer, into which the line is then copied.
+  std::string_view ViewLine(int index, std::string& buffer) const;
   bool EndsWithBreakOrEmpty() const;
   bool StoredTextEquals(std::string_view text) const;
   bool Append(std::string_view s);

@@ -6,13 +6,13 @@
 // text has no lines). So "x" has one line, "x\r\n" one, "x\r\n\r\n" two (the
 // second empty), and "\r\n" one empty line. A pane never holds a NUL.
 //
-// LineCount, ViewLineAt, AppendLine, WritePaneText and the update brackets
-// never fail; SetPaneText raises EInvalidOperation when the pane has no room.
+// LineCount, AppendLine, WritePaneText and the update brackets never fail
+// (LineAt raises only what making its string raises); SetPaneText raises
+// EInvalidOperation when the pane has no room.
 //
-// Beside the operations a pane must have, the interface holds the faster
-// forms that the window's steps measurably need, each with its figure: a line
-// read without a string of its own and the text handed out in parts. LineAt
-// and PaneText are their plain forms.
+// Beside the operations a pane must have, the interface holds the one faster
+// form that the window's steps measurably need, with its figure: the text
+// handed out in parts. PaneText is its plain form.
 
 #include <cstdint>
 #include <functional>
@@ -38,20 +38,13 @@ class TTextPane {
   virtual int LineCount() const = 0;
 
   // Line index (0 <= index < LineCount()) without its CR LF, cut to its first
-  // LineReadLimit characters, as a view: of the pane's own bytes where it
-  // holds the line as they are, else of buffer, into which the line is then
-  // copied (buffer keeps its capacity). The view is valid until the pane or
-  // buffer changes. Convert of a million lines reads each line so: with a new
-  // string a line (LineAt) it takes 16 % longer in the window (504.4 against
-  // 434.5 ms), 18 % longer in tarvik_bench (26.5 against 22.5 ms for 100,000
-  // lines) and 10 % more processor time in tarvik-convert -j 1 (320.8
-  // against 292.2 ms); medians, side by side.
-  virtual std::string_view ViewLineAt(int index, std::string& buffer) const = 0;
-
-  std::string LineAt(int index) const {
-    std::string buffer;
-    return std::string(ViewLineAt(index, buffer));
-  }
+  // LineReadLimit characters. Convert and Export read their lines from the
+  // streaming conversion's chunks, not from here; a view of the pane's bytes
+  // instead of a string a line gains 4 % on the one pass over a whole pane
+  // that reads every line (tarvik-convert -j 1 --waypoints on a
+  // 1,000,000-line list: 567.1 against 591.0 ms, medians of 3 sessions of 10
+  // runs), so the plain form is the only one.
+  virtual std::string LineAt(int index) const = 0;
 
   // Adds s as a new last line. s is first cut at its first NUL, and each lone
   // CR or LF in it becomes CR LF, as SetPaneText does; so AppendLine("a\rb\nc")

@@ -55,12 +55,8 @@ long CaretPosition(const TScreenPane& pane) {
 void ExpectSameModel(const TTextPane& screen, const TTextPane& memory, int step) {
   QVERIFY2(screen.PaneText() == memory.PaneText(), qPrintable(QStringLiteral("PaneText after op %1").arg(step)));
   QCOMPARE(screen.LineCount(), memory.LineCount());
-  std::string buffer = "left from before";
-  for (int i = 0; i < memory.LineCount(); ++i) {
+  for (int i = 0; i < memory.LineCount(); ++i)
     QVERIFY2(screen.LineAt(i) == memory.LineAt(i), qPrintable(QStringLiteral("line %1 after op %2").arg(i).arg(step)));
-    QVERIFY2(screen.ViewLineAt(i, buffer) == memory.LineAt(i),
-             qPrintable(QStringLiteral("view of line %1 after op %2").arg(i).arg(step)));
-  }
 }
 
 void Paste(TScreenPane& pane, const QString& text) {

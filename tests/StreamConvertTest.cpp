@@ -400,7 +400,7 @@ class TPartsPane : public TTextPane {
     pane_.SetPaneText(text);
   }
   int LineCount() const override { return pane_.LineCount(); }
-  std::string_view ViewLineAt(int index, std::string& buffer) const override { return pane_.ViewLineAt(index, buffer); }
+  std::string LineAt(int index) const override { return pane_.LineAt(index); }
   bool AppendLine(std::string_view s) override { return pane_.AppendLine(s); }
   void SetPaneText(std::string_view text) override { pane_.SetPaneText(text); }
   void BeginUpdate() override { pane_.BeginUpdate(); }
