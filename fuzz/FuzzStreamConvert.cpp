@@ -45,7 +45,6 @@
 #include <vector>
 
 #include "convert/ConvertCacheList.h"
-#include "files/ByteStreams.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "panes/MemoryPane.h"
@@ -54,6 +53,7 @@
 #include "stream/LineChunker.h"
 #include "stream/StreamConvert.h"
 #include "tests/support/Models.h"
+#include "tests/support/StringStreams.h"
 
 namespace tarvik::fuzz {
 namespace {
@@ -186,32 +186,6 @@ std::string ListText(TFuzzInput& in) {
   return text;
 }
 
-// Hands out the text in reads of at most piece bytes (0: as asked).
-class TPiecesSource : public TByteSource {
- public:
-  TPiecesSource(std::string_view text, std::size_t piece) : text_(text), piece_(piece) {}
-  std::size_t ReadSome(char* buffer, std::size_t size) override {
-    std::size_t n = std::min(size, text_.size() - at_);
-    if (piece_ != 0) n = std::min(n, piece_);
-    text_.copy(buffer, n, at_);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t piece_;
-  std::size_t at_ = 0;
-};
-
-class TStringSink : public TByteSink {
- public:
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  void Commit() override { committed = true; }
-  std::string text;
-  bool committed = false;
-};
-
 using TFailures = std::vector<std::pair<std::int64_t, std::string>>;
 
 // A kept line as a listener hears of it: its index, type field, kind and
@@ -308,7 +282,7 @@ TResult WholePane(const std::string& text, const TFilterSettings& settings, cons
 TResult Streamed(const std::string& text, const TFilterSettings& settings, std::size_t piece, std::size_t chunkBytes,
                  int workers, bool listen) {
   TCollect collect;
-  TPiecesSource source(text, piece);
+  TPiecesSource source(text, {piece});  // 0: reads as large as asked
   TStringSink sink;
   TStreamOptions options;
   options.ChunkBytes = chunkBytes;
@@ -340,7 +314,7 @@ TResult Panes(const std::string& text, const TFilterSettings& settings, const st
 }
 
 void CheckChunks(const std::string& text, std::size_t piece, std::size_t chunkBytes) {
-  TPiecesSource source(text, piece);
+  TPiecesSource source(text, {piece});  // 0: reads as large as asked
   TLineChunker chunker(source, chunkBytes);
   std::vector<std::string> chunks;
   std::string chunk;
