@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Environment.h"
 #include "tests/support/Files.h"
 #include "tests/support/ShowValues.h"
 
@@ -234,23 +235,25 @@ TEST(ExportCommand, CoordinatesOffTheWorldAreLeftOutAndNamed) {
   EXPECT_EQ(r.out, "");
 }
 
-// A stand-in for GPSBabel, first on PATH for the command.
+// A stand-in for GPSBabel, first on PATH for the command (alone on it
+// without keepRest); with an empty body the folder holds no program.
 class TStandInPath {
  public:
-  TStandInPath(const std::string& body, bool keepRest) {
+  TStandInPath(const std::string& body, bool keepRest)
+      : path_("PATH", dir_.Path() + (keepRest ? ":" + PathNow() : "")) {
     if (!body.empty()) {
       WriteBytes(dir_.File("gpsbabel"), "#!/bin/sh\n" + body);
       ::chmod(dir_.File("gpsbabel").c_str(), 0755);
     }
-    const char* old = std::getenv("PATH");
-    old_ = old ? old : "";
-    ::setenv("PATH", (dir_.Path() + (keepRest ? ":" + old_ : "")).c_str(), 1);
   }
-  ~TStandInPath() { ::setenv("PATH", old_.c_str(), 1); }
 
  private:
+  static std::string PathNow() {
+    const char* path = std::getenv("PATH");
+    return path ? path : "";
+  }
   TTempDir dir_;
-  std::string old_;
+  TEnvironment path_;
 };
 
 // GPI: without GPSBabel it says what to install, before any file is made; a
