@@ -22,6 +22,7 @@
 #include "tests/support/Environment.h"
 #include "tests/support/Files.h"
 #include "tests/support/ReplaceAnswer.h"
+#include "tests/support/SampleLines.h"
 #include "window/ErrorBox.h"
 #include "window/ExportDialog.h"
 #include "window/FolderDialog.h"
@@ -30,14 +31,6 @@ namespace tarvik {
 namespace {
 
 using namespace testing_support;
-
-// A pocket query's line: the sixteen fields, kind Cache or Waypoint.
-std::string GpxLine(const std::string& code, const std::string& lat, const std::string& lon, const std::string& type,
-                    const std::string& kind) {
-  return "\"" + code + "\",\"Name " + code + "\",\"\",\"\",\"Y\",\"" + lat + "\",\"" + lon + "\",\"" + type +
-         "\",\"Small\",\"" + code + "\",\"" + kind + "\",\"" + (kind == "Cache" ? "Available" : "") +
-         "\",\"\",\"\",\"\",\"\"";
-}
 
 // Two traditional caches, one off the world (line 3), a parking area and a
 // line that fails.

@@ -22,20 +22,13 @@
 #include "tests/support/Environment.h"
 #include "tests/support/Files.h"
 #include "tests/support/ReplaceAnswer.h"
+#include "tests/support/SampleLines.h"
 #include "tests/support/ShowValues.h"
 
 namespace tarvik {
 namespace {
 
 using namespace testing_support;
-
-// A pocket query's line: the sixteen fields, kind Cache or Waypoint.
-std::string GpxLine(const std::string& code, const std::string& lat, const std::string& lon, const std::string& type,
-                    const std::string& kind) {
-  return "\"" + code + "\",\"Name " + code + "\",\"\",\"\",\"Y\",\"" + lat + "\",\"" + lon + "\",\"" + type +
-         "\",\"Small\",\"" + code + "\",\"" + kind + "\",\"" + (kind == "Cache" ? "Available" : "") +
-         "\",\"\",\"\",\"\",\"\"";
-}
 
 struct TKept {
   std::int64_t index;

@@ -415,22 +415,15 @@ void ExpectSame(const TPanesResult& panes, const TPanesResult& oneThread, const 
 
 constexpr TPaneCapacity kRoomy{TMemoryPane::kDefaultCapacity, TMemoryPane::kDefaultCapacity};
 
-// A pocket query's line: the sixteen fields, kind Cache or Waypoint.
-std::string GpxLine(const std::string& code, const std::string& type, const std::string& kind,
-                    const std::string& found = "", const std::string& parent = "") {
-  return "\"" + code + "\",\"Name " + code + "\",\"\",\"\",\"Y\",\"45.5\",\"6.25\",\"" + type + "\",\"Small\",\"" +
-         code + "\",\"" + kind + "\",\"" + (kind == "Cache" ? "Available" : "") + "\",\"" + found + "\",\"\",\"\",\"" +
-         parent + "\"";
-}
-
 // Kept, failed and filtered lines, runs of failures, a line past the read
 // limit and a pocket query's caches and waypoints.
-const std::string kPaneLines =
-    kMixedLines + "\r\n\r\n\r\n\r\n" + kMill + std::string(5000, 'x') + "\r\n" + "GC1,\"" + std::string(5000, 'n') +
-    "\",o,d,x,1,2,Traditional,Small,GC1\r\n" + GpxLine("PK1", "Parking Area", "Waypoint", "", "GC6") + "\r\n" +
-    GpxLine("GC6", "Earthcache", "Cache") + "\r\n" + GpxLine("GC7", "Traditional Cache", "Cache", "Yes") + "\r\n" +
-    GpxLine("PK2", "Parking Area", "Waypoint", "", "GC7") + "\r\n" + GpxLine("PK3", "Trailhead", "Waypoint") + "\r\n" +
-    kMill;
+const std::string kPaneLines = kMixedLines + "\r\n\r\n\r\n\r\n" + kMill + std::string(5000, 'x') + "\r\n" + "GC1,\"" +
+                               std::string(5000, 'n') + "\",o,d,x,1,2,Traditional,Small,GC1\r\n" +
+                               GpxLine("PK1", "45.5", "6.25", "Parking Area", "Waypoint", "", "GC6") + "\r\n" +
+                               GpxLine("GC6", "45.5", "6.25", "Earthcache", "Cache") + "\r\n" +
+                               GpxLine("GC7", "45.5", "6.25", "Traditional Cache", "Cache", "Yes") + "\r\n" +
+                               GpxLine("PK2", "45.5", "6.25", "Parking Area", "Waypoint", "", "GC7") + "\r\n" +
+                               GpxLine("PK3", "45.5", "6.25", "Trailhead", "Waypoint") + "\r\n" + kMill;
 
 // Whatever the parts the input pane hands out, the workers and the chunks,
 // after whatever the output pane holds: what ConvertCacheList gives.
