@@ -47,6 +47,7 @@
 #include "convert/ConvertCacheList.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzSettings.h"
 #include "panes/MemoryPane.h"
 #include "panes/TextPane.h"
 #include "platform/DecimalSeparator.h"
@@ -349,22 +350,14 @@ void FuzzOne(TFuzzInput& in) {
   SetDecimalSeparator('.');
   TFilterSettings s;
   const std::uint8_t a = in.Byte();
-  s.IncludeTraditional = a & 1;
-  s.IncludeMulti = a & 2;
-  s.IncludeWebcam = a & 4;
-  s.IncludeEvent = a & 8;
-  s.IncludeVirtual = a & 16;
-  s.IncludeUnknown = a & 32;
+  SetTypesFromBits(s, a);
   s.IncludeOther = a & 64;
   s.KeepWaypoints = a & 128;
   const std::uint8_t b = in.Byte();
   s.LeaveOutFound = b & 1;
   s.LeaveOutDisabled = b & 2;
   s.LeaveOutArchived = b & 4;
-  s.AddWaypointId = b & 8;
-  s.AddCacheType = b & 16;
-  s.AddCacheSize = b & 32;
-  s.AddText = b & 64;
+  SetCommentPartsFromBits(s, b >> 3);  // bits 3 to 6
   if (b & 128) {
     s.LonMinText = Pick(in.Byte(), kBounds);
     s.LonMaxText = Pick(in.Byte(), kBounds);
