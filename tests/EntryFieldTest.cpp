@@ -87,24 +87,26 @@ void EntryFieldTest::EnteredCharacters_data() {
   QTest::addColumn<bool>("composed");
   QTest::addColumn<QString>("entered");
   QTest::addColumn<QString>("text");
-  auto typed = [](const char* tag, const char* field, const char* keys, const char* text) {
-    QTest::newRow(tag) << field << false << keys << text;
+  enum TEntry { kKeys, kCommit };
+  // A bound field, Edit1 to Edit4, and the integer field, Edit5.
+  auto bound = [](const char* tag, const char* field, TEntry entry, const char* entered, const char* text) {
+    QTest::newRow(tag) << field << (entry == kCommit) << entered << text;
   };
-  auto composed = [](const char* tag, const char* field, const char* committed, const char* text) {
-    QTest::newRow(tag) << field << true << committed << text;
+  auto integer = [](const char* tag, TEntry entry, const char* entered, const char* text) {
+    QTest::newRow(tag) << "Edit5" << (entry == kCommit) << entered << text;
   };
-  typed("bound: digits, sign, point", "Edit2", "-12.5", "-12.5");
-  typed("bound: letters, blank", "Edit2", "a1 b2+e", "12");
-  typed("bound: a comma is a point", "Edit1", "5,9", "5.9");
-  typed("bound: every comma", "Edit4", ",,-1,", "..-1.");
-  typed("bound: anywhere, any number", "Edit3", "--1..2-", "--1..2-");
-  typed("Edit4 too", "Edit4", "x9", "9");
-  typed("integer: digits", "Edit5", "0040", "0040");
-  typed("integer: no sign, no point, no comma", "Edit5", "-1.5,x", "15");
-  composed("composed, bound: comma a point", "Edit1", "5,9", "5.9");
-  composed("composed, bound: as it is", "Edit2", "-1.5", "-1.5");
-  composed("composed, bound: a letter drops all", "Edit3", "5a", "");
-  composed("composed, integer: a comma drops all", "Edit5", "4,2", "");
+  bound("bound: digits, sign, point", "Edit2", kKeys, "-12.5", "-12.5");
+  bound("bound: letters, blank", "Edit2", kKeys, "a1 b2+e", "12");
+  bound("bound: a comma is a point", "Edit1", kKeys, "5,9", "5.9");
+  bound("bound: every comma", "Edit4", kKeys, ",,-1,", "..-1.");
+  bound("bound: anywhere, any number", "Edit3", kKeys, "--1..2-", "--1..2-");
+  bound("Edit4 too", "Edit4", kKeys, "x9", "9");
+  integer("integer: digits", kKeys, "0040", "0040");
+  integer("integer: no sign, no point, no comma", kKeys, "-1.5,x", "15");
+  bound("composed, bound: comma a point", "Edit1", kCommit, "5,9", "5.9");
+  bound("composed, bound: as it is", "Edit2", kCommit, "-1.5", "-1.5");
+  bound("composed, bound: a letter drops all", "Edit3", kCommit, "5a", "");
+  integer("composed, integer: a comma drops all", kCommit, "4,2", "");
 }
 
 void EntryFieldTest::EnteredCharacters() {
