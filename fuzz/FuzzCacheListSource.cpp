@@ -30,7 +30,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "files/ByteSource.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "inputs/CacheListSource.h"
@@ -38,31 +37,13 @@
 #include "inputs/InputKind.h"
 #include "platform/Exceptions.h"
 #include "tests/support/GpxLines.h"
+#include "tests/support/StringStreams.h"
 
 namespace tarvik::fuzz {
 namespace {
 
 using testing_support::CacheListFromGpx;
-
-// Hands out the bytes in reads of the given sizes in turn, cycling; a read
-// never brings more than asked for.
-class TPiecesSource : public TByteSource {
- public:
-  TPiecesSource(std::string_view bytes, std::vector<std::size_t> pieces) : bytes_(bytes), pieces_(std::move(pieces)) {}
-  std::size_t ReadSome(char* buffer, std::size_t size) override {
-    std::size_t n = std::min(size, bytes_.size() - at_);
-    if (!pieces_.empty()) n = std::min(n, pieces_[next_++ % pieces_.size()]);
-    bytes_.copy(buffer, n, at_);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string_view bytes_;
-  std::vector<std::size_t> pieces_;
-  std::size_t next_ = 0;
-  std::size_t at_ = 0;
-};
+using testing_support::TPiecesSource;
 
 // What a reading gave: its bytes, and the exception that ended it.
 struct TReading {
@@ -84,7 +65,8 @@ std::string Describe(const Exception& e) {
 
 TReading Read(std::string_view file, std::vector<std::size_t> pieces, std::size_t ask) {
   TReading r;
-  TCacheListSource source(std::make_unique<TPiecesSource>(file, std::move(pieces)), "f.gpx");
+  TCacheListSource source(std::make_unique<TPiecesSource>(std::string(file), pieces, TPiecesSource::TAfterLast::Cycle),
+                          "f.gpx");
   std::vector<char> buffer(ask);
   try {
     while (const std::size_t n = source.ReadSome(buffer.data(), ask)) {

@@ -37,6 +37,7 @@
 #include "convert/IntegerText.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzSettings.h"
 #include "panes/MemoryPane.h"
 #include "panes/TextPane.h"
 #include "platform/DecimalSeparator.h"
@@ -158,18 +159,9 @@ struct TListed : TLineListener {
 void FuzzOne(TFuzzInput& in) {
   TFilterSettings s;
   const std::uint8_t types = in.Byte();
-  s.IncludeTraditional = types & 1;
-  s.IncludeMulti = types & 2;
-  s.IncludeWebcam = types & 4;
-  s.IncludeEvent = types & 8;
-  s.IncludeVirtual = types & 16;
-  s.IncludeUnknown = types & 32;
+  SetTypesFromBits(s, types);
   const char separator = (types & 64) ? ',' : '.';
-  const std::uint8_t parts = in.Byte();
-  s.AddWaypointId = parts & 1;
-  s.AddCacheType = parts & 2;
-  s.AddCacheSize = parts & 4;
-  s.AddText = parts & 8;
+  SetCommentPartsFromBits(s, in.Byte());
   s.LonMinText = SettingText(in, kBounds);
   s.LonMaxText = SettingText(in, kBounds);
   s.LatMinText = SettingText(in, kBounds);

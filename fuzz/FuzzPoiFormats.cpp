@@ -58,7 +58,6 @@
 #include <vector>
 
 #include "cli/PoiFormatSink.h"
-#include "files/ByteStreams.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/Exceptions.h"
@@ -66,6 +65,7 @@
 #include "poi/PoiExport.h"
 #include "poi/PoiFormats.h"
 #include "poi/PoiProximity.h"
+#include "tests/support/StringStreams.h"
 
 namespace tarvik::fuzz {
 namespace {
@@ -494,17 +494,6 @@ void CheckOv2File(const std::string& file, const std::vector<const TLine*>& line
   std::sort(expected.begin(), expected.end());
   FUZZ_CHECK(read == expected, "the records read are others than the lines'");
 }
-
-// --------------------------------------------------------------------------
-// The sink over a string.
-
-class TStringSink : public TByteSink {
- public:
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  void Commit() override { committed = true; }
-  std::string text;
-  bool committed = false;
-};
 
 std::string ShowLines(const std::vector<TLine>& lines) {
   std::string s;

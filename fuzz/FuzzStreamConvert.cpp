@@ -45,15 +45,16 @@
 #include <vector>
 
 #include "convert/ConvertCacheList.h"
-#include "files/ByteStreams.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzSettings.h"
 #include "panes/MemoryPane.h"
 #include "panes/TextPane.h"
 #include "platform/DecimalSeparator.h"
 #include "stream/LineChunker.h"
 #include "stream/StreamConvert.h"
 #include "tests/support/Models.h"
+#include "tests/support/StringStreams.h"
 
 namespace tarvik::fuzz {
 namespace {
@@ -186,32 +187,6 @@ std::string ListText(TFuzzInput& in) {
   return text;
 }
 
-// Hands out the text in reads of at most piece bytes (0: as asked).
-class TPiecesSource : public TByteSource {
- public:
-  TPiecesSource(std::string_view text, std::size_t piece) : text_(text), piece_(piece) {}
-  std::size_t ReadSome(char* buffer, std::size_t size) override {
-    std::size_t n = std::min(size, text_.size() - at_);
-    if (piece_ != 0) n = std::min(n, piece_);
-    text_.copy(buffer, n, at_);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t piece_;
-  std::size_t at_ = 0;
-};
-
-class TStringSink : public TByteSink {
- public:
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  void Commit() override { committed = true; }
-  std::string text;
-  bool committed = false;
-};
-
 using TFailures = std::vector<std::pair<std::int64_t, std::string>>;
 
 // A kept line as a listener hears of it: its index, type field, kind and
@@ -308,7 +283,7 @@ TResult WholePane(const std::string& text, const TFilterSettings& settings, cons
 TResult Streamed(const std::string& text, const TFilterSettings& settings, std::size_t piece, std::size_t chunkBytes,
                  int workers, bool listen) {
   TCollect collect;
-  TPiecesSource source(text, piece);
+  TPiecesSource source(text, {piece});  // 0: reads as large as asked
   TStringSink sink;
   TStreamOptions options;
   options.ChunkBytes = chunkBytes;
@@ -340,7 +315,7 @@ TResult Panes(const std::string& text, const TFilterSettings& settings, const st
 }
 
 void CheckChunks(const std::string& text, std::size_t piece, std::size_t chunkBytes) {
-  TPiecesSource source(text, piece);
+  TPiecesSource source(text, {piece});  // 0: reads as large as asked
   TLineChunker chunker(source, chunkBytes);
   std::vector<std::string> chunks;
   std::string chunk;
@@ -375,22 +350,14 @@ void FuzzOne(TFuzzInput& in) {
   SetDecimalSeparator('.');
   TFilterSettings s;
   const std::uint8_t a = in.Byte();
-  s.IncludeTraditional = a & 1;
-  s.IncludeMulti = a & 2;
-  s.IncludeWebcam = a & 4;
-  s.IncludeEvent = a & 8;
-  s.IncludeVirtual = a & 16;
-  s.IncludeUnknown = a & 32;
+  SetTypesFromBits(s, a);
   s.IncludeOther = a & 64;
   s.KeepWaypoints = a & 128;
   const std::uint8_t b = in.Byte();
   s.LeaveOutFound = b & 1;
   s.LeaveOutDisabled = b & 2;
   s.LeaveOutArchived = b & 4;
-  s.AddWaypointId = b & 8;
-  s.AddCacheType = b & 16;
-  s.AddCacheSize = b & 32;
-  s.AddText = b & 64;
+  SetCommentPartsFromBits(s, b >> 3);  // bits 3 to 6
   if (b & 128) {
     s.LonMinText = Pick(in.Byte(), kBounds);
     s.LonMaxText = Pick(in.Byte(), kBounds);

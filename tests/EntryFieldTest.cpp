@@ -53,10 +53,8 @@ class EntryFieldTest : public QObject {
  private slots:
   void initTestCase();
   void init();
-  void TypedCharacters_data();
-  void TypedCharacters();
-  void ComposedCharacters_data();
-  void ComposedCharacters();
+  void EnteredCharacters_data();
+  void EnteredCharacters();
   void EditingKeysWork();
   void KeysWithTheTextsOfX_data();
   void KeysWithTheTextsOfX();
@@ -80,82 +78,54 @@ void EntryFieldTest::initTestCase() {
 // Each test's window starts where the program's does.
 void EntryFieldTest::init() { SetDecimalSeparatorFromUserLocale(); }
 
-void EntryFieldTest::TypedCharacters_data() {
+// Characters entered into an empty field, by key presses or as the text an
+// input method commits, and the text the field holds after them. Typed
+// characters pass the filter one by one; a committed text passes as a whole,
+// its commas points in a bound field, or not at all.
+void EntryFieldTest::EnteredCharacters_data() {
   QTest::addColumn<QString>("field");
-  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("composed");
+  QTest::addColumn<QString>("entered");
   QTest::addColumn<QString>("text");
-  QTest::newRow("bound: digits, sign, point") << "Edit2"
-                                              << "-12.5"
-                                              << "-12.5";
-  QTest::newRow("bound: letters, blank") << "Edit2"
-                                         << "a1 b2+e"
-                                         << "12";
-  QTest::newRow("bound: a comma is a point") << "Edit1"
-                                             << "5,9"
-                                             << "5.9";
-  QTest::newRow("bound: every comma") << "Edit4"
-                                      << ",,-1,"
-                                      << "..-1.";
-  QTest::newRow("bound: anywhere, any number") << "Edit3"
-                                               << "--1..2-"
-                                               << "--1..2-";
-  QTest::newRow("Edit4 too") << "Edit4"
-                             << "x9"
-                             << "9";
-  QTest::newRow("integer: digits") << "Edit5"
-                                   << "0040"
-                                   << "0040";
-  QTest::newRow("integer: no sign, no point, no comma") << "Edit5"
-                                                        << "-1.5,x"
-                                                        << "15";
+  enum TEntry { kKeys, kCommit };
+  // A bound field, Edit1 to Edit4, and the integer field, Edit5.
+  auto bound = [](const char* tag, const char* field, TEntry entry, const char* entered, const char* text) {
+    QTest::newRow(tag) << field << (entry == kCommit) << entered << text;
+  };
+  auto integer = [](const char* tag, TEntry entry, const char* entered, const char* text) {
+    QTest::newRow(tag) << "Edit5" << (entry == kCommit) << entered << text;
+  };
+  bound("bound: digits, sign, point", "Edit2", kKeys, "-12.5", "-12.5");
+  bound("bound: letters, blank", "Edit2", kKeys, "a1 b2+e", "12");
+  bound("bound: a comma is a point", "Edit1", kKeys, "5,9", "5.9");
+  bound("bound: every comma", "Edit4", kKeys, ",,-1,", "..-1.");
+  bound("bound: anywhere, any number", "Edit3", kKeys, "--1..2-", "--1..2-");
+  bound("Edit4 too", "Edit4", kKeys, "x9", "9");
+  integer("integer: digits", kKeys, "0040", "0040");
+  integer("integer: no sign, no point, no comma", kKeys, "-1.5,x", "15");
+  bound("composed, bound: comma a point", "Edit1", kCommit, "5,9", "5.9");
+  bound("composed, bound: as it is", "Edit2", kCommit, "-1.5", "-1.5");
+  bound("composed, bound: a letter drops all", "Edit3", kCommit, "5a", "");
+  integer("composed, integer: a comma drops all", kCommit, "4,2", "");
 }
 
-void EntryFieldTest::TypedCharacters() {
+void EntryFieldTest::EnteredCharacters() {
   QFETCH(QString, field);
-  QFETCH(QString, typed);
+  QFETCH(bool, composed);
+  QFETCH(QString, entered);
   QFETCH(QString, text);
   TWindowFixture f;
   QVERIFY(f.Show());
   QLineEdit* edit = Field(f.form, field);
   edit->setFocus();
   edit->clear();
-  QTest::keyClicks(edit, typed);
-  QCOMPARE(edit->text(), text);
-  QVERIFY(f.boxes.empty());
-}
-
-// What an input method commits is typed text: through the filter as a
-// whole, its commas points in a bound field, or not at all.
-void EntryFieldTest::ComposedCharacters_data() {
-  QTest::addColumn<QString>("field");
-  QTest::addColumn<QString>("committed");
-  QTest::addColumn<QString>("text");
-  QTest::newRow("bound: comma a point") << "Edit1"
-                                        << "5,9"
-                                        << "5.9";
-  QTest::newRow("bound: as it is") << "Edit2"
-                                   << "-1.5"
-                                   << "-1.5";
-  QTest::newRow("bound: a letter drops all") << "Edit3"
-                                             << "5a"
-                                             << "";
-  QTest::newRow("integer: a comma drops all") << "Edit5"
-                                              << "4,2"
-                                              << "";
-}
-
-void EntryFieldTest::ComposedCharacters() {
-  QFETCH(QString, field);
-  QFETCH(QString, committed);
-  QFETCH(QString, text);
-  TWindowFixture f;
-  QVERIFY(f.Show());
-  QLineEdit* edit = Field(f.form, field);
-  edit->setFocus();
-  edit->clear();
-  QInputMethodEvent commit;
-  commit.setCommitString(committed);
-  QApplication::sendEvent(edit, &commit);
+  if (composed) {
+    QInputMethodEvent commit;
+    commit.setCommitString(entered);
+    QApplication::sendEvent(edit, &commit);
+  } else {
+    QTest::keyClicks(edit, entered);
+  }
   QCOMPARE(edit->text(), text);
   QVERIFY(f.boxes.empty());
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Environment.h"
 #include "tests/support/Files.h"
 #include "tests/support/ShowValues.h"
 
@@ -234,23 +235,25 @@ TEST(ExportCommand, CoordinatesOffTheWorldAreLeftOutAndNamed) {
   EXPECT_EQ(r.out, "");
 }
 
-// A stand-in for GPSBabel, first on PATH for the command.
+// A stand-in for GPSBabel, first on PATH for the command (alone on it
+// without keepRest); with an empty body the folder holds no program.
 class TStandInPath {
  public:
-  TStandInPath(const std::string& body, bool keepRest) {
+  TStandInPath(const std::string& body, bool keepRest)
+      : path_("PATH", dir_.Path() + (keepRest ? ":" + PathNow() : "")) {
     if (!body.empty()) {
       WriteBytes(dir_.File("gpsbabel"), "#!/bin/sh\n" + body);
       ::chmod(dir_.File("gpsbabel").c_str(), 0755);
     }
-    const char* old = std::getenv("PATH");
-    old_ = old ? old : "";
-    ::setenv("PATH", (dir_.Path() + (keepRest ? ":" + old_ : "")).c_str(), 1);
   }
-  ~TStandInPath() { ::setenv("PATH", old_.c_str(), 1); }
 
  private:
+  static std::string PathNow() {
+    const char* path = std::getenv("PATH");
+    return path ? path : "";
+  }
   TTempDir dir_;
-  std::string old_;
+  TEnvironment path_;
 };
 
 // GPI: without GPSBabel it says what to install, before any file is made; a
@@ -413,58 +416,49 @@ TEST_P(ExportUsage, ExitsWithTwoAReasonAndTheHint) {
   EXPECT_TRUE(dir.Names().empty());
 }
 
-const std::string kNeedsMetres = "' needs Trad=METRES, METRES a whole number from 0 to 32767";
+const std::string kSplitTakesNoOutput = "--split-by-type writes its files into its folder and takes no -o";
+const std::string kProximityNeedsAFormat =
+    "--proximity needs --format gpx or gpi, or --split-by-type (an asc or ov2 file carries its distance in its name)";
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, ExportUsage,
-    testing::Values(
-        TUsageCase{"SplitWithOutput",
-                   {"--split-by-type", "DIR", "-o", "x", "-"},
-                   "--split-by-type writes its files into its folder and takes no -o"},
-        TUsageCase{"SplitWithStandardOutput",
-                   {"-o", "-", "--split-by-type", "DIR", "-"},
-                   "--split-by-type writes its files into its folder and takes no -o"},
-        TUsageCase{"EmptyFolder", {"--split-by-type=", "-"}, "the --split-by-type folder name is empty"},
-        TUsageCase{"ForceAlone",
-                   {"--force", "-"},
-                   "--force goes with --split-by-type (it lets it replace the files of its folder)"},
-        TUsageCase{"ProximityInOneAscFile",
-                   {"--proximity", "Trad=5", "-"},
-                   "--proximity needs --format gpx or gpi, or --split-by-type (an asc or ov2 file carries its "
-                   "distance in its name)"},
-        TUsageCase{"ProximityInOneOv2File",
-                   {"--format", "ov2", "--proximity", "", "-"},
-                   "--proximity needs --format gpx or gpi, or --split-by-type (an asc or ov2 file carries its "
-                   "distance in its name)"},
-        TUsageCase{"UnknownWord",
-                   {"--format", "gpx", "--proximity", "Trad=5,Tradi=5", "-"},
-                   "unknown --proximity word 'Tradi' (Trad, Mult, Webc, Even, Virt, Unkn, Other or Waypoint)"},
-        TUsageCase{"WordsKeepTheirCase",
-                   {"--format", "gpx", "--proximity", "waypoint=5", "-"},
-                   "unknown --proximity word 'waypoint' (Trad, Mult, Webc, Even, Virt, Unkn, Other or Waypoint)"},
-        TUsageCase{"NoDistance",
-                   {"--format", "gpx", "--proximity", "Trad", "-"},
-                   "option '--proximity': 'Trad" + kNeedsMetres},
-        TUsageCase{"EmptyDistance",
-                   {"--format", "gpx", "--proximity", "Trad=", "-"},
-                   "option '--proximity': 'Trad=" + kNeedsMetres},
-        TUsageCase{"TooFar",
-                   {"--format", "gpi", "--proximity", "Trad=32768", "-"},
-                   "option '--proximity': 'Trad=32768" + kNeedsMetres},
-        TUsageCase{"FarTooFar",
-                   {"--format", "gpx", "--proximity", "Trad=99999999999999999999", "-"},
-                   "option '--proximity': 'Trad=99999999999999999999" + kNeedsMetres},
-        TUsageCase{"NotANumber",
-                   {"--format", "gpx", "--proximity", "Trad=25m", "-"},
-                   "option '--proximity': 'Trad=25m" + kNeedsMetres},
-        TUsageCase{"Negative",
-                   {"--format", "gpx", "--proximity", "Trad=-1", "-"},
-                   "option '--proximity': 'Trad=-1" + kNeedsMetres},
-        TUsageCase{"Twice",
-                   {"--format", "gpx", "--proximity", "Trad=1,Mult=2,Trad=3", "-"},
-                   "option '--proximity' gives 'Trad' twice"},
-        TUsageCase{"UnknownFormat", {"--format", "GPI", "-"}, "unknown format 'GPI' (asc, ov2, gpx or gpi)"}),
-    [](const testing::TestParamInfo<TUsageCase>& info) { return info.param.name; });
+// A --proximity list with a word that is none of the types.
+TUsageCase UnknownWord(const char* name, const std::string& list, const std::string& word) {
+  return {name,
+          {"--format", "gpx", "--proximity", list, "-"},
+          "unknown --proximity word '" + word + "' (Trad, Mult, Webc, Even, Virt, Unkn, Other or Waypoint)"};
+}
+
+// A --proximity list whose one word has no distance of 0 to 32767 metres.
+TUsageCase BadMetres(const char* name, const char* format, const std::string& list) {
+  return {name,
+          {"--format", format, "--proximity", list, "-"},
+          "option '--proximity': '" + list + "' needs Trad=METRES, METRES a whole number from 0 to 32767"};
+}
+
+const std::vector<TUsageCase> kUsageCases = {
+    TUsageCase{"SplitWithOutput", {"--split-by-type", "DIR", "-o", "x", "-"}, kSplitTakesNoOutput},
+    TUsageCase{"SplitWithStandardOutput", {"-o", "-", "--split-by-type", "DIR", "-"}, kSplitTakesNoOutput},
+    TUsageCase{"EmptyFolder", {"--split-by-type=", "-"}, "the --split-by-type folder name is empty"},
+    TUsageCase{"ForceAlone",
+               {"--force", "-"},
+               "--force goes with --split-by-type (it lets it replace the files of its folder)"},
+    TUsageCase{"ProximityInOneAscFile", {"--proximity", "Trad=5", "-"}, kProximityNeedsAFormat},
+    TUsageCase{"ProximityInOneOv2File", {"--format", "ov2", "--proximity", "", "-"}, kProximityNeedsAFormat},
+    UnknownWord("UnknownWord", "Trad=5,Tradi=5", "Tradi"),
+    UnknownWord("WordsKeepTheirCase", "waypoint=5", "waypoint"),
+    BadMetres("NoDistance", "gpx", "Trad"),
+    BadMetres("EmptyDistance", "gpx", "Trad="),
+    BadMetres("TooFar", "gpi", "Trad=32768"),
+    BadMetres("FarTooFar", "gpx", "Trad=99999999999999999999"),
+    BadMetres("NotANumber", "gpx", "Trad=25m"),
+    BadMetres("Negative", "gpx", "Trad=-1"),
+    TUsageCase{"Twice",
+               {"--format", "gpx", "--proximity", "Trad=1,Mult=2,Trad=3", "-"},
+               "option '--proximity' gives 'Trad' twice"},
+    TUsageCase{"UnknownFormat", {"--format", "GPI", "-"}, "unknown format 'GPI' (asc, ov2, gpx or gpi)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, ExportUsage, testing::ValuesIn(kUsageCases),
+                         [](const testing::TestParamInfo<TUsageCase>& info) { return info.param.name; });
 
 // What the new options take: the largest distance, an empty list, several
 // words; and a folder that cannot be one, before anything is read.

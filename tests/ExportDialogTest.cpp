@@ -19,7 +19,10 @@
 #include "platform/DecimalSeparator.h"
 #include "poi/PoiExport.h"
 #include "tests/WindowFixture.h"
+#include "tests/support/Environment.h"
 #include "tests/support/Files.h"
+#include "tests/support/ReplaceAnswer.h"
+#include "tests/support/SampleLines.h"
 #include "window/ErrorBox.h"
 #include "window/ExportDialog.h"
 #include "window/FolderDialog.h"
@@ -28,14 +31,6 @@ namespace tarvik {
 namespace {
 
 using namespace testing_support;
-
-// A pocket query's line: the sixteen fields, kind Cache or Waypoint.
-std::string GpxLine(const std::string& code, const std::string& lat, const std::string& lon, const std::string& type,
-                    const std::string& kind) {
-  return "\"" + code + "\",\"Name " + code + "\",\"\",\"\",\"Y\",\"" + lat + "\",\"" + lon + "\",\"" + type +
-         "\",\"Small\",\"" + code + "\",\"" + kind + "\",\"" + (kind == "Cache" ? "Available" : "") +
-         "\",\"\",\"\",\"\",\"\"";
-}
 
 // Two traditional caches, one off the world (line 3), a parking area and a
 // line that fails.
@@ -60,29 +55,6 @@ std::map<std::string, std::string> FilesIn(const std::string& folder) {
   return files;
 }
 
-class TEnvironment {
- public:
-  TEnvironment(const char* name, const std::string& value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~TEnvironment() {
-    if (had_)
-      ::setenv(name_, old_.c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  TEnvironment(const TEnvironment&) = delete;
-  TEnvironment& operator=(const TEnvironment&) = delete;
-
- private:
-  const char* name_;
-  bool had_;
-  std::string old_;
-};
-
 // A stand-in for GPSBabel, first on PATH while it lives.
 class TStandIn {
  public:
@@ -100,11 +72,6 @@ class TStandIn {
 // A GPSBabel that makes its GPI file of its arguments, the GPX file and the
 // icon, so that the file shows what it was given.
 const char kEchoingGpsBabel[] = "{ printf '%s\\n' \"$@\"; cat in.gpx; cat icon.bmp; } > out.gpi\n";
-
-class TAnswerAll final : public TPoiExportListener {
- public:
-  bool ReplaceFiles(const std::string&, const std::vector<std::string>&) override { return true; }
-};
 
 // The dialog's dialogs and question, scripted, and the error boxes recorded.
 class TExportFixture {
@@ -280,7 +247,7 @@ void ExportDialogTest::WritesWhatTheCoreWritesAndLeavesThePanes() {
   choices.Target = byCore.File(name);
   QVERIFY(choices.Proximity.Set("Trad", 250));
   QVERIFY(choices.Proximity.Set("Waypoint", 40));
-  TAnswerAll yes;
+  TReplaceAnswer yes(true);
   ExportPois(*w.Memo1, WithWaypoints(), choices, yes);
   const std::map<std::string, std::string> written = FilesIn(split ? byDialog.File(name) : byDialog.Path());
   QCOMPARE(written.size(), split ? std::size_t(4) : std::size_t(1));

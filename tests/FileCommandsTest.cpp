@@ -29,12 +29,29 @@ DialogSettings SettingsOf(const TFileDialog& d) {
   return {d.Filter, d.FileName, d.DefaultExt, d.FilterIndex, d.Options};
 }
 
+// Read's dialog as the window sets it up, confirming path.
+TScriptedDialog OpenDialogChoosing(const std::string& path) {
+  TScriptedDialog dialog;
+  SetUpOpenDialog1(dialog);
+  dialog.Choose(path);
+  return dialog;
+}
+
+// Runs command, which must raise E; the error box of E reads message.
+template <class E, class Command>
+void ExpectRaises(const Command& command, const std::string& message) {
+  try {
+    command();
+    ADD_FAILURE() << "nothing raised; expected: " << message;
+  } catch (const E& e) {
+    EXPECT_EQ(ErrorBoxText(e.DisplayMessage()), message);
+  }
+}
+
 TEST(ReadCommand, LoadsTheChosenFileIntoMemo1Only) {
   TTempDir dir;
   WriteBytes(dir.File("GC list.db"), "a\nb");
-  TScriptedDialog OpenDialog1;
-  SetUpOpenDialog1(OpenDialog1);
-  OpenDialog1.Choose(dir.File("GC list.db"));
+  TScriptedDialog OpenDialog1 = OpenDialogChoosing(dir.File("GC list.db"));
   TMemoryPane Memo1;
   Memo1.SetPaneText("old");
   RunReadCommand(OpenDialog1, Memo1);
@@ -62,19 +79,13 @@ TEST(ReadCommand, CancelledChangesNothing) {
 
 TEST(ReadCommand, AMissingFileLeavesTheCommandAsEFOpenError) {
   TTempDir dir;
-  TScriptedDialog OpenDialog1;
-  SetUpOpenDialog1(OpenDialog1);
-  OpenDialog1.Choose(dir.File("missing.db"));
+  TScriptedDialog OpenDialog1 = OpenDialogChoosing(dir.File("missing.db"));
   TMemoryPane Memo1;
   Memo1.SetPaneText("kept");
-  try {
-    RunReadCommand(OpenDialog1, Memo1);
-    FAIL();
-  } catch (const EFOpenError& e) {
-    EXPECT_EQ(ErrorBoxText(e.DisplayMessage()), "Datei " + dir.File("missing.db") +
-                                                    " kann nicht ge\xC3\xB6"
-                                                    "ffnet werden.");
-  }
+  const std::string message = "Datei " + dir.File("missing.db") +
+                              " kann nicht ge\xC3\xB6"
+                              "ffnet werden.";
+  ExpectRaises<EFOpenError>([&] { RunReadCommand(OpenDialog1, Memo1); }, message);
   EXPECT_EQ(Memo1.PaneText(), "kept");
 }
 
@@ -103,9 +114,7 @@ TEST(ReadCommand, TakesGpxByContentAndAnyOtherFileAsItIs) {
   for (const auto& c : cases) {
     TTempDir dir;
     WriteBytes(dir.File(c.name), c.bytes);
-    TScriptedDialog OpenDialog1;
-    SetUpOpenDialog1(OpenDialog1);
-    OpenDialog1.Choose(dir.File(c.name));
+    TScriptedDialog OpenDialog1 = OpenDialogChoosing(dir.File(c.name));
     TMemoryPane Memo1;
     RunReadCommand(OpenDialog1, Memo1);
     EXPECT_EQ(Memo1.PaneText(), c.pane) << c.name;
@@ -115,18 +124,12 @@ TEST(ReadCommand, TakesGpxByContentAndAnyOtherFileAsItIs) {
 TEST(ReadCommand, AFaultyGpxFileLeavesMemo1AsItWas) {
   TTempDir dir;
   WriteBytes(dir.File("cut.gpx"), "<?xml version=\"1.0\"?>\n<gpx>\n<wpt lat=\"1\" lon=\"2\"><name>W1</name><cache>\n");
-  TScriptedDialog OpenDialog1;
-  SetUpOpenDialog1(OpenDialog1);
-  OpenDialog1.Choose(dir.File("cut.gpx"));
+  TScriptedDialog OpenDialog1 = OpenDialogChoosing(dir.File("cut.gpx"));
   TMemoryPane Memo1;
   Memo1.SetPaneText("kept");
-  try {
-    RunReadCommand(OpenDialog1, Memo1);
-    FAIL();
-  } catch (const EGpxError& e) {
-    EXPECT_EQ(ErrorBoxText(e.DisplayMessage()),
-              "GPX-Datei " + dir.File("cut.gpx") + " ist fehlerhaft in Zeile 3: die Datei endet vorzeitig.");
-  }
+  ExpectRaises<EGpxError>(
+      [&] { RunReadCommand(OpenDialog1, Memo1); },
+      "GPX-Datei " + dir.File("cut.gpx") + " ist fehlerhaft in Zeile 3: die Datei endet vorzeitig.");
   EXPECT_EQ(Memo1.PaneText(), "kept");
 }
 
@@ -175,12 +178,8 @@ TEST(WriteCommand, AFolderLeavesTheCommandAsEFCreateError) {
   SaveDialog1.Choose(dir.Path());
   TMemoryPane Memo2;
   Memo2.SetPaneText("x");
-  try {
-    RunWriteCommand(SaveDialog1, Memo2);
-    FAIL();
-  } catch (const EFCreateError& e) {
-    EXPECT_EQ(ErrorBoxText(e.DisplayMessage()), "Datei " + dir.Path() + " kann nicht erstellt werden.");
-  }
+  ExpectRaises<EFCreateError>([&] { RunWriteCommand(SaveDialog1, Memo2); },
+                              "Datei " + dir.Path() + " kann nicht erstellt werden.");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "convert/ConvertCacheList.h"
 #include "panes/MemoryPane.h"
 #include "platform/DecimalSeparator.h"
+#include "tests/support/ChoiceNames.h"
 #include "tests/support/SampleLines.h"
 #include "window/LineOutcomes.h"
 
@@ -17,22 +18,13 @@ namespace {
 
 using testing_support::GpxCache;
 using testing_support::GpxWaypoint;
+using testing_support::WindowChoiceNames;
 
 const std::string kNotAFloatX = "'x' ist kein g\xC3\xBCltiger Gleitkommawert";
 const std::string kNoField5 =
     "Der Index der Liste \xC3\xBC"
     "berschreitet das Maximum (5)";
 const std::string kBox = "Filtered out: outside the Location box";
-
-// The names the window gives its choices: its boxes' captions.
-TChoiceNames WindowNames() {
-  TChoiceNames names;
-  names.Types = {"Traditional", "Multi", "Webcam", "Event", "Virtual", "Unknown"};
-  names.OtherTypes = "Other types";
-  names.LeaveOut = {"Leave out found", "Leave out disabled", "Leave out archived"};
-  names.KeepWaypoints = "Keep waypoints";
-  return names;
-}
 
 std::string TypeMark(const std::string& type, const std::string& keeper) {
   return "Filtered out: cache type '" + type + "' not ticked (" + keeper + " keeps it)";
@@ -61,7 +53,7 @@ TEST_P(LineOutcomesRunTest, MarksEachLineOfTheRun) {
   input.SetPaneText(c.text);
   TFilterSettings settings;
   if (c.adjust) c.adjust(settings);
-  TLineOutcomes outcomes(WindowNames());
+  TLineOutcomes outcomes(WindowChoiceNames());
   outcomes.Start(input.LineCount());
   const TConvertCounters counters = ConvertCacheList(input, settings, output, &outcomes);
 
@@ -161,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 // another among the lines left out for their type, kept lines between them
 // or not; another type, or the same after another, is a text of its own.
 TEST(LineOutcomesTypeTest, ATypeTextIsKeptOnceForASeriesOfThatType) {
-  TLineOutcomes o(WindowNames());
+  TLineOutcomes o(WindowChoiceNames());
   o.Start(6);
   o.LinesFiltered(0, 1, TFilterRule::TypeNotTicked, "Earthcache");
   o.LinesFiltered(2, 1, TFilterRule::TypeNotTicked, "Earthcache");
@@ -206,7 +198,7 @@ TEST(LeftOutTextTest, TellsWhatWasLeftOutAndWhatKeepsIt) {
       {counts([](auto& c) { c.OtherTypes = 4294967297; }),
        "Left out: 4294967297 caches of other types (Other types keeps them)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(LeftOutText(c.counts, WindowNames()), c.text);
+  for (const Case& c : cases) EXPECT_EQ(LeftOutText(c.counts, WindowChoiceNames()), c.text);
 }
 
 // Outcomes of lines 0..9: lines 2, 3 and 7 failed with messages A, A, B (2

@@ -19,21 +19,16 @@
 #include "poi/PoiExport.h"
 #include "poi/PoiIcons.h"
 #include "stream/StreamConvert.h"
+#include "tests/support/Environment.h"
 #include "tests/support/Files.h"
+#include "tests/support/ReplaceAnswer.h"
+#include "tests/support/SampleLines.h"
 #include "tests/support/ShowValues.h"
 
 namespace tarvik {
 namespace {
 
 using namespace testing_support;
-
-// A pocket query's line: the sixteen fields, kind Cache or Waypoint.
-std::string GpxLine(const std::string& code, const std::string& lat, const std::string& lon, const std::string& type,
-                    const std::string& kind) {
-  return "\"" + code + "\",\"Name " + code + "\",\"\",\"\",\"Y\",\"" + lat + "\",\"" + lon + "\",\"" + type +
-         "\",\"Small\",\"" + code + "\",\"" + kind + "\",\"" + (kind == "Cache" ? "Available" : "") +
-         "\",\"\",\"\",\"\",\"\"";
-}
 
 struct TKept {
   std::int64_t index;
@@ -288,45 +283,6 @@ TEST(PoiIcon, DiffersFromTypeToType) {
   for (const auto& t : types) EXPECT_TRUE(icons.insert(PoiIconBmp(t.type, t.waypoint)).second) << t.type;
 }
 
-// Sets an environment variable for a scope.
-class TEnvironment {
- public:
-  TEnvironment(const char* name, const std::string& value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~TEnvironment() {
-    if (had_)
-      ::setenv(name_, old_.c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  std::string old_;
-};
-
-class TAnswer : public TPoiExportListener {
- public:
-  explicit TAnswer(bool replace) : replace_(replace) {}
-  bool ReplaceFiles(const std::string& folder, const std::vector<std::string>& names) override {
-    asked.push_back(folder + ": " + [&] {
-      std::string s;
-      for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
-      return s;
-    }());
-    return replace_;
-  }
-  std::vector<std::string> asked;
-
- private:
-  bool replace_;
-};
-
 const std::string kPocketQuery = GpxLine("GC1", "47.5", "8.25", "Traditional Cache", "Cache") + "\r\n" +
                                  GpxLine("GC2", "47.6", "8.35", "Traditional Cache", "Cache") + "\r\n" +
                                  GpxLine("GC3", "120.5", "8.45", "Traditional Cache", "Cache") + "\r\n" +
@@ -353,7 +309,7 @@ TEST(ExportPois, WritesEachTypesFileAndIconAskingOnceBeforeReplacing) {
   TTempDir dir;
   TMemoryPane input;
   input.SetPaneText(kPocketQuery);
-  TAnswer yes(true);
+  TReplaceAnswer yes(true);
   const TPoiExportSummary first = ExportPois(input, WithWaypoints(), ByType(TPoiFormat::Ov2, dir.File("out")), yes);
   EXPECT_TRUE(yes.asked.empty());
   EXPECT_EQ(dir.Names(), std::set<std::string>{"out"});
@@ -370,7 +326,7 @@ TEST(ExportPois, WritesEachTypesFileAndIconAskingOnceBeforeReplacing) {
 
   // The folder holds the files: asked once; no keeps all as they were.
   WriteBytes(dir.File("out/Parking Area.ov2"), "mine");
-  TAnswer no(false);
+  TReplaceAnswer no(false);
   input.SetPaneText(GpxLine("PK9", "1", "2", "Parking Area", "Waypoint") + "\r\n" +
                     GpxLine("GC9", "1", "2", "Traditional Cache", "Cache"));
   const TPoiExportSummary kept = ExportPois(input, WithWaypoints(), ByType(TPoiFormat::Ov2, dir.File("out")), no);
@@ -393,7 +349,7 @@ TEST(ExportPois, AFailurePartWayNamesTheFilesWritten) {
   TMemoryPane input;
   input.SetPaneText(kPocketQuery);
   ASSERT_EQ(::mkdir(dir.File("Parking Area.gpx").c_str(), 0755), 0);  // no file can take its name
-  TAnswer yes(true);
+  TReplaceAnswer yes(true);
   try {
     ExportPois(input, WithWaypoints(), ByType(TPoiFormat::Gpx, dir.Path()), yes);
     ADD_FAILURE() << "written";
@@ -441,7 +397,7 @@ TEST(GpiExport, AFailingGpsBabelIsNamedAndWritesNothing) {
     TTempDir dir;
     TMemoryPane input;
     input.SetPaneText(GpxLine("GC1", "47.5", "8.25", "Traditional $(Cache); `x`", "Cache"));
-    TAnswer yes(true);
+    TReplaceAnswer yes(true);
     TPoiExportChoices choices = ByType(TPoiFormat::Gpi, dir.File("out"));
     ASSERT_TRUE(choices.Proximity.Set("Trad", 300));
     try {
@@ -464,7 +420,7 @@ TEST(GpiExport, WithoutGpsBabelSaysWhatToInstall) {
   EXPECT_EQ(FindProgram(kGpsBabelName), "");
   TMemoryPane input;
   input.SetPaneText(kPocketQuery);
-  TAnswer yes(true);
+  TReplaceAnswer yes(true);
   TTempDir dir;
   try {
     ExportPois(input, TFilterSettings(), ByType(TPoiFormat::Gpi, dir.File("out")), yes);
@@ -499,7 +455,7 @@ TEST(GpiExport, GpsBabelReadsBackEveryFormatWithItsDistances) {
     TPoiExportChoices choices = ByType(format, folder);
     ASSERT_TRUE(choices.Proximity.Set("Trad", 250));
     ASSERT_TRUE(choices.Proximity.Set("Waypoint", 40));
-    TAnswer yes(true);
+    TReplaceAnswer yes(true);
     ExportPois(input, WithWaypoints(), choices, yes);
     const std::string reader = format == TPoiFormat::Ov2 ? "tomtom" : format == TPoiFormat::Gpx ? "gpx" : "garmin_gpi";
     const std::string suffix = format == TPoiFormat::Ov2 ? " 250m" : "";

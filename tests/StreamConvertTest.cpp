@@ -32,6 +32,7 @@
 #include "stream/StreamConvert.h"
 #include "tests/support/Files.h"
 #include "tests/support/SampleLines.h"
+#include "tests/support/StringStreams.h"
 
 namespace tarvik {
 namespace {
@@ -71,37 +72,6 @@ TResult WholeText(const std::string& input, const TFilterSettings& settings) {
   r.failures = std::move(collect.failures);
   return r;
 }
-
-// Hands out a text in reads of the given sizes in turn, the last size
-// repeating; a read never brings more than asked for.
-class TPiecesSource : public TByteSource {
- public:
-  TPiecesSource(std::string text, std::vector<std::size_t> pieces) : text_(std::move(text)) {
-    for (std::size_t piece : pieces)
-      if (piece > 0) pieces_.push_back(piece);  // a read of 0 bytes would be the end
-  }
-  std::size_t ReadSome(char* buffer, std::size_t size) override {
-    const std::size_t piece = pieces_.empty() ? size : pieces_[std::min(next_++, pieces_.size() - 1)];
-    const std::size_t n = std::min({size, piece, text_.size() - at_});
-    text_.copy(buffer, n, at_);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string text_;
-  std::vector<std::size_t> pieces_;
-  std::size_t next_ = 0;
-  std::size_t at_ = 0;
-};
-
-class TStringSink : public TByteSink {
- public:
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  void Commit() override { committed = true; }
-  std::string text;
-  bool committed = false;
-};
 
 TResult Streamed(TByteSource& source, const TFilterSettings& settings, std::size_t chunkBytes, int workers) {
   TStringSink sink;
@@ -445,22 +415,15 @@ void ExpectSame(const TPanesResult& panes, const TPanesResult& oneThread, const 
 
 constexpr TPaneCapacity kRoomy{TMemoryPane::kDefaultCapacity, TMemoryPane::kDefaultCapacity};
 
-// A pocket query's line: the sixteen fields, kind Cache or Waypoint.
-std::string GpxLine(const std::string& code, const std::string& type, const std::string& kind,
-                    const std::string& found = "", const std::string& parent = "") {
-  return "\"" + code + "\",\"Name " + code + "\",\"\",\"\",\"Y\",\"45.5\",\"6.25\",\"" + type + "\",\"Small\",\"" +
-         code + "\",\"" + kind + "\",\"" + (kind == "Cache" ? "Available" : "") + "\",\"" + found + "\",\"\",\"\",\"" +
-         parent + "\"";
-}
-
 // Kept, failed and filtered lines, runs of failures, a line past the read
 // limit and a pocket query's caches and waypoints.
-const std::string kPaneLines =
-    kMixedLines + "\r\n\r\n\r\n\r\n" + kMill + std::string(5000, 'x') + "\r\n" + "GC1,\"" + std::string(5000, 'n') +
-    "\",o,d,x,1,2,Traditional,Small,GC1\r\n" + GpxLine("PK1", "Parking Area", "Waypoint", "", "GC6") + "\r\n" +
-    GpxLine("GC6", "Earthcache", "Cache") + "\r\n" + GpxLine("GC7", "Traditional Cache", "Cache", "Yes") + "\r\n" +
-    GpxLine("PK2", "Parking Area", "Waypoint", "", "GC7") + "\r\n" + GpxLine("PK3", "Trailhead", "Waypoint") + "\r\n" +
-    kMill;
+const std::string kPaneLines = kMixedLines + "\r\n\r\n\r\n\r\n" + kMill + std::string(5000, 'x') + "\r\n" + "GC1,\"" +
+                               std::string(5000, 'n') + "\",o,d,x,1,2,Traditional,Small,GC1\r\n" +
+                               GpxLine("PK1", "45.5", "6.25", "Parking Area", "Waypoint", "", "GC6") + "\r\n" +
+                               GpxLine("GC6", "45.5", "6.25", "Earthcache", "Cache") + "\r\n" +
+                               GpxLine("GC7", "45.5", "6.25", "Traditional Cache", "Cache", "Yes") + "\r\n" +
+                               GpxLine("PK2", "45.5", "6.25", "Parking Area", "Waypoint", "", "GC7") + "\r\n" +
+                               GpxLine("PK3", "45.5", "6.25", "Trailhead", "Waypoint") + "\r\n" + kMill;
 
 // Whatever the parts the input pane hands out, the workers and the chunks,
 // after whatever the output pane holds: what ConvertCacheList gives.

@@ -16,6 +16,7 @@
 #include "platform/DecimalSeparator.h"
 #include "stream/StreamConvert.h"
 #include "tests/WindowFixture.h"
+#include "tests/support/ChoiceNames.h"
 #include "tests/support/SampleLines.h"
 #include "window/LineOutcomes.h"
 
@@ -24,16 +25,6 @@ namespace tarvik {
 namespace {
 
 using namespace testing_support;
-
-// What the window calls its choices: its boxes' captions.
-TChoiceNames WindowNames() {
-  TChoiceNames names;
-  names.Types = {"Traditional", "Multi", "Webcam", "Event", "Virtual", "Unknown"};
-  names.OtherTypes = "Other types";
-  names.LeaveOut = {"Leave out found", "Leave out disabled", "Leave out archived"};
-  names.KeepWaypoints = "Keep waypoints";
-  return names;
-}
 
 // The controls set as settings say, so that Convert takes them.
 void PutInControls(TForm1& w, const TFilterSettings& s) {
@@ -165,7 +156,7 @@ void WindowConvertTest::TheOneThreadRunsPaneCountersMarksAndLeftOut() {
     input.SetPaneText(c.input);
     TMemoryPane output;
     output.SetPaneText(c.output);
-    TLineOutcomes outcomes(WindowNames());
+    TLineOutcomes outcomes(WindowChoiceNames());
     outcomes.Start(input.LineCount());
     TLeftOutCounts leftOut;
     const TConvertCounters counters = ConvertCacheList(input, settings, output, &outcomes, &leftOut);
@@ -183,7 +174,7 @@ void WindowConvertTest::TheOneThreadRunsPaneCountersMarksAndLeftOut() {
                Figure(counters.Records) + " " + Figure(counters.Size) + " " + Figure(counters.Errors));
       const QString marks = MarksDiffer(w.InputMarks().Outcomes(), outcomes);
       QVERIFY2(marks.isEmpty(), where + ": " + marks.toUtf8());
-      QCOMPARE(w.Label11->text(), QString::fromStdString(LeftOutText(leftOut, WindowNames())));
+      QCOMPARE(w.Label11->text(), QString::fromStdString(LeftOutText(leftOut, WindowChoiceNames())));
     }
   }
 }

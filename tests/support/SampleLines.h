@@ -20,4 +20,15 @@ inline std::string GpxWaypoint(const std::string& code, const std::string& paren
          "\"";
 }
 
+// A pocket query's line with every field quoted: the sixteen fields, kind
+// Cache (status Available) or Waypoint; found in field 13, the parent
+// cache's code in field 16.
+inline std::string GpxLine(const std::string& code, const std::string& lat, const std::string& lon,
+                           const std::string& type, const std::string& kind, const std::string& found = "",
+                           const std::string& parent = "") {
+  return "\"" + code + "\",\"Name " + code + "\",\"\",\"\",\"Y\",\"" + lat + "\",\"" + lon + "\",\"" + type +
+         "\",\"Small\",\"" + code + "\",\"" + kind + "\",\"" + (kind == "Cache" ? "Available" : "") + "\",\"" + found +
+         "\",\"\",\"\",\"" + parent + "\"";
+}
+
 }  // namespace tarvik::testing_support
