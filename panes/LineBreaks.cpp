@@ -70,9 +70,9 @@ inline void BreakMasks64(const char* s, std::uint64_t& cr, std::uint64_t& lf) {
 // one byte before; anyLf tells whether it holds an LF. Each position is
 // compared with the byte before it, 16 at a time (SSE2), and the results
 // are gathered and looked at once: no work a break or a line. tarvik-convert
-// -j 1 on a million lines, its chunks and their panes checked 64 bytes at a
-// time as bit masks instead, takes 3 % more processor time (311.1 against
-// 302.4 ms, medians side by side).
+// -j 1 on a million lines, its chunks checked 64 bytes at a time as bit masks
+// instead, took 3 % more processor time (311.1 against 302.4 ms, medians side
+// by side, when each chunk was checked again in a pane).
 constexpr std::size_t kSpan = 2048;
 inline bool SpanPaired(const char* s, std::size_t begin, bool& anyLf) {
   const __m128i crs = _mm_set1_epi8('\r');
@@ -95,7 +95,10 @@ inline bool SpanPaired(const char* s, std::size_t begin, bool& anyLf) {
 // A text holds no lone break exactly when every LF has a CR just before it
 // and every CR an LF just after it: when the CR positions, moved on by one,
 // are the LF positions. Compared a span at a time (SpanPaired) after the
-// first byte, the rest byte by byte, a CR in the last byte lone.
+// first byte, the rest byte by byte, a CR in the last byte lone. Side by side
+// against the byte loop (bench/speed_paths.sh sse2-lone-breaks: a
+// 1,000,000-line list, medians of 3 sessions of 10 runs): Read in the window
+// 182.4 ms against 256.4 ms (1.41x).
 bool HasLoneLineBreak(std::string_view text) {
   const char* const s = text.data();
   const std::size_t size = text.size();
@@ -165,7 +168,11 @@ TNormalisedSize NormalisedSize(std::string_view text) {
 // breaks and short lines, goes through with a few instructions a block and
 // nothing done a line. A block that fails is left to AddFrom, from after the
 // LF of a CR LF the block before it ended in. The byte before pos is never
-// the CR of a CR LF whose LF is at pos.
+// the CR of a CR LF whose LF is at pos. Side by side against the byte loop
+// (bench/speed_paths.sh sse2-text-pass: a 1,000,000-line list, medians of 3
+// sessions of 10 runs): tarvik-convert 51.3 ms against 72.1 ms (1.41x: its
+// chunks are cut one at a time, beside the workers), with -j 1 239.6 against
+// 254.3 ms (1.06x); Read in the window 184.1 against 187.6 ms (1.02x).
 std::size_t TTextNormaliser::PassUnchanged(std::string_view text, std::size_t pos) {
 #if defined(__SSE2__)
   const char* const s = text.data();
