@@ -1,8 +1,6 @@
 #pragma once
 // Bytes as they arrive: the interface, and a descriptor already open.
 
-#include <poll.h>
-
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -18,9 +16,6 @@ class TByteSource {
   // fewer than size when no more are there yet (a pipe), 0 only at the end.
   // Raises EFOpenError when reading fails.
   virtual std::size_t ReadSome(char* buffer, std::size_t size) = 0;
-  // Whether more bytes are there to read at once, without waiting; false
-  // when that is not known.
-  virtual bool MoreAtOnce() { return false; }
 };
 
 // A descriptor that is already open, such as standard input; name is the
@@ -29,10 +24,6 @@ class TDescriptorSource : public TByteSource {
  public:
   TDescriptorSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   std::size_t ReadSome(char* buffer, std::size_t size) override { return ReadSomeFrom(fd_, buffer, size, name_); }
-  bool MoreAtOnce() override {
-    pollfd ready{fd_, POLLIN, 0};
-    return ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
-  }
 
  private:
   int fd_;

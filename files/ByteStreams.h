@@ -44,7 +44,6 @@ class TStringSource : public TByteSource {
     at_ += n;
     return n;
   }
-  bool MoreAtOnce() override { return at_ < bytes_.size(); }
 
  private:
   std::string bytes_;

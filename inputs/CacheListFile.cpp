@@ -35,7 +35,6 @@ class THeadThenDescriptor : public TByteSource {
     head_.remove_prefix(n);
     return n;
   }
-  bool MoreAtOnce() override { return !head_.empty() || rest_.MoreAtOnce(); }
 
  private:
   std::string_view head_;
