@@ -3,9 +3,6 @@
 #include <string>
 
 #include "convert/ConvertLines.h"
-#include "convert/GpxLineFields.h"
-#include "convert/SplitCacheLine.h"
-#include "platform/FieldList.h"
 
 namespace tarvik {
 
@@ -24,14 +21,7 @@ struct TPaneLines {
 
 void AddLeftOutCacheCodes(const TTextPane& input, int first, int last, const TFilterSettings& settings,
                           std::unordered_set<std::string>& codes) {
-  TFieldList fields;
-  TSplitNotes notes;
-  TFilterRule rule;
-  for (int i = first; i < last; ++i) {
-    const std::string line = input.LineAt(i);
-    SplitCacheLine(line, fields, kGpxLineFieldCount + 1, notes);
-    if (CacheChoiceRuleOf(fields, settings, rule)) codes.emplace(fields.Unchecked(gpx_field::kCode));
-  }
+  AddLeftOutCacheCodesOf(TPaneLines{input}, first, last, settings, codes);
 }
 
 TConvertCounters ConvertCacheList(const TTextPane& input, const TFilterSettings& settings, TTextPane& output,

@@ -14,10 +14,13 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "convert/ConvertCacheLine.h"
 #include "convert/ConvertCacheList.h"
+#include "convert/GpxLineFields.h"
 #include "convert/LineFailure.h"
+#include "convert/SplitCacheLine.h"
 #include "platform/Exceptions.h"
 #include "platform/FieldList.h"
 
@@ -77,6 +80,20 @@ std::int64_t ConvertLines(const TLines& input, int first, int last, TConversionR
     }
   }
   return errors;
+}
+
+// AddLeftOutCacheCodes over input lines first to last - 1 of any TLines.
+template <class TLines>
+void AddLeftOutCacheCodesOf(const TLines& input, int first, int last, const TFilterSettings& settings,
+                            std::unordered_set<std::string>& codes) {
+  TFieldList fields;
+  TSplitNotes notes;
+  std::string lineBuffer;
+  TFilterRule rule;
+  for (int i = first; i < last; ++i) {
+    SplitCacheLine(input.ViewLineAt(i, lineBuffer), fields, kGpxLineFieldCount + 1, notes);
+    if (CacheChoiceRuleOf(fields, settings, rule)) codes.emplace(fields.Unchecked(gpx_field::kCode));
+  }
 }
 
 }  // namespace tarvik

@@ -26,8 +26,13 @@ class TChunkLines {
   void GiveBack(std::string& chunk) {
     text_.swap(chunk);
     chunk.clear();
-    text_.clear();
-    starts_.clear();
+    Clear();
+  }
+  // Hands the bytes over as they are, and holds no line.
+  std::string TakeText() {
+    std::string text = std::move(text_);
+    Clear();
+    return text;
   }
 
   const std::string& Text() const { return text_; }
@@ -40,6 +45,12 @@ class TChunkLines {
   }
 
  private:
+  void Clear() {
+    text_.clear();
+    starts_.clear();
+    lines_ = 0;
+  }
+
   std::string text_;
   // Start of every piece between CR LF breaks, the empty last piece included.
   std::vector<std::size_t> starts_;

@@ -17,7 +17,6 @@
 
 #include "convert/ConvertCacheList.h"
 #include "convert/ConvertLines.h"
-#include "panes/MemoryPane.h"
 #include "stream/ChunkLines.h"
 #include "stream/LineChunker.h"
 #include "stream/LineRuns.h"
@@ -311,6 +310,31 @@ class TParallelConversion {
   std::exception_ptr readFailure_;  // of the input: raised once the chunks before it are out
 };
 
+// Chunks held in memory, handed out in order as a byte source, each one
+// freed once it has been read: the input of a second pass, whose memory
+// then falls as the pass goes on.
+class THeldChunks : public TByteSource {
+ public:
+  explicit THeldChunks(std::vector<std::string> chunks) : chunks_(std::move(chunks)) {}
+
+  std::size_t ReadSome(char* buffer, std::size_t size) override {
+    while (next_ < chunks_.size() && at_ == chunks_[next_].size()) {
+      std::string().swap(chunks_[next_++]);
+      at_ = 0;
+    }
+    if (next_ == chunks_.size()) return 0;
+    const std::size_t n = std::min(size, chunks_[next_].size() - at_);
+    std::memcpy(buffer, chunks_[next_].data() + at_, n);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::vector<std::string> chunks_;
+  std::size_t next_ = 0;  // the chunk being read
+  std::size_t at_ = 0;    // in it
+};
+
 // A text handed out in parts on one thread (the feeding one) as a byte
 // source read on another: each part is read from where its owner holds it
 // while the feeding thread waits for it to be used up, so the text is never
@@ -394,19 +418,21 @@ TConvertCounters ConvertStream(TByteSource& source, const TFilterSettings& setti
                                TLineListener* listener, const TStreamOptions& options, TLeftOutCounts* leftOut) {
   if (settings.KeepWaypoints && !settings.LeftOutCaches) {
     // The caches left out must be known before their waypoints, which a
-    // pocket query's zip gives first: a first pass over the whole input.
-    std::string all;
-    std::vector<char> piece(1 << 20);
-    while (const std::size_t n = source.ReadSome(piece.data(), piece.size())) all.append(piece.data(), n);
-    // The pane holds the input as Read gives it (breaks normalised, cut at
-    // a NUL), which the chunks then give again unchanged: one copy only.
-    TMemoryPane lines;
-    lines.TakePaneText(std::move(all));
+    // pocket query's zip gives first: a first pass over the whole input,
+    // held as the chunks it is cut into, which the conversion then reads
+    // again (each chunk's lines as read, so they are cut the same way).
+    TLineChunker chunker(source, options.ChunkBytes);
+    std::vector<std::string> chunks;
     std::unordered_set<std::string> codes;
-    AddLeftOutCacheCodes(lines, 0, lines.LineCount(), settings, codes);
+    TChunkLines lines;
+    for (std::string chunk; chunker.Next(chunk);) {
+      lines.Take(chunk);
+      AddLeftOutCacheCodesOf(lines, 0, lines.LineCount(), settings, codes);
+      chunks.push_back(lines.TakeText());
+    }
     TFilterSettings withCodes = settings;
     withCodes.LeftOutCaches = &codes;
-    TStringSource held(lines.TakeText());
+    THeldChunks held(std::move(chunks));
     return ConvertStream(held, withCodes, sink, listener, options, leftOut);
   }
   TLineChunker chunker(source, options.ChunkBytes);
