@@ -38,11 +38,11 @@ class TTextPane {
   virtual int LineCount() const = 0;
 
   // Line index (0 <= index < LineCount()) without its CR LF, cut to its first
-  // LineReadLimit characters. Convert and Export read their lines from the
-  // streaming conversion's chunks, not from here; a view of the pane's bytes
-  // instead of a string a line gains 4 % on the one pass over a whole pane
-  // that reads every line (tarvik-convert -j 1 --waypoints on a
-  // 1,000,000-line list: 567.1 against 591.0 ms, medians of 3 sessions of 10
+  // LineReadLimit characters. Convert, Export and tarvik-convert read their
+  // lines from the streaming conversion's chunks, not from here; a view of
+  // the pane's bytes instead of a string a line gained 4 % on a pass over a
+  // whole 1,000,000-line pane (tarvik-convert -j 1 --waypoints when its first
+  // pass read a pane: 567.1 against 591.0 ms, medians of 3 sessions of 10
   // runs), so the plain form is the only one.
   virtual std::string LineAt(int index) const = 0;
 
