@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "files/BackgroundSync.h"
 #include "files/OutputPath.h"
 #include "files/TempFileCleanup.h"
 #include "platform/Exceptions.h"
@@ -229,6 +230,7 @@ class TReplacingWriter : public TFileWriter::TImpl {
       throw EFCreateError(path);
     }
     writer->fd_ = fd;
+    writer->sync_ = std::make_unique<TBackgroundSync>(fd);
     return writer;
   }
 
@@ -243,13 +245,14 @@ class TReplacingWriter : public TFileWriter::TImpl {
       throw;
     }
     written_ += text.size();
-    StartWriteback();
+    sync_->Written(written_);
   }
 
   void Commit() override {
     if (fd_ < 0) throw EWriteError();
     if (target_.Exists) KeepOwnerAndPermissions();
     // A disk that fails the data only now must not see the old file replaced.
+    if (!sync_->Finish()) Fail();
     if (::fsync(fd_) != 0 && errno != EINVAL) Fail();
     if (tempName_.empty() && !target_.Exists && LinkUnnamed(target_.Name)) {
       Done();
@@ -263,23 +266,6 @@ class TReplacingWriter : public TFileWriter::TImpl {
 
  private:
   explicit TReplacingWriter(TOutputTarget target) : target_(std::move(target)) {}
-
-  // Asks the system to start writing the bytes written so far to the disk,
-  // every kWritebackStep bytes, without waiting for it: the sync at Commit
-  // then finds most of a large file on the disk already instead of writing
-  // all of it while the caller waits. Only a hint; its failure is not one.
-  // Side by side against a save without the hints (bench/speed_paths.sh
-  // write-back-hints: a 1,000,000-line list, medians of 6 sessions of 10
-  // runs): Write in the window 96 ms against 111 ms (1.15x), tarvik-convert
-  // -o 145 ms against 158 ms (1.09x). A data sync on a thread of its own
-  // every 8 MiB on top of them gained 0.98x to 1.15x, and went.
-  static constexpr std::uint64_t kWritebackStep = std::uint64_t{4} << 20;
-  void StartWriteback() {
-    if (written_ - writebackFrom_ < kWritebackStep) return;
-    ::sync_file_range(fd_, static_cast<off_t>(writebackFrom_), static_cast<off_t>(written_ - writebackFrom_),
-                      SYNC_FILE_RANGE_WRITE);
-    writebackFrom_ = written_;
-  }
 
   // Gives the new file the replaced file's owner, group and permissions
   // (set-ID bits aside, which writing a file clears too), as far as the
@@ -355,6 +341,7 @@ class TReplacingWriter : public TFileWriter::TImpl {
   }
 
   void Discard() {
+    if (sync_) sync_->Finish();  // the file stays open while a sync may use it
     CloseQuietly(std::exchange(fd_, -1));
     if (!tempName_.empty()) ::unlinkat(target_.FolderFd, tempName_.c_str(), 0);
     tempName_.clear();
@@ -368,9 +355,9 @@ class TReplacingWriter : public TFileWriter::TImpl {
 
   TOutputTarget target_;
   int fd_ = -1;
-  std::uint64_t written_ = 0;        // bytes written to the temporary file
-  std::uint64_t writebackFrom_ = 0;  // where the bytes not yet handed to StartWriteback begin
-  std::string tempName_;             // the temporary file's name, while it has one
+  std::uint64_t written_ = 0;              // bytes written to the temporary file
+  std::unique_ptr<TBackgroundSync> sync_;  // of fd_, from Open on
+  std::string tempName_;                   // the temporary file's name, while it has one
   std::unique_ptr<TTempFileCleanup> cleanup_;
 };
 

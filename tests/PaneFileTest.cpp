@@ -253,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Panes, SaveTable,
                                                   "8.2,47.5,\"\x80\xB0\xFF\"\"\"\r\n"}),
                          [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
-// A save of several write-back steps (the system is asked to write every
-// 4 MiB while the save goes on) keeps every byte in its place.
+// A save of several sync steps (its data are synced every 8 MiB on a thread
+// of their own while the save goes on) keeps every byte in its place.
 TEST(SavePaneToFile, ALargeSaveKeepsEveryByte) {
   TTempDir dir;
   const std::string target = dir.File("poi.asc");
