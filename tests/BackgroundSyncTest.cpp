@@ -1,6 +1,6 @@
 // The data syncs started while a file is written: a failed one is reported
-// at the end, a descriptor that cannot be synced is no failure, and a file
-// saved across several syncs keeps every byte.
+// at the end, and a descriptor that cannot be synced is no failure. (A file
+// saved across several syncs keeps every byte: SavePaneToFile's test.)
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,6 @@
 #include <string>
 
 #include "files/BackgroundSync.h"
-#include "files/PaneFile.h"
-#include "panes/MemoryPane.h"
 #include "tests/support/Files.h"
 
 namespace tarvik {
@@ -69,20 +67,6 @@ INSTANTIATE_TEST_SUITE_P(BackgroundSync, SyncTable,
                                          TSyncCase{"FailedSyncIsReported", TDescriptor::Closed, 3 * kStep, false},
                                          TSyncCase{"NoSyncBeforeAStep", TDescriptor::Closed, kStep - 1, true}),
                          [](const testing::TestParamInfo<TSyncCase>& info) { return std::string(info.param.name); });
-
-TEST(BackgroundSync, ASaveAcrossSeveralSyncsKeepsEveryByte) {
-  TTempDir dir;
-  const std::string target = dir.File("poi.asc");
-  WriteBytes(target, "old\r\n");
-  // Lines of different lengths, so that a byte out of place shows.
-  std::string text;
-  for (std::uint64_t i = 0; text.size() < 3 * kStep + 12345; ++i) text += std::to_string(i * 7919) + ",x\r\n";
-  TMemoryPane pane;
-  pane.SetPaneText(text);
-  SavePaneToFile(pane, target);
-  EXPECT_TRUE(ReadBytes(target) == text);
-  EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"poi.asc"});
-}
 
 }  // namespace
 }  // namespace tarvik
