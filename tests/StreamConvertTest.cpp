@@ -265,16 +265,13 @@ class TFailingSource : public TByteSource {
  public:
   explicit TFailingSource(std::string text) : text_(std::move(text)) {}
   std::size_t ReadSome(char* buffer, std::size_t size) override {
-    if (at_ == text_.size()) throw EFOpenError("in.db");
-    const std::size_t n = std::min(size, text_.size() - at_);
-    text_.copy(buffer, n, at_);
-    at_ += n;
+    const std::size_t n = text_.ReadSome(buffer, size);
+    if (n == 0) throw EFOpenError("in.db");
     return n;
   }
 
  private:
-  std::string text_;
-  std::size_t at_ = 0;
+  TStringSource text_;
 };
 
 TEST(StreamConvert, AReadFailureAfterManyChunksLeavesTheOldFile) {
